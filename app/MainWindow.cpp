@@ -1,0 +1,167 @@
+#include "app/MainWindow.h"
+
+#include "app/WindowDescription.h"
+#include "features/ControlNames.h"
+#include "features/DragHandler.h"
+#include "platform/PropertyIds.h"
+#include "platform/RunTime.h"
+#include "platform/skin/FileDialogControl.h"
+#include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinEdit.h"
+#include "platform/skin/SkinFrame.h"
+#include "platform/skin/SkinLabel.h"
+#include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinStyle.h"
+
+#include <QIcon>
+
+namespace pelomir {
+
+namespace {
+
+QByteArray resourceBytes(const QString& path) { return RunTime::readFile(path); }
+
+SkinFrame::Settings skinSettings() {
+    SkinFrame::Settings s;
+    s.borderType = 3;
+    s.firstColor = QColor(128, 128, 128, 150);
+    s.secondColor = QColor(255, 255, 255, 140);
+    s.panel = QImage(asset::SkinPanel);
+    s.photograph = QImage(asset::SkinPhoto);
+    s.badge = QImage(asset::Badge);
+    s.transparentWindow = false;
+    s.opacity = 255;
+    s.font = skin::font(skin::kSongTi, 12);
+    s.textColor = Qt::black;
+    return s;
+}
+
+FileDialogControl::Settings dialogSettings() {
+    FileDialogControl::Settings s;
+    s.type = 0;
+    s.filter = QStringLiteral("图片文件|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff;*.ico;*.webp|"
+                              "所有文件|*");
+    s.initialFilter = 0;
+    s.fileMustExist = true;
+    s.promptToOverwrite = true;
+    s.pathMustExist = true;
+    return s;
+}
+
+QFont fontOf(const ControlDescription& d) {
+    return d.fontFamily.isEmpty() ? skin::defaultFont() : skin::font(d.fontFamily, d.fontPixels);
+}
+
+} // namespace
+
+struct MainWindow::Handlers {};
+
+MainWindow::~MainWindow() = default;
+
+std::unique_ptr<MainWindow> MainWindow::load(const WindowDescription& description) {
+    std::unique_ptr<MainWindow> main(new MainWindow);
+    main->m_window = std::make_unique<SkinWindow>();
+    SkinWindow* w = main->m_window.get();
+    w->setWindowTitle(description.caption);
+    w->setWindowIcon(QIcon(description.icon));
+    w->setFixedSize(description.size);
+    w->setFont(skin::defaultFont());
+    w->centerOnPrimaryScreen();
+    main->m_runTime = std::make_unique<RunTime>(w);
+    if (!main->createControls(description)) {
+        return nullptr;
+    }
+    main->bindEvents();
+    return main;
+}
+
+bool MainWindow::createControls(const WindowDescription& description) {
+    std::vector<SkinControl*> frontToBack(description.controls.size(), nullptr);
+    // Created from the last in the description to the first.
+    for (size_t i = description.controls.size(); i-- > 0;) {
+        SkinControl* c = createControl(description.controls[i]);
+        if (!c) {
+            return false;
+        }
+        frontToBack[i] = c;
+        m_runTime->registerControl(c);
+        m_window->addControl(c);
+    }
+    m_window->setStackingOrder(frontToBack);
+    return true;
+}
+
+SkinControl* MainWindow::createControl(const ControlDescription& d) {
+    SkinWindow* w = m_window.get();
+    QWidget* widget = nullptr;
+    SkinControl* control = nullptr;
+    switch (d.kind) {
+    case ControlKind::Frame: {
+        auto frame = std::make_unique<SkinFrame>(d.name);
+        frame->setSettings(skinSettings());
+        frame->setProperty(prop::Left, d.rect.x());
+        w->attachSkin(frame.get());
+        control = frame.get();
+        m_nonVisual.push_back(std::move(frame));
+        return control;
+    }
+    case ControlKind::FileDialog: {
+        auto dialog = std::make_unique<FileDialogControl>(d.name);
+        dialog->setSettings(dialogSettings());
+        control = dialog.get();
+        m_nonVisual.push_back(std::move(dialog));
+        return control;
+    }
+    case ControlKind::Button: {
+        auto* b = new SkinButton(d.name, w);
+        b->setText(d.caption);
+        b->setAccessibleName(QString(d.caption).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        b->setTextColor(d.textColor);
+        widget = b;
+        control = b;
+        break;
+    }
+    case ControlKind::Label: {
+        auto* l = new SkinLabel(d.name, w);
+        l->setText(d.caption);
+        l->setTextColor(d.textColor);
+        l->setAlignment(Qt::AlignCenter);
+        widget = l;
+        control = l;
+        break;
+    }
+    case ControlKind::Edit: {
+        auto* e = new SkinEdit(d.name, w);
+        e->setText(d.caption);
+        e->setTextColor(d.textColor);
+        widget = e;
+        control = e;
+        break;
+    }
+    case ControlKind::Picture: {
+        auto* p = new SkinPicture(d.name, w);
+        p->setGeometry(d.rect);
+        p->setDisplayMode(DisplayMode::Stretch);
+        p->setPictureBytes(resourceBytes(d.picture));
+        widget = p;
+        control = p;
+        break;
+    }
+    }
+    widget->setFont(fontOf(d));
+    widget->setGeometry(d.rect);
+    if (!d.toolTip.isEmpty()) {
+        widget->setToolTip(d.toolTip);
+    }
+    return control;
+}
+
+void MainWindow::bindEvents() {
+    RunTime& rt = *m_runTime;
+    control(names::CloseButton)->bindEvent(SkinButton::kClickEvent, [&rt] { rt.exit(0); });
+    control(names::IconBox)->bindEvent(SkinPicture::kPointerMovedEvent, [&rt] { dragIconBox(rt); });
+}
+
+void MainWindow::show() { m_window->show(); }
+
+} // namespace pelomir

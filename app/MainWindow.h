@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/RunTime.h"
+#include "platform/skin/SkinWindow.h"
+
+#include <memory>
+#include <vector>
+
+namespace pelomir {
+
+struct ControlDescription;
+struct WindowDescription;
+
+// The one window of the program, built from its description, with every
+// control's events bound to its handler.
+class MainWindow {
+public:
+    ~MainWindow();
+
+    // Builds the window and its controls; nullptr when a control cannot be made.
+    static std::unique_ptr<MainWindow> load(const WindowDescription& description);
+
+    SkinWindow* window() const { return m_window.get(); }
+    RunTime& runTime() const { return *m_runTime; }
+    SkinControl* control(const QString& name) const { return m_runTime->control(name); }
+
+    void show();
+
+private:
+    MainWindow() = default;
+    bool createControls(const WindowDescription& description);
+    SkinControl* createControl(const ControlDescription& d);
+    void bindEvents();
+
+    std::unique_ptr<SkinWindow> m_window;
+    std::unique_ptr<RunTime> m_runTime;
+    std::vector<std::unique_ptr<SkinControl>> m_nonVisual;
+    struct Handlers;
+    std::unique_ptr<Handlers> m_handlers;
+};
+
+} // namespace pelomir

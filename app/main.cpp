@@ -1,0 +1,28 @@
+#include "app/MainWindow.h"
+#include "app/WindowDescription.h"
+#include "platform/RunTime.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (!pelomir::RunTime::displayAvailable()) {
+        std::fputs(pelomir::RunTime::errorText(QStringLiteral("载入启动窗口失败")).toUtf8(), stderr);
+        return -1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pelomir"));
+    QApplication::setOrganizationDomain(QStringLiteral("pelomir.example"));
+    QDir::setCurrent(pelomir::RunTime::programRunDirectory());
+    if (!pelomir::descriptionReadable()) {
+        pelomir::RunTime::fail(QStringLiteral("载入窗口模板数据段出错!"));
+    }
+    auto window = pelomir::MainWindow::load(pelomir::mainWindowDescription());
+    if (!window) {
+        pelomir::RunTime::fail(QStringLiteral("载入启动窗口失败"));
+    }
+    window->show();
+    return QApplication::exec();
+}

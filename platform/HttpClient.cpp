@@ -1,0 +1,243 @@
+#include "platform/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+
+static_assert(LIBCURL_VERSION_NUM >= 0x075500, "libcurl 7.85 or newer is needed");
+
+namespace pelomir {
+namespace {
+
+// Never reserve more than this up front, whatever Content-Length claims.
+constexpr qint64 kMaxReserve = 4LL * 1024 * 1024;
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+    CurlGlobal(const CurlGlobal&) = delete;
+    CurlGlobal& operator=(const CurlGlobal&) = delete;
+};
+
+void ensureCurlReady() {
+    static const CurlGlobal global;
+}
+
+using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+using ParsedUrl = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+// What the callbacks learn during one transfer.
+struct Transfer {
+    CURL* handle = nullptr;
+    qint64 limit = 0;
+    QByteArray body;
+    bool overLimit = false;
+    int requests = 0; // requests sent, one per hop
+    int answers = 0;  // final (non-1xx) status lines received
+};
+
+int onRequest(void* userdata, char*, char*, int, int) {
+    ++static_cast<Transfer*>(userdata)->requests;
+    return CURL_PREREQFUNC_OK;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* userdata) {
+    auto& transfer = *static_cast<Transfer*>(userdata);
+    const size_t bytes = size * count;
+    if (transfer.body.size() + qint64(bytes) > transfer.limit) {
+        transfer.overLimit = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    if (transfer.body.capacity() == 0) {
+        curl_off_t announced = -1;
+        curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced > 0)
+            transfer.body.reserve(std::min({qint64(announced), transfer.limit, kMaxReserve}));
+    }
+    transfer.body.append(data, qsizetype(bytes));
+    return bytes;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* userdata) {
+    auto& transfer = *static_cast<Transfer*>(userdata);
+    const size_t bytes = size * count;
+    const QByteArray line = QByteArray::fromRawData(data, qsizetype(bytes));
+    if (line.startsWith("HTTP/")) {
+        const qsizetype space = line.indexOf(' ');
+        const int code = space < 0 ? 0 : line.mid(space + 1, 3).toInt();
+        if (code >= 200)
+            ++transfer.answers;
+    }
+    return bytes;
+}
+
+bool isHttpScheme(const char* scheme) {
+    return qstricmp(scheme, "http") == 0 || qstricmp(scheme, "https") == 0;
+}
+
+bool hasPart(CURLU* url, CURLUPart part) {
+    char* text = nullptr;
+    const bool present = curl_url_get(url, part, &text, 0) == CURLUE_OK;
+    curl_free(text);
+    return present;
+}
+
+// Empty when the URL is an absolute http or https URL without credentials.
+QString urlProblem(const QByteArray& url) {
+    if (url.isEmpty() || url.contains('\0'))
+        return QStringLiteral("empty or binary URL");
+    ParsedUrl parsed(curl_url(), &curl_url_cleanup);
+    if (!parsed)
+        return QStringLiteral("out of memory");
+    if (const CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.constData(), 0))
+        return QString::fromUtf8(curl_url_strerror(rc));
+    char* scheme = nullptr;
+    curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0);
+    const bool httpScheme = scheme && isHttpScheme(scheme);
+    curl_free(scheme);
+    if (!httpScheme)
+        return QStringLiteral("not an http or https URL");
+    if (hasPart(parsed.get(), CURLUPART_USER) || hasPart(parsed.get(), CURLUPART_PASSWORD))
+        return QStringLiteral("credentials in the URL are not sent");
+    return {};
+}
+
+// Sets options in order and remembers the first failure.
+class Options {
+public:
+    explicit Options(CURL* handle) : m_handle(handle) {}
+
+    template <typename Value> Options& set(CURLoption option, Value value) {
+        if (m_result == CURLE_OK)
+            m_result = curl_easy_setopt(m_handle, option, value);
+        return *this;
+    }
+    CURLcode result() const { return m_result; }
+
+private:
+    CURL* m_handle;
+    CURLcode m_result = CURLE_OK;
+};
+
+CURLcode configure(Transfer& transfer, const QByteArray& url, const HttpOptions& options,
+                   curl_slist* headers, curl_slist* proxyHeaders, char* errorText) {
+    Options set(transfer.handle);
+    set.set(CURLOPT_URL, url.constData())
+        .set(CURLOPT_PROTOCOLS_STR, "http,https")
+        .set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https")
+        .set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0))
+        .set(CURLOPT_HTTPGET, 1L)
+        .set(CURLOPT_USERAGENT, HttpClient::kUserAgent)
+        .set(CURLOPT_HTTPHEADER, headers)
+        .set(CURLOPT_PROXYHEADER, proxyHeaders)
+        .set(CURLOPT_HEADEROPT, long(CURLHEADER_SEPARATE))
+        .set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L)
+        .set(CURLOPT_FOLLOWLOCATION, 1L)
+        .set(CURLOPT_MAXREDIRS, long(options.maxRedirects))
+        .set(CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs))
+        .set(CURLOPT_TIMEOUT_MS, long(options.totalTimeoutMs))
+
+        .set(CURLOPT_NOSIGNAL, 1L)
+        .set(CURLOPT_ERRORBUFFER, errorText)
+        .set(CURLOPT_WRITEFUNCTION, &onBody)
+        .set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer))
+        .set(CURLOPT_HEADERFUNCTION, &onHeader)
+        .set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer))
+        .set(CURLOPT_PREREQFUNCTION, &onRequest)
+        .set(CURLOPT_PREREQDATA, static_cast<void*>(&transfer));
+    return set.result();
+}
+
+bool isSuccess(long status) {
+    return status >= 200 && status < 300;
+}
+
+HttpOutcome outcomeOf(CURLcode code, const Transfer& transfer, bool answered, long status) {
+    switch (code) {
+    case CURLE_OK:
+        return isSuccess(status) ? HttpOutcome::Ok : HttpOutcome::ErrorStatus;
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpOutcome::TimedOut;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return HttpOutcome::TooManyRedirects;
+    case CURLE_URL_MALFORMAT: // the initial URL was checked, so a Location was bad
+        return HttpOutcome::BadRedirect;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        // After a complete answer this can only be its Location; otherwise the answer
+        // was garbage (HTTP/0.9) or an unknown HTTP version.
+        return answered ? HttpOutcome::BadRedirect : HttpOutcome::CannotReach;
+    default:
+        break;
+    }
+    HttpOutcome bodyFailure = HttpOutcome::CannotReach;
+    if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && transfer.overLimit))
+        bodyFailure = HttpOutcome::TooLarge;
+    else if (code == CURLE_PARTIAL_FILE || (code == CURLE_RECV_ERROR && answered))
+        bodyFailure = HttpOutcome::CutOff;
+    else
+        return HttpOutcome::CannotReach;
+    // An error page that also broke off is still, first of all, an error page.
+    return isSuccess(status) ? bodyFailure : HttpOutcome::ErrorStatus;
+}
+
+QString detailOf(CURLcode code, const char* errorText, HttpOutcome outcome, long status,
+                 qint64 limit) {
+    if (outcome == HttpOutcome::TooLarge && code == CURLE_WRITE_ERROR)
+        return QStringLiteral("body exceeds %1 bytes").arg(limit);
+    if (code == CURLE_OK)
+        return outcome == HttpOutcome::Ok ? QString() : QStringLiteral("HTTP status %1").arg(status);
+    if (errorText[0] != '\0')
+        return QString::fromUtf8(errorText);
+    return QString::fromUtf8(curl_easy_strerror(code));
+}
+
+QByteArray withoutFragment(const QByteArray& url) {
+    const qsizetype hash = url.indexOf('#');
+    return hash < 0 ? url : url.left(hash);
+}
+
+} // namespace
+
+HttpClient::HttpClient(HttpOptions options) : m_options(options) {}
+
+HttpResult HttpClient::get(const QByteArray& url) const {
+    HttpResult result;
+    const QByteArray target = withoutFragment(url);
+    if (QString problem = urlProblem(target); !problem.isEmpty()) {
+        result.outcome = HttpOutcome::InvalidUrl;
+        result.detail = std::move(problem);
+        return result;
+    }
+    ensureCurlReady();
+    EasyHandle handle(curl_easy_init(), &curl_easy_cleanup);
+    HeaderList headers(curl_slist_append(nullptr, "Accept: */*"), &curl_slist_free_all);
+    // An empty value stops libcurl from adding the header at all.
+    HeaderList proxyHeaders(curl_slist_append(nullptr, "Proxy-Connection:"), &curl_slist_free_all);
+    if (!handle || !headers || !proxyHeaders) {
+        result.detail = QStringLiteral("cannot set up the transfer");
+        return result;
+    }
+    Transfer transfer;
+    transfer.handle = handle.get();
+    transfer.limit = m_options.maxBodyBytes;
+    char errorText[CURL_ERROR_SIZE] = {};
+    CURLcode code =
+        configure(transfer, target, m_options, headers.get(), proxyHeaders.get(), errorText);
+    if (code == CURLE_OK)
+        code = curl_easy_perform(handle.get());
+
+    long status = 0;
+    curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    // Whether the last request sent got at least a status line back.
+    const bool answered = transfer.requests > 0 && transfer.answers >= transfer.requests;
+    result.outcome = outcomeOf(code, transfer, answered, status);
+    // A hop that could not be reached leaves the status of the hop before it behind.
+    result.status = result.outcome == HttpOutcome::CannotReach ? 0 : int(status);
+    result.body = std::move(transfer.body);
+    result.detail = detailOf(code, errorText, result.outcome, status, m_options.maxBodyBytes);
+    return result;
+}
+
+} // namespace pelomir

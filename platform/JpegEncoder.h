@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace pelomir {
+
+// Baseline JPEG through libjpeg-turbo with full-resolution chroma (4:4:4),
+// which Qt's own writer cannot do. Returns empty Bytes on failure.
+QByteArray encodeJpeg(const QImage& image, int quality = 95);
+
+} // namespace pelomir

@@ -1,0 +1,253 @@
+#include "platform/PictureDecoder.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageReader>
+#include <QPixelFormat>
+#include <QRectF>
+#include <QTransform>
+
+#include <algorithm>
+#include <mutex>
+
+namespace pelomir {
+
+namespace {
+
+using Status = DecodedPicture::Status;
+using Transformations = QImageIOHandler::Transformations;
+
+constexpr int kMaxSide = 65535;
+constexpr qint64 kWorstBytesPerPixel = 8; // 16 bits per channel with alpha
+
+bool isAcceptedFormat(const QByteArray& format) {
+    static const char* const accepted[] = {"bmp", "gif", "jpeg", "png", "ico", "cur", "tiff", "webp"};
+    return std::any_of(std::begin(accepted), std::end(accepted),
+                       [&](const char* name) { return format == name; });
+}
+
+bool tooManyPixels(QSize size) {
+    return size.width() > kMaxSide || size.height() > kMaxSide ||
+           qint64(size.width()) * size.height() > PictureDecoder::kMaxPixels;
+}
+
+// QSize() means the format did not say; Qt's default allocation limit still guards that read.
+Status checkDeclaredSize(QSize declared) {
+    if (declared == QSize()) {
+        return Status::Ok;
+    }
+    if (declared.width() < 0 || declared.height() < 0) {
+        return Status::TooLarge; // a side too long for an int
+    }
+    if (declared.isEmpty()) {
+        return Status::NotAPicture;
+    }
+    return tooManyPixels(declared) ? Status::TooLarge : Status::Ok;
+}
+
+// Qt's allocation limit is process-wide: it stays raised while any decode needs more and goes
+// back to what it was when the last of them ends.
+class AllocationLimitRaise {
+public:
+    explicit AllocationLimitRaise(QSize declared) {
+        const std::lock_guard lock(state().mutex);
+        if (state().users++ == 0) {
+            state().saved = QImageReader::allocationLimit();
+        }
+        const qint64 bytes = qint64(declared.width()) * declared.height() * kWorstBytesPerPixel;
+        const qint64 megabytes = bytes / (1024 * 1024) + 1;
+        const int current = QImageReader::allocationLimit();
+        if (current > 0 && megabytes > current) {
+            QImageReader::setAllocationLimit(int(megabytes));
+        }
+    }
+    ~AllocationLimitRaise() {
+        const std::lock_guard lock(state().mutex);
+        if (--state().users == 0) {
+            QImageReader::setAllocationLimit(state().saved);
+        }
+    }
+    AllocationLimitRaise(const AllocationLimitRaise&) = delete;
+    AllocationLimitRaise& operator=(const AllocationLimitRaise&) = delete;
+
+private:
+    struct State {
+        std::mutex mutex;
+        int users = 0;
+        int saved = 0;
+    };
+    static State& state() {
+        static State s;
+        return s;
+    }
+};
+
+// Icons hold one picture at several sizes: take the largest, the deepest among equals.
+void jumpToLargestIcon(QImageReader& reader) {
+    const int count = reader.imageCount();
+    int best = 0;
+    qint64 bestArea = -1;
+    int bestDepth = -1;
+    for (int i = 0; i < count && reader.jumpToImage(i); ++i) {
+        const QSize size = reader.size();
+        const qint64 area = size.isEmpty() ? 0 : qint64(size.width()) * size.height();
+        const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+        if (area > bestArea || (area == bestArea && depth > bestDepth)) {
+            best = i;
+            bestArea = area;
+            bestDepth = depth;
+        }
+    }
+    reader.jumpToImage(best);
+}
+
+bool turnsSideways(Transformations transform) {
+    return transform.testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+QSize shownSize(QSize stored, Transformations transform) {
+    return turnsSideways(transform) ? stored.transposed() : stored;
+}
+
+// Maps a rectangle of the upright picture back onto the picture as stored. Qt mirrors and
+// flips first, then turns a quarter to the right.
+QRect storedRect(const QRect& shown, QSize stored, Transformations transform) {
+    const qreal w = stored.width();
+    const qreal h = stored.height();
+    QTransform toShown;
+    if (transform.testFlag(QImageIOHandler::TransformationMirror)) {
+        toShown *= QTransform(-1, 0, 0, 1, w, 0);
+    }
+    if (transform.testFlag(QImageIOHandler::TransformationFlip)) {
+        toShown *= QTransform(1, 0, 0, -1, 0, h);
+    }
+    if (turnsSideways(transform)) {
+        toShown *= QTransform(0, 1, -1, 0, h, 0);
+    }
+    const QRectF back = toShown.inverted().mapRect(QRectF(shown));
+    return back.toAlignedRect().intersected(QRect(QPoint(0, 0), stored));
+}
+
+// What the box keeps of a picture shown at `shown`: the top-left `size` pixels when
+// cropping, otherwise the whole picture scaled to `size`.
+struct BoxPlan {
+    QSize size;
+    bool crop = false;
+};
+
+BoxPlan planFor(QSize shown, QSize boxPixels, DisplayMode mode) {
+    // A box with no area yet still gets a pixel, so the picture counts as loaded.
+    const QSize box = boxPixels.expandedTo(QSize(1, 1));
+    switch (mode) {
+    case DisplayMode::Stretch:
+        return {box, false};
+    case DisplayMode::Fit:
+        if (shown.width() <= box.width() && shown.height() <= box.height()) {
+            return {shown, false};
+        }
+        return {shown.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)), false};
+    case DisplayMode::TopLeft:
+        break;
+    }
+    return {shown.boundedTo(box), true};
+}
+
+// Asks the format's own decoder to scale or crop where it can; the rest is done afterwards.
+void configureReader(QImageReader& reader, QSize stored, const BoxPlan& plan) {
+    const Transformations transform = reader.transformation();
+    const QSize shown = shownSize(stored, transform);
+    if (plan.size == shown) {
+        return;
+    }
+    if (plan.crop && reader.supportsOption(QImageIOHandler::ClipRect)) {
+        reader.setClipRect(storedRect(QRect(QPoint(0, 0), plan.size), stored, transform));
+    } else if (!plan.crop && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        reader.setScaledSize(turnsSideways(transform) ? plan.size.transposed() : plan.size);
+    }
+}
+
+QImage applyPlan(const QImage& image, const BoxPlan& plan) {
+    if (image.size() == plan.size) {
+        return image;
+    }
+    if (plan.crop) {
+        return image.copy(QRect(QPoint(0, 0), plan.size));
+    }
+    return image.scaled(plan.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage readyToDraw(QImage image) {
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const QColorSpace space = image.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
+        image.convertToColorSpace(QColorSpace::SRgb);
+    }
+    return image;
+}
+
+} // namespace
+
+DecodedPicture PictureDecoder::decode(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
+    DecodedPicture result;
+    if (bytes.isEmpty()) {
+        return result;
+    }
+    result.status = Status::NotAPicture;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    reader.setQuality(100); // lets the JPEG decoder scale smoothly
+    if (!reader.canRead() || !isAcceptedFormat(reader.format())) {
+        return result;
+    }
+    if (reader.format() == "ico" || reader.format() == "cur") {
+        jumpToLargestIcon(reader);
+    }
+    const QSize stored = reader.size();
+    result.status = checkDeclaredSize(stored);
+    if (!result.ok()) {
+        return result;
+    }
+    const bool sizeKnown = stored != QSize();
+    if (sizeKnown) {
+        result.sourceSize = shownSize(stored, reader.transformation());
+        BoxPlan plan = planFor(result.sourceSize, boxPixels, mode);
+        if (tooManyPixels(plan.size)) {
+            result.status = Status::TooLarge;
+            return result;
+        }
+        configureReader(reader, stored, plan);
+    }
+    QImage image;
+    {
+        const AllocationLimitRaise raise(sizeKnown ? stored : QSize(0, 0));
+        image = reader.read();
+    }
+    if (image.isNull()) {
+        result.status = Status::NotAPicture;
+        return result;
+    }
+    if (!sizeKnown) {
+        result.sourceSize = image.size();
+    }
+    // Re-planned from what arrived: the decoder may have ignored the request, or the header lied.
+    BoxPlan plan = planFor(result.sourceSize, boxPixels, mode);
+    if (image.size() != plan.size) {
+        plan = planFor(image.size(), boxPixels, mode);
+    }
+    result.image = readyToDraw(applyPlan(image, plan));
+    result.frameCount = reader.supportsAnimation() ? std::max(1, reader.imageCount()) : 1;
+    return result;
+}
+
+QPoint PictureDecoder::placement(const DecodedPicture& picture, QSize boxPixels, DisplayMode mode) {
+    if (mode != DisplayMode::Fit) {
+        return {0, 0};
+    }
+    const QSize size = picture.image.size();
+    return {(boxPixels.width() - size.width()) / 2, (boxPixels.height() - size.height()) / 2};
+}
+
+} // namespace pelomir

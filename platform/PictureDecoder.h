@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+namespace pelomir {
+
+// How a picture box places its picture.
+enum class DisplayMode {
+    TopLeft = 0, // own size from the top-left corner, cropped
+    Stretch = 1, // stretched over the whole box, aspect not kept
+    Fit = 2,     // centred; own size, or shrunk to fit with aspect kept when larger
+};
+
+struct DecodedPicture {
+    enum class Status { Ok, Empty, NotAPicture, TooLarge };
+    Status status = Status::Empty;
+    QImage image;     // ready to draw: premultiplied ARGB, already cropped/scaled for the mode
+    QSize sourceSize; // the picture's own pixel size
+    int frameCount = 0;
+
+    bool ok() const { return status == Status::Ok; }
+};
+
+// Decodes the bytes of a whole picture file by content (never by name):
+// BMP, GIF (first frame), JPEG, PNG, ICO (largest image), TIFF, WebP.
+// boxPixels is the box's size in device pixels.
+class PictureDecoder {
+public:
+    // Pictures above this many pixels are refused as too large to decode safely.
+    static constexpr qint64 kMaxPixels = 150'000'000;
+
+    static DecodedPicture decode(const QByteArray& bytes, QSize boxPixels, DisplayMode mode);
+
+    // Where the decoded image goes inside a box of boxPixels for the mode.
+    static QPoint placement(const DecodedPicture& picture, QSize boxPixels, DisplayMode mode);
+};
+
+} // namespace pelomir

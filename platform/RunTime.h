@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+
+namespace pelomir {
+
+class SkinControl;
+class SkinWindow;
+
+// Opaque handle of a control's window; 0 is no window.
+using WindowHandle = quintptr;
+
+// Message box flags, numbered as the handlers know them.
+namespace mb {
+inline constexpr unsigned Ok = 0x0;
+inline constexpr unsigned OkCancel = 0x1;
+inline constexpr unsigned YesNo = 0x4;
+inline constexpr unsigned IconError = 0x10;
+inline constexpr unsigned IconQuestion = 0x20;
+inline constexpr unsigned IconWarning = 0x30;
+inline constexpr unsigned IconInformation = 0x40;
+inline constexpr int ResultOk = 1;
+inline constexpr int ResultCancel = 2;
+inline constexpr int ResultYes = 6;
+inline constexpr int ResultNo = 7;
+} // namespace mb
+
+// The services that the handlers call: control properties by number,
+// window handles and messages, files, time, screenshots, message boxes, the
+// file dialog and the program's end. Everything runs on the GUI thread.
+class RunTime {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    explicit RunTime(SkinWindow* window, QString runDirectory = programRunDirectory());
+
+    SkinWindow* window() const { return m_window; }
+
+    void registerControl(SkinControl* control);
+    // The control of that name; ends the program with the run-time error box
+    // when there is none, as no handler can go on without it.
+    SkinControl* control(const QString& name) const;
+    template <typename T> T* control(const QString& name) const {
+        return dynamic_cast<T*>(control(name));
+    }
+
+    QVariant readProperty(const QString& name, int id) const;
+    bool writeProperty(const QString& name, int id, const QVariant& value);
+
+    WindowHandle windowHandle(const QString& name) const;
+    qintptr sendMessage(WindowHandle handle, unsigned message, quintptr wParam, qintptr lParam);
+
+    QString runDirectory() const { return m_runDirectory; }
+    // The program file's directory without a trailing separator.
+    static QString runDirectoryOf(const QString& programPath);
+    static QString programRunDirectory();
+
+    QDateTime currentTime() const;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    static QString joinTexts(std::initializer_list<QString> texts);
+    static QByteArray readFile(const QString& name);
+    static bool writeFile(const QString& name, const QByteArray& bytes);
+
+    // What the window shows inside the control's rectangle, controls over it
+    // included, as a 24-bit BMP file; empty for a handle that is no window.
+    QByteArray screenshot(WindowHandle handle) const;
+    QImage screenImage(WindowHandle handle) const;
+
+    // A modal message box; title "信息：" when none is given. Returns the
+    // button pressed (mb::Result*).
+    int messageBox(const QString& text, unsigned flags, const QString& title = {}) const;
+
+    bool fileDialogOpen(const QString& dialogName);
+
+    // Closes every window without asking and ends the event loop with code.
+    void exit(int code);
+
+    // The run-time error box and process end with code -1.
+    [[noreturn]] static void fail(const QString& message);
+    static QString errorText(const QString& message);
+
+    // Whether a GUI can start at all (on X11/Wayland systems a display must
+    // be named); checked before the application object exists.
+    static bool displayAvailable();
+
+private:
+    SkinControl* controlForHandle(WindowHandle handle) const;
+
+    SkinWindow* m_window;
+    QString m_runDirectory;
+    Clock m_clock;
+    std::map<QString, SkinControl*> m_controls;
+};
+
+} // namespace pelomir

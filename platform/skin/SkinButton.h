@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/skin/SkinControl.h"
+
+#include <QAbstractButton>
+#include <QColor>
+
+namespace pelomir {
+
+// 按钮EX: a skinned push button. Event 0 fires on a click (press and release
+// over the same button, or Space/Enter while it has the focus).
+class SkinButton : public QAbstractButton, public SkinControl {
+    Q_OBJECT
+public:
+    static constexpr int kClickEvent = 0;
+
+    SkinButton(const QString& name, QWidget* parent);
+
+    QWidget* widget() override { return this; }
+
+    void setTextColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QColor m_textColor = Qt::black;
+};
+
+} // namespace pelomir

@@ -1,0 +1,52 @@
+#include "platform/skin/SkinEdit.h"
+
+#include "platform/PropertyIds.h"
+#include "platform/skin/SkinStyle.h"
+
+#include <QPainter>
+
+namespace pelomir {
+
+SkinEdit::SkinEdit(const QString& name, QWidget* parent)
+    : QLineEdit(parent), SkinControl(ControlKind::Edit, name) {
+    setObjectName(name);
+    setFrame(false);
+    setFont(skin::defaultFont());
+    setTextMargins(6, 0, 6, 0);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Highlight, skin::kAccent);
+    setPalette(pal);
+}
+
+QVariant SkinEdit::property(int id) const {
+    if (id == prop::EditText) {
+        return text();
+    }
+    return SkinControl::property(id);
+}
+
+bool SkinEdit::setProperty(int id, const QVariant& value) {
+    if (id == prop::EditText) {
+        setText(value.toString());
+        return true;
+    }
+    return SkinControl::setProperty(id, value);
+}
+
+void SkinEdit::setTextColor(const QColor& color) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, color);
+    setPalette(pal);
+}
+
+void SkinEdit::paintEvent(QPaintEvent* event) {
+    {
+        QPainter p(this);
+        skin::paintEditFace(p, rect(), hasFocus());
+    }
+    QLineEdit::paintEvent(event);
+}
+
+} // namespace pelomir

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/PictureDecoder.h"
+#include "platform/skin/SkinControl.h"
+
+#include <QWidget>
+
+namespace pelomir {
+
+// 图片框EX: shows the picture whose file bytes were written to property 12,
+// decoded by content, over a transparent background. Event 0 fires on every
+// pointer movement over the box (sent by the window, which knows what is in
+// front).
+class SkinPicture : public QWidget, public SkinControl {
+    Q_OBJECT
+public:
+    static constexpr int kPointerMovedEvent = 0;
+
+    SkinPicture(const QString& name, QWidget* parent);
+
+    QWidget* widget() override { return this; }
+
+    QVariant property(int id) const override;
+    bool setProperty(int id, const QVariant& value) override;
+
+    // Replaces the picture; undecodable bytes leave the box with none.
+    DecodedPicture::Status setPictureBytes(const QByteArray& bytes);
+    // Replaces the picture only when the bytes decode; otherwise the box
+    // keeps what it shows and the status says why.
+    DecodedPicture::Status loadPicture(const QByteArray& bytes);
+
+    const QByteArray& pictureBytes() const { return m_bytes; }
+    bool hasPicture() const { return !m_picture.image.isNull(); }
+    QSize pictureSourceSize() const { return m_picture.sourceSize; }
+    int frameCount() const { return m_picture.frameCount; }
+
+    DisplayMode displayMode() const { return m_mode; }
+    void setDisplayMode(DisplayMode mode);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    DecodedPicture decodeForBox(const QByteArray& bytes) const;
+    void redecode();
+
+    QByteArray m_bytes;
+    DecodedPicture m_picture;
+    DisplayMode m_mode = DisplayMode::Stretch;
+};
+
+} // namespace pelomir

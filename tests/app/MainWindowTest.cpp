@@ -1,0 +1,146 @@
+#include "app/MainWindow.h"
+#include "app/WindowDescription.h"
+#include "features/ControlNames.h"
+#include "platform/PropertyIds.h"
+#include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinLabel.h"
+#include "platform/skin/SkinPicture.h"
+
+#include "support/PointerDriver.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+using namespace pelomir;
+
+namespace {
+
+std::unique_ptr<MainWindow> shownWindow() {
+    auto main = MainWindow::load(mainWindowDescription());
+    if (main) {
+        main->show();
+        if (!QTest::qWaitForWindowExposed(main->window())) {
+            return nullptr;
+        }
+    }
+    return main;
+}
+
+int colourDistance(QColor a, QColor b) {
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void windowIsFixedCentredAndFrameless() {
+        auto main = shownWindow();
+        QVERIFY(main);
+        SkinWindow* w = main->window();
+        QCOMPARE(w->size(), QSize(369, 253));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QCOMPARE(w->windowTitle(), QString("Pelomir"));
+        QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(!w->windowIcon().isNull());
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(w->frameGeometry().topLeft(),
+                 screen.topLeft() + QPoint((screen.width() - 369) / 2, (screen.height() - 253) / 2));
+    }
+
+    void controlsStandWhereTheDescriptionPutsThem() {
+        auto main = shownWindow();
+        QVERIFY(main);
+        const auto& controls = mainWindowDescription().controls;
+        QCOMPARE(controls.size(), size_t(13));
+        for (const ControlDescription& d : controls) {
+            SkinControl* c = main->control(d.name);
+            QCOMPARE(c->kind(), d.kind);
+            if (QWidget* w = c->widget()) {
+                QCOMPARE(w->geometry(), d.rect);
+                QVERIFY2(w->isVisible(), qPrintable(d.name));
+            }
+        }
+        auto* download = static_cast<SkinButton*>(main->control(names::DownloadButton)->widget());
+        QCOMPARE(download->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
+        auto* hint = static_cast<SkinLabel*>(main->control(names::HintLabel)->widget());
+        QCOMPARE(hint->text(), QString("可以用鼠标左键按住图标就可以任意调整位置拉 ＞ω＜"));
+        QCOMPARE(hint->font().pixelSize(), 12);
+        auto* avatar = static_cast<SkinPicture*>(main->control(names::AvatarBox)->widget());
+        auto* icon = static_cast<SkinPicture*>(main->control(names::IconBox)->widget());
+        QCOMPARE(avatar->pictureSourceSize(), QSize(274, 275));
+        QCOMPARE(icon->pictureSourceSize(), QSize(89, 91));
+    }
+
+    void stackingFollowsTheDescription() {
+        auto main = shownWindow();
+        QVERIFY(main);
+        SkinWindow* w = main->window();
+        QCOMPARE(w->controlAt({120, 160})->name(), names::IconBox);   // icon over avatar
+        QCOMPARE(w->controlAt({20, 60})->name(), names::AvatarBox);
+        QCOMPARE(w->controlAt({300, 170})->name(), names::CloseButton);
+        // The icon dragged under the save button stays behind it.
+        main->control(names::IconBox)->setProperty(prop::Left, 160);
+        main->control(names::IconBox)->setProperty(prop::Top, 160);
+        QCOMPARE(w->controlAt({170, 175})->name(), names::SaveButton);
+        QCOMPARE(w->controlAt({165, 165})->name(), names::IconBox);
+    }
+
+    void iconLiesOverTheAvatarInTheScreenshot() {
+        auto main = shownWindow();
+        QVERIFY(main);
+        RunTime& rt = main->runTime();
+        const QImage shot = QImage::fromData(rt.screenshot(rt.windowHandle(names::AvatarBox)), "BMP");
+        QCOMPARE(shot.size(), QSize(150, 150));
+        const QImage avatarAlone = static_cast<SkinPicture*>(main->control(names::AvatarBox)->widget())
+                                       ->grab()
+                                       .toImage();
+        // The icon's middle differs from the avatar alone; the top-left corner does not.
+        QVERIFY(colourDistance(shot.pixelColor(118, 118), avatarAlone.pixelColor(118, 118)) > 30);
+        QVERIFY(colourDistance(shot.pixelColor(20, 20), avatarAlone.pixelColor(20, 20)) < 8);
+    }
+
+    void closeButtonEndsWithZero() {
+        auto main = shownWindow();
+        QVERIFY(main);
+        QTimer::singleShot(0, [&] {
+            test::PointerDriver(main->window()).click({300, 170});
+        });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!main->window()->isVisible());
+    }
+
+    void closeRequestEndsWithZero() {
+        auto main = shownWindow();
+        QVERIFY(main);
+        QTimer::singleShot(0, [&] { main->window()->close(); });
+        QCOMPARE(QApplication::exec(), 0);
+    }
+
+    void escapeDoesNotClose() {
+        auto main = shownWindow();
+        QVERIFY(main);
+        QTest::keyClick(main->window(), Qt::Key_Escape);
+        QVERIFY(main->window()->isVisible());
+    }
+
+    void withoutDisplayTheErrorGoesToStandardError() {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+            env.remove(name);
+        }
+        p.setProcessEnvironment(env);
+        p.start(PELOMIR_BINARY, {});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 255); // -1
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("运行时出错!"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

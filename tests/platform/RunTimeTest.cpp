@@ -1,0 +1,92 @@
+#include "platform/RunTime.h"
+
+#include "support/ModalDriver.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pelomir;
+
+class RunTimeTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void runDirectory_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("expected");
+        const QString s = QDir::separator();
+        QTest::newRow("folder") << s + "opt" + s + "pelomir" + s + "pelomir"
+                                << s + "opt" + s + "pelomir";
+        QTest::newRow("root") << s + "pelomir" << QString();
+        QTest::newRow("no folder") << "pelomir" << QString();
+    }
+    void runDirectory() {
+        QFETCH(QString, program);
+        QFETCH(QString, expected);
+        QCOMPARE(RunTime::runDirectoryOf(program), expected);
+    }
+
+    void joinTextsTreatsAbsentAsEmpty() {
+        QCOMPARE(RunTime::joinTexts({"以保存到：", QString(), "/opt", "下"}),
+                 QString("以保存到：/opt下"));
+        QCOMPARE(RunTime::joinTexts({}), QString());
+    }
+
+    void readAndWriteFiles() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("a.bin");
+        const QByteArray bytes("\x00\x01picture\xff", 10);
+        QVERIFY(RunTime::writeFile(file, bytes));
+        QCOMPARE(RunTime::readFile(file), bytes);
+        // Writing again empties the file first.
+        QVERIFY(RunTime::writeFile(file, "x"));
+        QCOMPARE(RunTime::readFile(file), QByteArray("x"));
+        QVERIFY(RunTime::writeFile(file, {}));
+        QVERIFY(RunTime::readFile(file).isEmpty());
+
+        QVERIFY(!RunTime::writeFile(QString(), "x"));
+        QVERIFY(!RunTime::writeFile(dir.filePath("missing/a.bin"), "x"));
+        QVERIFY(!RunTime::writeFile(dir.path(), "x"));
+        QVERIFY(RunTime::readFile(QString()).isEmpty());
+        QVERIFY(RunTime::readFile(dir.filePath("missing.bin")).isEmpty());
+        QVERIFY(RunTime::readFile(dir.path()).isEmpty());
+    }
+
+    void currentTimeIsWholeSecondsFromTheClock() {
+        RunTime rt(nullptr, "/opt");
+        const QDateTime fixed(QDate(2024, 3, 5), QTime(14, 7, 9, 654));
+        rt.setClock([fixed] { return fixed; });
+        QCOMPARE(rt.currentTime(), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+        RunTime real(nullptr, "/opt");
+        QCOMPARE(real.currentTime().time().msec(), 0);
+    }
+
+    void messageBoxTitleDefaults() {
+        RunTime rt(nullptr, "/opt");
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen);
+        QCOMPARE(rt.messageBox("你好", mb::Ok), mb::ResultOk);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QString("你好"));
+        QCOMPARE(seen.title, QString("信息："));
+
+        test::acceptNextMessage(&seen);
+        rt.messageBox("保存了", mb::Ok, "Zelvor提示：保存成功！");
+        QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
+    }
+
+    void handleThatIsNoWindowGivesNoScreenshot() {
+        RunTime rt(nullptr, "/opt");
+        QVERIFY(rt.screenshot(0).isEmpty());
+        QVERIFY(rt.screenshot(WindowHandle(0x1234)).isEmpty());
+        QCOMPARE(rt.sendMessage(WindowHandle(0x1234), 161, 2, 0), qintptr(0));
+    }
+
+    void errorText() {
+        QCOMPARE(RunTime::errorText("载入启动窗口失败"),
+                 QString("运行时出错!\n\n错误信息：载入启动窗口失败\n"));
+    }
+};
+
+QTEST_MAIN(RunTimeTest)
+#include "RunTimeTest.moc"

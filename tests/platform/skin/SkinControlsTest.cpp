@@ -1,0 +1,255 @@
+#include "platform/PropertyIds.h"
+#include "platform/RunTime.h"
+#include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinEdit.h"
+#include "platform/skin/SkinLabel.h"
+#include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
+
+#include "support/PointerDriver.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace pelomir;
+
+namespace {
+
+QByteArray pngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray solidPng(QSize size, QColor color) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    return pngBytes(image);
+}
+
+// Left half opaque blue, right half fully transparent.
+QByteArray halfTransparentPng() {
+    QImage image(20, 20, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            image.setPixelColor(x, y, Qt::blue);
+        }
+    }
+    return pngBytes(image);
+}
+
+bool near(QColor a, QColor b, int tolerance = 3) {
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+// A small window: back box, front box over it, a label and a button over both.
+struct Scene {
+    SkinWindow window;
+    RunTime runTime{&window, "/tmp"};
+    SkinPicture* back = new SkinPicture("back", &window);
+    SkinPicture* front = new SkinPicture("front", &window);
+    SkinLabel* label = new SkinLabel("label", &window);
+    SkinButton* button = new SkinButton("button", &window);
+
+    Scene() {
+        window.setFixedSize(240, 160);
+        back->setGeometry(10, 10, 100, 100);
+        front->setGeometry(60, 40, 40, 40);
+        label->setGeometry(10, 90, 100, 20);
+        label->setText("hint");
+        button->setGeometry(150, 20, 60, 30);
+        button->setText("go");
+        back->setPictureBytes(solidPng({8, 8}, Qt::red));
+        front->setPictureBytes(halfTransparentPng());
+        for (SkinControl* c : std::vector<SkinControl*>{button, label, front, back}) {
+            window.addControl(c);
+            runTime.registerControl(c);
+        }
+        window.setStackingOrder({button, label, front, back});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    QImage shot() { return window.grab().toImage(); }
+};
+
+} // namespace
+
+class SkinControlsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void frontMostControlTakesThePointer() {
+        Scene s;
+        QCOMPARE(s.window.controlAt({20, 20}), static_cast<SkinControl*>(s.back));
+        QCOMPARE(s.window.controlAt({65, 45}), static_cast<SkinControl*>(s.front));
+        QCOMPARE(s.window.controlAt({95, 45}), static_cast<SkinControl*>(s.front)); // transparent part
+        QCOMPARE(s.window.controlAt({50, 95}), static_cast<SkinControl*>(s.label));
+        QCOMPARE(s.window.controlAt({200, 140}), nullptr);
+        // Moving does not change the order: under the label the front box stays behind it.
+        s.front->move(40, 85);
+        QCOMPARE(s.window.controlAt({50, 95}), static_cast<SkinControl*>(s.label));
+        QCOMPARE(s.window.controlAt({50, 87}), static_cast<SkinControl*>(s.front));
+    }
+
+    void transparentPixelsShowWhatLiesBehind() {
+        Scene s;
+        const QImage img = s.shot();
+        QVERIFY(near(img.pixelColor(20, 20), Qt::red));
+        QVERIFY(near(img.pixelColor(65, 50), Qt::blue));  // opaque half of the front box
+        QVERIFY(near(img.pixelColor(95, 50), Qt::red));   // its transparent half
+        QVERIFY(near(img.pixelColor(104, 100), Qt::red)); // label has no background
+    }
+
+    void pictureProperty() {
+        Scene s;
+        const QByteArray bytes = solidPng({5, 7}, Qt::green);
+        QVERIFY(s.runTime.writeProperty("back", prop::Picture, bytes));
+        QCOMPARE(s.runTime.readProperty("back", prop::Picture).toByteArray(), bytes);
+        QCOMPARE(s.back->pictureSourceSize(), QSize(5, 7));
+        QVERIFY(near(s.shot().pixelColor(20, 20), Qt::green));
+
+        // Undecodable bytes leave the box with no picture; what is behind shows.
+        const QColor behind = s.shot().pixelColor(200, 140);
+        s.runTime.writeProperty("back", prop::Picture, QByteArray("not a picture"));
+        QVERIFY(!s.back->hasPicture());
+        QCOMPARE(s.shot().pixelColor(20, 20), behind);
+        s.runTime.writeProperty("back", prop::Picture, QByteArray());
+        QVERIFY(!s.back->hasPicture());
+
+        // loadPicture keeps the current picture when the bytes do not decode.
+        s.back->loadPicture(bytes);
+        QCOMPARE(s.back->loadPicture("junk"), DecodedPicture::Status::NotAPicture);
+        QVERIFY(s.back->hasPicture());
+        QCOMPARE(s.back->pictureBytes(), bytes);
+    }
+
+    void displayModes() {
+        Scene s;
+        QImage wide(40, 20, QImage::Format_ARGB32);
+        wide.fill(Qt::green);
+        s.back->setPictureBytes(pngBytes(wide));
+        s.back->setDisplayMode(DisplayMode::TopLeft);
+        QImage img = s.shot();
+        QVERIFY(near(img.pixelColor(10 + 39, 10 + 19), Qt::green));
+        QVERIFY(!near(img.pixelColor(10 + 41, 10 + 5), Qt::green));
+        s.back->setDisplayMode(DisplayMode::Fit); // smaller than the box: own size, centred
+        img = s.shot();
+        QVERIFY(near(img.pixelColor(10 + 35, 10 + 50), Qt::green));
+        QVERIFY(!near(img.pixelColor(10 + 35, 10 + 35), Qt::green));
+        s.back->setDisplayMode(DisplayMode::Stretch);
+        img = s.shot();
+        QVERIFY(near(img.pixelColor(11, 11), Qt::green));
+        QVERIFY(near(img.pixelColor(108, 108), Qt::green));
+    }
+
+    void screenshotIsWhatTheWindowShowsInTheBox() {
+        Scene s;
+        const QImage fromBmp = QImage::fromData(s.runTime.screenshot(s.runTime.windowHandle("back")), "BMP");
+        QCOMPARE(fromBmp.size(), QSize(100, 100));
+        QVERIFY(near(fromBmp.pixelColor(10, 10), Qt::red));
+        QVERIFY(near(fromBmp.pixelColor(55, 35), Qt::blue)); // the front box lies over it
+        QVERIFY(near(fromBmp.pixelColor(85, 35), Qt::red));
+    }
+
+    void pointerMovementFiresTheFrontBoxEvent() {
+        Scene s;
+        int frontMoves = 0;
+        int backMoves = 0;
+        s.front->bindEvent(SkinPicture::kPointerMovedEvent, [&] { ++frontMoves; });
+        s.back->bindEvent(SkinPicture::kPointerMovedEvent, [&] { ++backMoves; });
+        test::PointerDriver pointer(&s.window);
+        pointer.moveTo({20, 20});
+        pointer.moveTo({70, 50});
+        pointer.moveTo({72, 52});
+        pointer.moveTo({50, 95}); // over the label
+        QCOMPARE(frontMoves, 2);
+        QCOMPARE(backMoves, 1);
+    }
+
+    void captionPressMovesTheBoxWithThePointer() {
+        Scene s;
+        const WindowHandle handle = s.runTime.windowHandle("front");
+        s.front->bindEvent(SkinPicture::kPointerMovedEvent,
+                           [&] { s.runTime.sendMessage(handle, 161, 2, 0); });
+        test::PointerDriver pointer(&s.window);
+        // No button held: nothing moves.
+        pointer.moveTo({70, 50});
+        pointer.moveTo({75, 55});
+        QCOMPARE(s.front->pos(), QPoint(60, 40));
+
+        pointer.press({70, 50});
+        QCOMPARE(s.front->pos(), QPoint(60, 40)); // the press itself moves nothing
+        pointer.moveTo({71, 50});                 // first movement: the move starts here
+        pointer.glideTo({171, 100});
+        QCOMPARE(s.front->pos(), QPoint(160, 90)); // offset (11, 10) kept
+        pointer.glideTo({230, 150});                 // partly outside the window
+        QCOMPARE(s.front->pos(), QPoint(219, 140));
+        pointer.release();
+        pointer.moveTo({20, 20});
+        QCOMPARE(s.front->pos(), QPoint(219, 140)); // stays where dropped
+    }
+
+    void pressBegunElsewhereCarriedOntoTheBoxPicksItUp() {
+        Scene s;
+        const WindowHandle handle = s.runTime.windowHandle("front");
+        s.front->bindEvent(SkinPicture::kPointerMovedEvent,
+                           [&] { s.runTime.sendMessage(handle, 161, 2, 0); });
+        test::PointerDriver pointer(&s.window);
+        pointer.press({20, 45});
+        pointer.glideTo({60, 45}, 8); // the last step reaches the front box's edge
+        QCOMPARE(s.front->pos(), QPoint(60, 40));
+        pointer.glideTo({40, 25}, 4);
+        QCOMPARE(s.front->pos(), QPoint(40, 20));
+        pointer.release();
+    }
+
+    void buttonClicksFromPointerAndKeyboard() {
+        Scene s;
+        int clicks = 0;
+        s.button->bindEvent(SkinButton::kClickEvent, [&] { ++clicks; });
+        test::PointerDriver pointer(&s.window);
+        pointer.click({170, 30});
+        QCOMPARE(clicks, 1);
+        pointer.press({170, 30}); // released elsewhere: no click
+        pointer.moveTo({20, 140});
+        pointer.release();
+        QCOMPARE(clicks, 1);
+        s.button->setFocus();
+        QTest::keyClick(s.button, Qt::Key_Space);
+        QCOMPARE(clicks, 2);
+        QTest::keyClick(s.button, Qt::Key_Return);
+        QTRY_COMPARE(clicks, 3);
+    }
+
+    void editTextReadsBackAsTyped() {
+        SkinWindow window;
+        auto* edit = new SkinEdit("edit", &window);
+        window.show();
+        edit->setFocus();
+        QTest::keyClicks(edit, " 12 3a&# ");
+        QCOMPARE(edit->property(prop::EditText).toString(), QString(" 12 3a&# "));
+        QVERIFY(edit->setProperty(prop::EditText, QStringLiteral("号码")));
+        QCOMPARE(edit->text(), QString("号码"));
+    }
+
+    void commonProperties() {
+        Scene s;
+        QCOMPARE(s.runTime.readProperty("front", prop::Left).toInt(), 60);
+        QCOMPARE(s.runTime.readProperty("front", prop::Top).toInt(), 40);
+        QCOMPARE(s.runTime.readProperty("front", prop::Width).toInt(), 40);
+        QCOMPARE(s.runTime.readProperty("front", prop::Height).toInt(), 40);
+        QVERIFY(s.runTime.writeProperty("front", prop::Left, 5));
+        QCOMPARE(s.front->pos(), QPoint(5, 40));
+        QVERIFY(s.runTime.writeProperty("front", prop::Tag, "t"));
+        QCOMPARE(s.runTime.readProperty("front", prop::Tag).toString(), QString("t"));
+        QVERIFY(!s.runTime.readProperty("label", prop::Picture).isValid());
+        QVERIFY(!s.runTime.writeProperty("label", 99, 1));
+    }
+};
+
+QTEST_MAIN(SkinControlsTest)
+#include "SkinControlsTest.moc"

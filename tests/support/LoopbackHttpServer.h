@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace pelomir {
+
+// A scripted HTTP server on 127.0.0.1 with an ephemeral port. It serves one
+// connection at a time on its own thread, so a test may block inside a
+// synchronous client call or run a Qt event loop meanwhile. It also stands in
+// for an HTTP proxy: requests with an absolute-form target are served alike.
+class LoopbackHttpServer {
+public:
+    struct Request {
+        QByteArray raw;     // request line and headers, up to and including the blank line
+        QByteArray method;  // from the request line
+        QByteArray target;  // as sent: "/path?query", or "http://host/..." through a proxy
+        QByteArray version; // "HTTP/1.0"
+        QList<QByteArray> headerLines; // "Name: value", in arrival order
+
+        // The first value of a header, the name compared case-insensitively.
+        QByteArray header(const QByteArray& name) const;
+    };
+
+    // What to do with one connection once its request has been read.
+    struct Reply {
+        enum class Ending {
+            Close, // orderly close (FIN)
+            Reset, // abortive close (RST)
+            Hang,  // keep the connection open until the client leaves
+        };
+
+        QByteArray bytes;            // sent verbatim
+        qsizetype chunkSize = 0;     // 0 sends everything at once
+        int chunkDelayMs = 0;        // pause after each chunk
+        int pauseBeforeEndingMs = 0; // lets the client read what was sent before a Reset
+        Ending ending = Ending::Close;
+
+        // A complete answer with Content-Length and the given extra header lines
+        // ("Name: value\r\n" each).
+        static Reply http(int status, const QByteArray& body, const QByteArray& extraHeaders = {});
+        static Reply raw(const QByteArray& bytes);
+        static Reply closeWithoutAnswer();
+        static Reply neverAnswer();
+    };
+
+    using Handler = std::function<Reply(const Request&)>;
+
+    // Without a handler every request gets a 404.
+    explicit LoopbackHttpServer(Handler handler = {});
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>" followed by pathAndQuery (which starts with "/").
+    QByteArray url(const QByteArray& pathAndQuery) const;
+
+    // The handler runs on the server thread.
+    void setHandler(Handler handler);
+    // Every request received so far, oldest first.
+    QList<Request> requests() const;
+
+    // A loopback port that nothing listens on: bound once, then released.
+    static quint16 unusedPort();
+
+private:
+    enum class Wait { Ready, TimedOut, Stop };
+
+    void run();
+    void serve(int fd);
+    bool readRequest(int fd, Request& request);
+    bool sendAll(int fd, const char* data, qsizetype size);
+    void sendReply(int fd, const Reply& reply);
+    void waitForClientToLeave(int fd);
+    Wait waitFor(int fd, short events, int timeoutMs);
+    Reply answer(const Request& request);
+
+    int m_listenFd = -1;
+    int m_wakeFds[2] = {-1, -1};
+    quint16 m_port = 0;
+    std::atomic<bool> m_stopping = false;
+    mutable std::mutex m_mutex;
+    Handler m_handler;
+    QList<Request> m_requests;
+    std::thread m_thread;
+};
+
+} // namespace pelomir

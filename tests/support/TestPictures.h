@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+namespace pelomir::test {
+
+// Absolute path of a file in tests/fixtures/.
+QString fixturePath(const QString& name);
+// The bytes of a fixture; empty, with a warning, when it cannot be read.
+QByteArray fixtureBytes(const QString& name);
+
+// Pictures made at test time so that no big file is committed. The left half is red and the
+// right half blue; both compress to little, so they are quick to make.
+QByteArray makeLargeJpeg(QSize size);
+QByteArray makeLargePng(QSize size);
+
+// One-pixel black and white columns in the given Qt format ("png", "jpeg", ...): shrinking
+// them well gives an even grey, shrinking them badly gives black or white.
+QByteArray makeStripes(QSize size, const char* format);
+
+// A PNG whose header declares `declared` pixels, with a valid checksum, but whose data holds
+// almost nothing: a picture bomb when the size is huge.
+QByteArray makePngHeader(QSize declared);
+
+} // namespace pelomir::test

@@ -1,0 +1,382 @@
+// Writes the small pictures in tests/fixtures/ that the decoder tests read.
+//
+//   make_test_pictures <output dir>
+//
+// From the repository root: `build/dev/tools/make_test_pictures tests/fixtures`, or build the
+// `regenerate_test_pictures` target. The output is the same on every run.
+//
+// Most pictures show the same 4 x 3 colour grid (colourAt below); the JPEGs, being lossy, use
+// 16-pixel blocks of one colour each.
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QtEndian>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+QString g_outDir;
+
+QRgb colourAt(int x, int y) {
+    static const QRgb grid[3][4] = {
+        {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)},
+        {qRgb(0, 0, 0), qRgb(255, 255, 0), qRgb(0, 255, 255), qRgb(255, 0, 255)},
+        {qRgb(128, 128, 128), qRgb(255, 128, 0), qRgb(128, 0, 128), qRgb(0, 128, 128)},
+    };
+    return grid[y][x];
+}
+
+// The grid; with alpha, (0,0) is fully transparent and (1,0) half transparent.
+QImage gridImage(bool withAlpha) {
+    QImage image(4, 3, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            image.setPixel(x, y, colourAt(x, y));
+        }
+    }
+    if (withAlpha) {
+        image.setPixel(0, 0, qRgba(255, 0, 0, 0));
+        image.setPixel(1, 0, qRgba(0, 255, 0, 128));
+    }
+    return image;
+}
+
+void save(const QString& name, const QByteArray& bytes) {
+    QFile file(QDir(g_outDir).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "make_test_pictures: cannot write %s\n", qPrintable(file.fileName()));
+        std::exit(1);
+    }
+    std::printf("wrote %s (%lld bytes)\n", qPrintable(name), qlonglong(bytes.size()));
+}
+
+QByteArray encode(const QImage& image, const char* format, int quality = -1) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    if (!writer.write(image)) {
+        std::fprintf(stderr, "make_test_pictures: %s: %s\n", format,
+                     qPrintable(writer.errorString()));
+        std::exit(1);
+    }
+    return bytes;
+}
+
+// ---- GIF: a global 256-entry palette and LZW codes that never grow past 9 bits ----
+
+class GifBits {
+public:
+    void put(int code) {
+        m_acc |= quint32(code) << m_count;
+        m_count += kCodeBits;
+        while (m_count >= 8) {
+            m_bytes.append(char(m_acc & 0xff));
+            m_acc >>= 8;
+            m_count -= 8;
+        }
+    }
+    QByteArray finish() {
+        if (m_count > 0) {
+            m_bytes.append(char(m_acc & 0xff));
+        }
+        QByteArray blocks;
+        for (qsizetype at = 0; at < m_bytes.size(); at += 255) {
+            const QByteArray part = m_bytes.mid(at, 255);
+            blocks.append(char(part.size())).append(part);
+        }
+        return blocks.append('\0');
+    }
+    static constexpr int kCodeBits = 9;
+
+private:
+    QByteArray m_bytes;
+    quint32 m_acc = 0;
+    int m_count = 0;
+};
+
+// Every index is sent as a literal; a clear code before the table could need 10-bit codes.
+QByteArray gifPixelData(const std::vector<uchar>& indices) {
+    constexpr int kClear = 256;
+    constexpr int kEnd = 257;
+    constexpr int kRun = 250;
+    GifBits bits;
+    for (size_t i = 0; i < indices.size(); ++i) {
+        if (i % kRun == 0) {
+            bits.put(kClear);
+        }
+        bits.put(indices[i]);
+    }
+    bits.put(kEnd);
+    return QByteArray(1, char(8)) + bits.finish();
+}
+
+void putLe16(QByteArray& out, int v) {
+    out.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+}
+
+struct GifFrame {
+    std::vector<uchar> indices; // palette index per pixel, row by row
+    int transparentIndex = -1;
+};
+
+QByteArray gifFile(QSize size, const std::vector<QRgb>& palette,
+                   const std::vector<GifFrame>& frames) {
+    QByteArray out("GIF89a");
+    putLe16(out, size.width());
+    putLe16(out, size.height());
+    out.append(char(0xf7)).append('\0').append('\0'); // global table of 256 colours
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < int(palette.size()) ? palette[size_t(i)] : 0;
+        out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+    }
+    if (frames.size() > 1) {
+        out.append("\x21\xff\x0bNETSCAPE2.0\x03\x01", 16);
+        out.append('\0').append('\0').append('\0'); // loop forever
+    }
+    for (const GifFrame& frame : frames) {
+        const bool transparent = frame.transparentIndex >= 0;
+        out.append("\x21\xf9\x04", 3).append(char(transparent ? 0x09 : 0x08));
+        putLe16(out, 20); // 0.2 s per frame
+        out.append(char(transparent ? frame.transparentIndex : 0)).append('\0');
+        out.append(',');
+        putLe16(out, 0);
+        putLe16(out, 0);
+        putLe16(out, size.width());
+        putLe16(out, size.height());
+        out.append('\0');
+        out.append(gifPixelData(frame.indices));
+    }
+    return out.append(';');
+}
+
+void writeGifs() {
+    std::vector<QRgb> palette;
+    GifFrame grid;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            grid.indices.push_back(uchar(palette.size()));
+            palette.push_back(colourAt(x, y));
+        }
+    }
+    save("grid.gif", gifFile(QSize(4, 3), palette, {grid}));
+
+    // Frame 1 red with a transparent top-left pixel, frame 2 blue.
+    GifFrame red{std::vector<uchar>(12, 1), 0};
+    red.indices[0] = 0;
+    const GifFrame blue{std::vector<uchar>(12, 2), -1};
+    save("animated.gif",
+         gifFile(QSize(4, 3), {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)}, {red, blue}));
+}
+
+// ---- JPEG through libjpeg: CMYK, and an EXIF orientation ----
+
+// 64 x 32 in four 32 x 16 quadrants: red, blue / green, yellow.
+QRgb quadrantColour(int x, int y) {
+    static const QRgb quadrants[2][2] = {{qRgb(255, 0, 0), qRgb(0, 0, 255)},
+                                         {qRgb(0, 255, 0), qRgb(255, 255, 0)}};
+    return quadrants[y / 16][x / 32];
+}
+
+// An EXIF block holding only the orientation tag.
+QByteArray exifOrientation(quint16 orientation) {
+    QByteArray exif("Exif\0\0II*\0\x08\0\0\0", 14);
+    putLe16(exif, 1);                                       // one IFD entry
+    exif.append("\x12\x01\x03\0\x01\0\0\0", 8);             // 0x0112, SHORT, count 1
+    putLe16(exif, orientation);
+    exif.append("\0\0\0\0\0\0", 6);                         // value padding, no next IFD
+    return exif;
+}
+
+// cmyk: Adobe-style inverted CMYK (255 = no ink), as photo editors write it.
+QByteArray libjpegQuadrants(bool cmyk, const QByteArray& app1) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &data, &size);
+    cinfo.image_width = 64;
+    cinfo.image_height = 32;
+    cinfo.input_components = cmyk ? 4 : 3;
+    cinfo.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        cinfo.comp_info[c].h_samp_factor = 1; // no chroma subsampling: crisp quadrants
+        cinfo.comp_info[c].v_samp_factor = 1;
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    if (!app1.isEmpty()) {
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.constData()),
+                          unsigned(app1.size()));
+    }
+    std::vector<JSAMPLE> row(size_t(64 * cinfo.input_components));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (int x = 0; x < 64; ++x) {
+            const QRgb c = quadrantColour(x, int(cinfo.next_scanline));
+            JSAMPLE* px = &row[size_t(x * cinfo.input_components)];
+            const int k = 255 - qMax(qRed(c), qMax(qGreen(c), qBlue(c)));
+            if (cmyk) {
+                const int white = 255 - k;
+                px[0] = JSAMPLE(white ? qRed(c) * 255 / white : 0);
+                px[1] = JSAMPLE(white ? qGreen(c) * 255 / white : 0);
+                px[2] = JSAMPLE(white ? qBlue(c) * 255 / white : 0);
+                px[3] = JSAMPLE(white);
+            } else {
+                px[0] = JSAMPLE(qRed(c));
+                px[1] = JSAMPLE(qGreen(c));
+                px[2] = JSAMPLE(qBlue(c));
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    std::free(data);
+    return bytes;
+}
+
+// Noise does not compress, so cutting the file in half cuts into the pixel data.
+QImage noiseImage() {
+    QImage image(64, 64, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            image.setPixel(x, y, qRgb(int(seed >> 24), int((seed >> 16) & 0xff), (x * 4) & 0xff));
+        }
+    }
+    return image;
+}
+
+void writeJpegs() {
+    save("quadrants.jpg", libjpegQuadrants(false, {}));
+    save("cmyk.jpg", libjpegQuadrants(true, {}));
+    save("rotated.jpg", libjpegQuadrants(false, exifOrientation(6))); // shown turned right
+    const QByteArray noise = encode(noiseImage(), "jpeg", 90);
+    save("truncated_scan.jpg", noise.left(noise.size() / 2));
+    save("truncated_header.jpg", noise.left(120));
+}
+
+// ---- PNG ----
+
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xffffffffu;
+    for (const char ch : bytes) {
+        crc ^= uchar(ch);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& body) {
+    QByteArray typed = QByteArray(type, 4) + body;
+    QByteArray out(4, '\0');
+    qToBigEndian(quint32(body.size()), out.data());
+    out += typed;
+    QByteArray crc(4, '\0');
+    qToBigEndian(crc32(typed), crc.data());
+    return out + crc;
+}
+
+// A valid header declaring 100000 x 100000 pixels, followed by one tiny row of data.
+QByteArray pictureBomb() {
+    QByteArray ihdr(13, '\0');
+    qToBigEndian(quint32(100000), ihdr.data());
+    qToBigEndian(quint32(100000), ihdr.data() + 4);
+    ihdr[8] = 8; // 8-bit
+    ihdr[9] = 2; // RGB
+    const QByteArray idat = qCompress(QByteArray(64, '\0')).mid(4); // drop Qt's length prefix
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", idat) +
+           pngChunk("IEND", {});
+}
+
+QImage deepImage() {
+    QImage image(4, 3, QImage::Format_RGBA64);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            image.setPixelColor(x, y, QColor(colourAt(x, y)));
+        }
+    }
+    image.setPixelColor(0, 0, QColor::fromRgba64(0xffff, 0, 0, 0));
+    return image;
+}
+
+void writePngs() {
+    save("grid.png", encode(gridImage(false), "png"));
+    save("alpha.png", encode(gridImage(true), "png"));
+    save("deep16.png", encode(deepImage(), "png"));
+    save("palette.png", encode(gridImage(false).convertToFormat(QImage::Format_Indexed8), "png"));
+    const QByteArray noise = encode(noiseImage(), "png");
+    save("truncated.png", noise.left(noise.size() / 2));
+    save("bomb.png", pictureBomb());
+}
+
+// ---- ICO: Qt writes one image per file, so the directories are merged here ----
+
+QByteArray icoFile(const std::vector<QImage>& images) {
+    const int count = int(images.size());
+    QByteArray dir("\0\0\x01\0", 4);
+    putLe16(dir, count);
+    QByteArray data;
+    for (const QImage& image : images) {
+        const QByteArray single = encode(image, "ico");
+        QByteArray entry = single.mid(6, 16);
+        const QByteArray body = single.mid(qFromLittleEndian<quint32>(entry.constData() + 12));
+        qToLittleEndian(quint32(6 + 16 * count + data.size()), entry.data() + 12);
+        dir += entry;
+        data += body;
+    }
+    return dir + data;
+}
+
+QImage iconImage(int side, QRgb colour) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(colour);
+    image.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    return image;
+}
+
+void writeOthers() {
+    save("grid.bmp", encode(gridImage(false), "bmp"));
+    save("grid.tiff", encode(gridImage(false), "tiff"));
+    save("alpha.webp", encode(gridImage(true), "webp", 100)); // 100: lossless
+    save("icon.ico", icoFile({iconImage(32, qRgb(0, 255, 0)), iconImage(48, qRgb(0, 0, 255)),
+                              iconImage(16, qRgb(255, 0, 0))}));
+    save("notes.txt", QByteArray("这不是图片，只是一段文字。\nNot a picture, just some text.\n"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_test_pictures <output dir>\n");
+        return 2;
+    }
+    g_outDir = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(g_outDir)) {
+        std::fprintf(stderr, "make_test_pictures: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    writeGifs();
+    writeJpegs();
+    writePngs();
+    writeOthers();
+    return 0;
+}
