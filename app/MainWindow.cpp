@@ -2,7 +2,10 @@
 
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
+#include "features/DownloadHandler.h"
 #include "features/DragHandler.h"
+#include "features/ImportHandler.h"
+#include "features/SaveHandler.h"
 #include "platform/PropertyIds.h"
 #include "platform/RunTime.h"
 #include "platform/skin/FileDialogControl.h"
@@ -54,7 +57,11 @@ QFont fontOf(const ControlDescription& d) {
 
 } // namespace
 
-struct MainWindow::Handlers {};
+struct MainWindow::Handlers {
+    explicit Handlers(RunTime& rt) : download(rt), save(rt) {}
+    DownloadHandler download;
+    SaveHandler save;
+};
 
 MainWindow::~MainWindow() = default;
 
@@ -72,6 +79,7 @@ std::unique_ptr<MainWindow> MainWindow::load(const WindowDescription& descriptio
         return nullptr;
     }
     main->bindEvents();
+    main->setTabOrder();
     return main;
 }
 
@@ -158,10 +166,36 @@ SkinControl* MainWindow::createControl(const ControlDescription& d) {
 
 void MainWindow::bindEvents() {
     RunTime& rt = *m_runTime;
-    control(names::CloseButton)->bindEvent(SkinButton::kClickEvent, [&rt] { rt.exit(0); });
+    m_handlers = std::make_unique<Handlers>(rt);
+    DownloadHandler& download = m_handlers->download;
+    SaveHandler& save = m_handlers->save;
+    const int click = SkinButton::kClickEvent;
+    control(names::CloseButton)->bindEvent(click, [&rt] { rt.exit(0); });
+    control(names::ImportButton)->bindEvent(click, [&rt] { importPicture(rt, names::AvatarBox); });
+    control(names::IconImportButton)->bindEvent(click, [&rt] { importPicture(rt, names::IconBox); });
+    control(names::DownloadButton)->bindEvent(click, [&download] { download.download(); });
+    control(names::SaveButton)->bindEvent(click, [&save] { save.save(); });
     control(names::IconBox)->bindEvent(SkinPicture::kPointerMovedEvent, [&rt] { dragIconBox(rt); });
+    auto* numberBox = rt.control<SkinEdit>(names::NumberBox);
+    QObject::connect(numberBox, &QLineEdit::returnPressed, numberBox,
+                     [&download] { download.download(); });
 }
 
-void MainWindow::show() { m_window->show(); }
+void MainWindow::setTabOrder() {
+    const QString order[] = {names::NumberBox,    names::DownloadButton, names::IconImportButton,
+                             names::ImportButton, names::SaveButton,     names::CloseButton};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(control(order[i])->widget(), control(order[i + 1])->widget());
+    }
+}
+
+DownloadHandler& MainWindow::downloadHandler() const { return m_handlers->download; }
+
+SaveHandler& MainWindow::saveHandler() const { return m_handlers->save; }
+
+void MainWindow::show() {
+    m_window->show();
+    control(names::NumberBox)->widget()->setFocus();
+}
 
 } // namespace pelomir

@@ -8,6 +8,8 @@
 
 namespace pelomir {
 
+class DownloadHandler;
+class SaveHandler;
 struct ControlDescription;
 struct WindowDescription;
 
@@ -26,11 +28,15 @@ public:
 
     void show();
 
+    DownloadHandler& downloadHandler() const;
+    SaveHandler& saveHandler() const;
+
 private:
     MainWindow() = default;
     bool createControls(const WindowDescription& description);
     SkinControl* createControl(const ControlDescription& d);
     void bindEvents();
+    void setTabOrder();
 
     std::unique_ptr<SkinWindow> m_window;
     std::unique_ptr<RunTime> m_runTime;

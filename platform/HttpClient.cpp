@@ -1,8 +1,7 @@
 #include "platform/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
+#include <curl/curl.h>
 #include <memory>
 
 static_assert(LIBCURL_VERSION_NUM >= 0x075500, "libcurl 7.85 or newer is needed");
@@ -138,7 +137,7 @@ CURLcode configure(Transfer& transfer, const QByteArray& url, const HttpOptions&
         .set(CURLOPT_MAXREDIRS, long(options.maxRedirects))
         .set(CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs))
         .set(CURLOPT_TIMEOUT_MS, long(options.totalTimeoutMs))
-
+        .set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(std::max<qint64>(options.maxBodyBytes, 0)))
         .set(CURLOPT_NOSIGNAL, 1L)
         .set(CURLOPT_ERRORBUFFER, errorText)
         .set(CURLOPT_WRITEFUNCTION, &onBody)
@@ -187,7 +186,8 @@ QString detailOf(CURLcode code, const char* errorText, HttpOutcome outcome, long
     if (outcome == HttpOutcome::TooLarge && code == CURLE_WRITE_ERROR)
         return QStringLiteral("body exceeds %1 bytes").arg(limit);
     if (code == CURLE_OK)
-        return outcome == HttpOutcome::Ok ? QString() : QStringLiteral("HTTP status %1").arg(status);
+        return outcome == HttpOutcome::Ok ? QString()
+                                          : QStringLiteral("HTTP status %1").arg(status);
     if (errorText[0] != '\0')
         return QString::fromUtf8(errorText);
     return QString::fromUtf8(curl_easy_strerror(code));

@@ -58,6 +58,7 @@ public:
     qintptr sendMessage(WindowHandle handle, unsigned message, quintptr wParam, qintptr lParam);
 
     QString runDirectory() const { return m_runDirectory; }
+    void setRunDirectory(const QString& directory) { m_runDirectory = directory; }
     // The program file's directory without a trailing separator.
     static QString runDirectoryOf(const QString& programPath);
     static QString programRunDirectory();

@@ -13,6 +13,12 @@ set(PELOMIR_ASSET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/assets/IcoWriter.h
   ${CMAKE_CURRENT_LIST_DIR}/assets/PaintKit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/PaintKit.h
+  ${CMAKE_CURRENT_LIST_DIR}/assets/PopArtProps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/PopArtProps.h
+  ${CMAKE_CURRENT_LIST_DIR}/assets/PopArtSinger.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/PopArtSinger.h
+  ${CMAKE_CURRENT_LIST_DIR}/assets/ShirtBadge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/ShirtBadge.h
 )
 add_executable(make_assets ${PELOMIR_ASSET_SOURCES})
 target_include_directories(make_assets PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)

@@ -8,6 +8,8 @@
 #include "tools/assets/Bird.h"
 #include "tools/assets/Emblem.h"
 #include "tools/assets/IcoWriter.h"
+#include "tools/assets/PopArtSinger.h"
+#include "tools/assets/ShirtBadge.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +50,7 @@ bool writeRgb(const QImage& image, const QString& path) {
     return writeImage(image.convertToFormat(QImage::Format_RGB888), path, "png", 0);
 }
 
-[[maybe_unused]] bool writeJpeg(const QImage& image, const QString& path) {
+bool writeJpeg(const QImage& image, const QString& path) {
     return writeImage(image.convertToFormat(QImage::Format_RGB32), path, "jpeg", 92);
 }
 
@@ -98,6 +100,14 @@ std::vector<Job> jobs() {
     return {
         {QStringLiteral("icon"),
          [](const QDir& d) { return writeRgba(paintEmblem(), d.filePath(QStringLiteral("icon.png"))); }},
+        {QStringLiteral("avatar"),
+         [](const QDir& d) {
+             return writeJpeg(paintPopArtSinger(), d.filePath(QStringLiteral("avatar.jpg")));
+         }},
+        {QStringLiteral("badge"),
+         [](const QDir& d) {
+             return writeJpeg(paintShirtBadge(), d.filePath(QStringLiteral("badge.jpg")));
+         }},
         {QStringLiteral("hicolor"), writeHicolor},
         {QStringLiteral("ico"), writeIco},
         {QStringLiteral("skin_panel"),

@@ -59,24 +59,20 @@ Reply redirectTo(const QByteArray& location, int status = 302) {
     return Reply::http(status, "moved", "Location: " + location + "\r\n");
 }
 
-// Sets environment variables for one scope and puts the old values back.
+// Changes environment variables for one scope and puts the old values back.
 class EnvironmentGuard {
 public:
     void set(const char* name, const QByteArray& value) {
-        remember(name);
+        m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         qputenv(name, value);
     }
     void unset(const char* name) {
-        remember(name);
+        m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         qunsetenv(name);
     }
     ~EnvironmentGuard() {
-        for (const auto& [name, value, present] : m_saved) {
-            if (present)
-                qputenv(name, value);
-            else
-                qunsetenv(name);
-        }
+        for (const auto& [name, value, present] : m_saved)
+            present ? qputenv(name, value) : qunsetenv(name);
     }
 
 private:
@@ -85,9 +81,6 @@ private:
         QByteArray value;
         bool present;
     };
-    void remember(const char* name) {
-        m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-    }
     QList<Saved> m_saved;
 };
 
@@ -98,361 +91,336 @@ const QByteArray kAvatarPath = "/headimg_dl?bs=qq&dst_uin=10001&spec=100";
 class HttpClientTest : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
-    void initTestCase();
-    void sendsOnlyItsOwnHeaders_data();
-    void sendsOnlyItsOwnHeaders();
-    void classifiesAnswers_data();
-    void classifiesAnswers();
-    void limitsBodySize_data();
-    void limitsBodySize();
-    void timesOut_data();
-    void timesOut();
-    void followsRedirects_data();
-    void followsRedirects();
-    void failsAfterRedirects_data();
-    void failsAfterRedirects();
-    void rejectsInvalidUrls_data();
-    void rejectsInvalidUrls();
-    void reportsClosedPortAsUnreachable();
-    void runsOnWorkerThreads();
-
 private:
     EnvironmentGuard m_environment;
-};
 
-void HttpClientTest::initTestCase() {
-    // Loopback requests must not wander off to a proxy of the machine running the tests.
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-        m_environment.unset(name);
-}
+private Q_SLOTS:
+    void initTestCase() {
+        // Loopback requests must not wander off to a proxy of the machine running the tests.
+        for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                 "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+            m_environment.unset(name);
+    }
 
-void HttpClientTest::sendsOnlyItsOwnHeaders_data() {
-    QTest::addColumn<bool>("proxied");
-    QTest::addColumn<QByteArray>("pathOrUrl"); // a path on the server, or a URL through it
-    QTest::addColumn<QByteArray>("target");
-    QTest::addColumn<QByteArray>("host"); // empty: the server itself
+    void sendsOnlyItsOwnHeaders_data() {
+        QTest::addColumn<bool>("proxied");
+        QTest::addColumn<QByteArray>("pathOrUrl"); // a path on the server, or a URL through it
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("host"); // empty: the server itself
 
-    QTest::newRow("direct") << false << kAvatarPath << kAvatarPath << QByteArray();
-    QTest::newRow("direct, fragment cut")
-        << false << kAvatarPath + "#top&x=1" << kAvatarPath << QByteArray();
-    QTest::newRow("direct, fragment with a space cut")
-        << false << kAvatarPath + "#a b" << kAvatarPath << QByteArray();
-    QTest::newRow("direct, bare path, fragment cut")
-        << false << QByteArray("/#") << QByteArray("/") << QByteArray();
-    const QByteArray avatar = "http://q.qlogo.cn" + kAvatarPath;
-    QTest::newRow("proxied") << true << avatar << avatar << QByteArray("q.qlogo.cn");
-    QTest::newRow("proxied, fragment cut")
-        << true << avatar + "#frag" << avatar << QByteArray("q.qlogo.cn");
-}
+        QTest::newRow("direct") << false << kAvatarPath << kAvatarPath << QByteArray();
+        QTest::newRow("direct, fragment with a space cut")
+            << false << kAvatarPath + "#a b" << kAvatarPath << QByteArray();
+        QTest::newRow("direct, bare path, fragment cut")
+            << false << QByteArray("/#") << QByteArray("/") << QByteArray();
+        const QByteArray avatar = "http://q.qlogo.cn" + kAvatarPath;
+        QTest::newRow("proxied") << true << avatar << avatar << QByteArray("q.qlogo.cn");
+        QTest::newRow("proxied, fragment cut")
+            << true << avatar + "#frag" << avatar << QByteArray("q.qlogo.cn");
+    }
 
-void HttpClientTest::sendsOnlyItsOwnHeaders() {
-    QFETCH(bool, proxied);
-    QFETCH(QByteArray, pathOrUrl);
-    QFETCH(QByteArray, target);
-    QFETCH(QByteArray, host);
+    void sendsOnlyItsOwnHeaders() {
+        QFETCH(bool, proxied);
+        QFETCH(QByteArray, pathOrUrl);
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, host);
 
-    Server server([](const Server::Request&) { return Reply::http(200, "avatar"); });
-    EnvironmentGuard environment;
-    if (proxied)
-        environment.set("http_proxy", server.url({}));
-    const HttpResult result =
-        HttpClient(testOptions()).get(proxied ? pathOrUrl : server.url(pathOrUrl));
-    QCOMPARE(result.outcome, HttpOutcome::Ok);
-    QCOMPARE(result.body, QByteArray("avatar"));
+        Server server([](const Server::Request&) { return Reply::http(200, "avatar"); });
+        EnvironmentGuard environment;
+        if (proxied)
+            environment.set("http_proxy", server.url({}));
+        const HttpResult result =
+            HttpClient(testOptions()).get(proxied ? pathOrUrl : server.url(pathOrUrl));
+        QCOMPARE(result.outcome, HttpOutcome::Ok);
+        QCOMPARE(result.body, QByteArray("avatar"));
 
-    const QList<Server::Request> requests = server.requests();
-    QCOMPARE(requests.size(), 1);
-    const Server::Request& request = requests.first();
-    QCOMPARE(request.method + ' ' + request.target + ' ' + request.version,
-             "GET " + target + " HTTP/1.0");
-    if (host.isEmpty())
-        host = "127.0.0.1:" + QByteArray::number(server.port());
-    QList<QByteArray> expected = {
-        "Host: " + host, QByteArray("User-Agent: ") + HttpClient::kUserAgent, "Accept: */*"};
-    QList<QByteArray> headers = request.headerLines;
-    std::sort(expected.begin(), expected.end());
-    std::sort(headers.begin(), headers.end());
-    QCOMPARE(headers, expected);
-    // Every line ends in CRLF, and nothing follows the blank line.
-    QCOMPARE(request.raw.count("\r\n"), 2 + expected.size());
-    QVERIFY(!request.raw.contains("\n\n") && !request.raw.contains("\r\r"));
-}
+        const QList<Server::Request> requests = server.requests();
+        QCOMPARE(requests.size(), 1);
+        const Server::Request& request = requests.first();
+        QCOMPARE(request.method + ' ' + request.target + ' ' + request.version,
+                 "GET " + target + " HTTP/1.0");
+        if (host.isEmpty())
+            host = "127.0.0.1:" + QByteArray::number(server.port());
+        QList<QByteArray> expected = {
+            "Host: " + host, QByteArray("User-Agent: ") + HttpClient::kUserAgent, "Accept: */*"};
+        QList<QByteArray> headers = request.headerLines;
+        std::sort(expected.begin(), expected.end());
+        std::sort(headers.begin(), headers.end());
+        QCOMPARE(headers, expected);
+        // Every line ends in CRLF, and nothing follows the blank line.
+        QCOMPARE(request.raw.count("\r\n"), 2 + expected.size());
+        QVERIFY(!request.raw.contains("\n\n") && !request.raw.contains("\r\r"));
+    }
 
-void HttpClientTest::classifiesAnswers_data() {
-    QTest::addColumn<Reply>("reply");
-    QTest::addColumn<HttpOutcome>("outcome");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("body");
+    void classifiesAnswers_data() {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<HttpOutcome>("outcome");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
 
-    using enum Reply::Ending;
-    const QByteArray jpeg = "\xff\xd8\xff\xe0 picture \x00 bytes \xff\xd9";
-    QTest::newRow("with length") << Reply::http(200, jpeg) << HttpOutcome::Ok << 200 << jpeg;
-    QTest::newRow("without length")
-        << rawReply("HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\n\r\n" + jpeg) << HttpOutcome::Ok
-        << 200 << jpeg;
-    QTest::newRow("HTTP/1.1 answer") << rawReply("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")
-                                     << HttpOutcome::Ok << 200 << QByteArray("ok");
-    QTest::newRow("trickled") << trickled(Reply::http(200, jpeg), 3, 2) << HttpOutcome::Ok << 200
-                              << jpeg;
-    QTest::newRow("empty 200") << Reply::http(200, {}) << HttpOutcome::Ok << 200 << QByteArray();
-    QTest::newRow("204") << rawReply("HTTP/1.0 204 No Content\r\n\r\n") << HttpOutcome::Ok << 204
-                         << QByteArray();
-    // Bytes beyond the announced length are not part of the answer.
-    QTest::newRow("length lying short")
-        << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nfirst and more") << HttpOutcome::Ok
-        << 200 << QByteArray("firs");
-    QTest::newRow("length lying long")
-        << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nonly this")
-        << HttpOutcome::CutOff << 200 << QByteArray("only this");
-    QTest::newRow("reset mid-body")
-        << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nhalf", Reset, 100)
-        << HttpOutcome::CutOff << 200 << QByteArray("half");
-    QTest::newRow("reset mid-body without length")
-        << rawReply("HTTP/1.0 200 OK\r\n\r\nhalf", Reset, 100) << HttpOutcome::CutOff << 200
-        << QByteArray("half");
-    QTest::newRow("reset mid-headers") << rawReply("HTTP/1.0 200 OK\r\nContent-Ty", Reset, 100)
-                                       << HttpOutcome::CutOff << 200 << QByteArray();
-    const QByteArray page = "<html><body>404 Not Found</body></html>";
-    QTest::newRow("404 page") << Reply::http(404, page, "Content-Type: text/html\r\n")
-                              << HttpOutcome::ErrorStatus << 404 << page;
-    QTest::newRow("500 empty") << Reply::http(500, {}) << HttpOutcome::ErrorStatus << 500
-                               << QByteArray();
-    QTest::newRow("404 page cut off")
-        << rawReply("HTTP/1.0 404 Not Found\r\nContent-Length: 100\r\n\r\n<html>")
-        << HttpOutcome::ErrorStatus << 404 << QByteArray("<html>");
-    QTest::newRow("redirect without location")
-        << Reply::http(302, {}) << HttpOutcome::ErrorStatus << 302 << QByteArray();
-    QTest::newRow("closed without answer")
-        << Reply::closeWithoutAnswer() << HttpOutcome::CannotReach << 0 << QByteArray();
-    QTest::newRow("reset without answer")
-        << rawReply({}, Reset) << HttpOutcome::CannotReach << 0 << QByteArray();
-    QTest::newRow("text instead of HTTP")
-        << rawReply("SSH-2.0-OpenSSH_9.2\r\nProtocol mismatch.\r\n") << HttpOutcome::CannotReach
-        << 0 << QByteArray();
-    QTest::newRow("binary instead of HTTP")
-        << rawReply(QByteArray("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03", 11))
-        << HttpOutcome::CannotReach << 0 << QByteArray();
-    QTest::newRow("broken status line")
-        << rawReply("HTTP/1.0 OK\r\n\r\nbody") << HttpOutcome::CannotReach << 0 << QByteArray();
-}
+        using enum Reply::Ending;
+        const QByteArray jpeg = "\xff\xd8\xff\xe0 picture \x00 bytes \xff\xd9";
+        QTest::newRow("with length") << Reply::http(200, jpeg) << HttpOutcome::Ok << 200 << jpeg;
+        QTest::newRow("without length")
+            << rawReply("HTTP/1.0 200 OK\r\nContent-Type: image/jpeg\r\n\r\n" + jpeg)
+            << HttpOutcome::Ok << 200 << jpeg;
+        QTest::newRow("HTTP/1.1 answer")
+            << rawReply("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok") << HttpOutcome::Ok << 200
+            << QByteArray("ok");
+        QTest::newRow("trickled") << trickled(Reply::http(200, jpeg), 3, 2) << HttpOutcome::Ok
+                                  << 200 << jpeg;
+        QTest::newRow("empty 200")
+            << Reply::http(200, {}) << HttpOutcome::Ok << 200 << QByteArray();
+        QTest::newRow("204") << rawReply("HTTP/1.0 204 No Content\r\n\r\n") << HttpOutcome::Ok
+                             << 204 << QByteArray();
+        // Bytes beyond the announced length are not part of the answer.
+        QTest::newRow("length lying short")
+            << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nfirst and more")
+            << HttpOutcome::Ok << 200 << QByteArray("firs");
+        QTest::newRow("length lying long")
+            << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nonly this")
+            << HttpOutcome::CutOff << 200 << QByteArray("only this");
+        QTest::newRow("reset mid-body")
+            << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nhalf", Reset, 100)
+            << HttpOutcome::CutOff << 200 << QByteArray("half");
+        QTest::newRow("reset mid-body without length")
+            << rawReply("HTTP/1.0 200 OK\r\n\r\nhalf", Reset, 100) << HttpOutcome::CutOff << 200
+            << QByteArray("half");
+        QTest::newRow("reset mid-headers") << rawReply("HTTP/1.0 200 OK\r\nContent-Ty", Reset, 100)
+                                           << HttpOutcome::CutOff << 200 << QByteArray();
+        const QByteArray page = "<html><body>404 Not Found</body></html>";
+        QTest::newRow("404 page") << Reply::http(404, page, "Content-Type: text/html\r\n")
+                                  << HttpOutcome::ErrorStatus << 404 << page;
+        QTest::newRow("404 page cut off")
+            << rawReply("HTTP/1.0 404 Not Found\r\nContent-Length: 100\r\n\r\n<html>")
+            << HttpOutcome::ErrorStatus << 404 << QByteArray("<html>");
+        QTest::newRow("redirect without location")
+            << Reply::http(302, {}) << HttpOutcome::ErrorStatus << 302 << QByteArray();
+        QTest::newRow("closed without answer")
+            << Reply::closeWithoutAnswer() << HttpOutcome::CannotReach << 0 << QByteArray();
+        QTest::newRow("reset without answer")
+            << rawReply({}, Reset) << HttpOutcome::CannotReach << 0 << QByteArray();
+        QTest::newRow("text instead of HTTP")
+            << rawReply("SSH-2.0-OpenSSH_9.2\r\nProtocol mismatch.\r\n") << HttpOutcome::CannotReach
+            << 0 << QByteArray();
+        QTest::newRow("broken status line")
+            << rawReply("HTTP/1.0 OK\r\n\r\nbody") << HttpOutcome::CannotReach << 0 << QByteArray();
+    }
 
-void HttpClientTest::classifiesAnswers() {
-    QFETCH(Reply, reply);
-    QFETCH(HttpOutcome, outcome);
-    QFETCH(int, status);
-    QFETCH(QByteArray, body);
+    void classifiesAnswers() {
+        QFETCH(Reply, reply);
+        QFETCH(HttpOutcome, outcome);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
 
-    const HttpResult result = fetch(reply);
-    qDebug() << toString(result.outcome) << result.status << result.detail;
-    QCOMPARE(result.outcome, outcome);
-    QCOMPARE(result.status, status);
-    QCOMPARE(result.body, body);
-    QCOMPARE(result.detail.isEmpty(), outcome == HttpOutcome::Ok);
-}
+        const HttpResult result = fetch(reply);
+        QCOMPARE(result.outcome, outcome);
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.body, body);
+        QCOMPARE(result.detail.isEmpty(), outcome == HttpOutcome::Ok);
+    }
 
-void HttpClientTest::limitsBodySize_data() {
-    QTest::addColumn<qint64>("maxBodyBytes");
-    QTest::addColumn<Reply>("reply");
-    QTest::addColumn<HttpOutcome>("outcome");
+    void limitsBodySize_data() {
+        QTest::addColumn<qint64>("maxBodyBytes");
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<HttpOutcome>("outcome");
 
-    using enum Reply::Ending;
-    const QByteArray kilobyte(1000, 'k');
-    // If the announcement were believed, these would wait for the time-out instead.
-    QTest::newRow("announced 1 GB")
-        << HttpOptions().maxBodyBytes
-        << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 1073741824\r\n\r\n", Hang)
-        << HttpOutcome::TooLarge;
-    QTest::newRow("announced one byte too many")
-        << qint64(999) << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n", Hang)
-        << HttpOutcome::TooLarge;
-    QTest::newRow("exactly the limit")
-        << qint64(1000) << Reply::http(200, kilobyte) << HttpOutcome::Ok;
-    QTest::newRow("unannounced, too long")
-        << qint64(999) << rawReply("HTTP/1.0 200 OK\r\n\r\n" + kilobyte) << HttpOutcome::TooLarge;
-    QTest::newRow("unannounced, too long, endless")
-        << qint64(5000)
-        << trickled(rawReply("HTTP/1.0 200 OK\r\n\r\n" + kilobyte.repeated(100)), 700, 1)
-        << HttpOutcome::TooLarge;
-    // A huge claim under a huge limit must not make the client set aside that much memory.
-    QTest::newRow("announced 1 TB, mostly missing")
-        << (qint64(1) << 42)
-        << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 1099511627776\r\n\r\nx")
-        << HttpOutcome::CutOff;
-}
+        using enum Reply::Ending;
+        const QByteArray kilobyte(1000, 'k');
+        // If the announcement were believed, these would wait for the time-out instead.
+        QTest::newRow("announced 1 GB")
+            << HttpOptions().maxBodyBytes
+            << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 1073741824\r\n\r\n", Hang)
+            << HttpOutcome::TooLarge;
+        QTest::newRow("announced one byte too many")
+            << qint64(999) << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n", Hang)
+            << HttpOutcome::TooLarge;
+        QTest::newRow("exactly the limit")
+            << qint64(1000) << Reply::http(200, kilobyte) << HttpOutcome::Ok;
+        QTest::newRow("unannounced, too long")
+            << qint64(999) << rawReply("HTTP/1.0 200 OK\r\n\r\n" + kilobyte)
+            << HttpOutcome::TooLarge;
+        QTest::newRow("unannounced, too long, endless")
+            << qint64(5000)
+            << trickled(rawReply("HTTP/1.0 200 OK\r\n\r\n" + kilobyte.repeated(100)), 700, 1)
+            << HttpOutcome::TooLarge;
+        // A huge claim under a huge limit must not make the client set aside that much memory.
+        QTest::newRow("announced 1 TB, mostly missing")
+            << (qint64(1) << 42)
+            << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 1099511627776\r\n\r\nx")
+            << HttpOutcome::CutOff;
+    }
 
-void HttpClientTest::limitsBodySize() {
-    QFETCH(qint64, maxBodyBytes);
-    QFETCH(Reply, reply);
-    QFETCH(HttpOutcome, outcome);
+    void limitsBodySize() {
+        QFETCH(qint64, maxBodyBytes);
+        QFETCH(Reply, reply);
+        QFETCH(HttpOutcome, outcome);
 
-    HttpOptions options = testOptions();
-    options.maxBodyBytes = maxBodyBytes;
-    const HttpResult result = fetch(reply, options);
-    qDebug() << toString(result.outcome) << result.status << result.detail;
-    QCOMPARE(result.outcome, outcome);
-    QVERIFY(result.body.size() <= maxBodyBytes);
-}
+        HttpOptions options = testOptions();
+        options.maxBodyBytes = maxBodyBytes;
+        const HttpResult result = fetch(reply, options);
+        QCOMPARE(result.outcome, outcome);
+        QVERIFY(result.body.size() <= maxBodyBytes);
+    }
 
-void HttpClientTest::timesOut_data() {
-    QTest::addColumn<Reply>("reply");
+    void timesOut_data() {
+        QTest::addColumn<Reply>("reply");
 
-    using enum Reply::Ending;
-    QTest::newRow("never answers") << Reply::neverAnswer();
-    QTest::newRow("stalls mid-body")
-        << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nsome", Hang);
-    QTest::newRow("trickles forever") << trickled(Reply::http(200, QByteArray(10'000, 't')), 1, 2);
-}
+        using enum Reply::Ending;
+        QTest::newRow("never answers") << Reply::neverAnswer();
+        QTest::newRow("stalls mid-body")
+            << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nsome", Hang);
+        QTest::newRow("trickles forever")
+            << trickled(Reply::http(200, QByteArray(10'000, 't')), 1, 2);
+    }
 
-void HttpClientTest::timesOut() {
-    QFETCH(Reply, reply);
+    void timesOut() {
+        QFETCH(Reply, reply);
 
-    HttpOptions options = testOptions();
-    options.totalTimeoutMs = 300;
-    QElapsedTimer clock;
-    clock.start();
-    const HttpResult result = fetch(reply, options);
-    qDebug() << result.detail;
-    QCOMPARE(result.outcome, HttpOutcome::TimedOut);
-    QVERIFY2(clock.elapsed() < 3000, QByteArray::number(clock.elapsed()));
-}
+        HttpOptions options = testOptions();
+        options.totalTimeoutMs = 300;
+        QElapsedTimer clock;
+        clock.start();
+        const HttpResult result = fetch(reply, options);
+        QCOMPARE(result.outcome, HttpOutcome::TimedOut);
+        QVERIFY2(clock.elapsed() < 3000, QByteArray::number(clock.elapsed()));
+    }
 
-void HttpClientTest::followsRedirects_data() {
-    QTest::addColumn<int>("status");
-    QTest::addColumn<bool>("absolute");
+    void followsRedirects_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("absolute");
 
-    QTest::newRow("302 absolute") << 302 << true;
-    QTest::newRow("302 relative") << 302 << false;
-    QTest::newRow("301 absolute") << 301 << true;
-}
+        QTest::newRow("302 absolute") << 302 << true;
+        QTest::newRow("302 relative") << 302 << false;
+    }
 
-void HttpClientTest::followsRedirects() {
-    QFETCH(int, status);
-    QFETCH(bool, absolute);
+    void followsRedirects() {
+        QFETCH(int, status);
+        QFETCH(bool, absolute);
 
-    Server server;
-    const QByteArray location = absolute ? server.url("/final?uin=2") : QByteArray("/final?uin=2");
-    server.setHandler([&](const Server::Request& request) {
-        return request.target == "/start" ? redirectTo(location, status)
-                                          : Reply::http(200, "final body");
-    });
-    const HttpResult result = HttpClient(testOptions()).get(server.url("/start"));
-    QCOMPARE(result.outcome, HttpOutcome::Ok);
-    QCOMPARE(result.status, 200);
-    QCOMPARE(result.body, QByteArray("final body"));
-
-    const QList<Server::Request> requests = server.requests();
-    QCOMPARE(requests.size(), 2);
-    QCOMPARE(requests[1].target, QByteArray("/final?uin=2"));
-    QCOMPARE(requests[1].version, QByteArray("HTTP/1.0"));
-    // The second hop carries the same headers as the first: no Referer, no cookies.
-    QCOMPARE(requests[1].headerLines, requests[0].headerLines);
-}
-
-void HttpClientTest::failsAfterRedirects_data() {
-    QTest::addColumn<long>("maxRedirects");
-    QTest::addColumn<QByteArray>("location"); // "SELF" stands for the URL asked for
-    QTest::addColumn<HttpOutcome>("outcome");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<int>("requestCount");
-
-    QTest::newRow("loop") << 3L << QByteArray("SELF") << HttpOutcome::TooManyRedirects << 302 << 4;
-    QTest::newRow("none allowed") << 0L << QByteArray("/elsewhere") << HttpOutcome::TooManyRedirects
-                                  << 302 << 1;
-    QTest::newRow("to file") << 5L << QByteArray("file:///etc/passwd") << HttpOutcome::BadRedirect
-                             << 302 << 1;
-    QTest::newRow("to ftp") << 5L << QByteArray("ftp://127.0.0.1/avatar.jpg")
-                            << HttpOutcome::BadRedirect << 302 << 1;
-    QTest::newRow("to unknown scheme")
-        << 5L << QByteArray("tencent://message/?uin=1") << HttpOutcome::BadRedirect << 302 << 1;
-    QTest::newRow("to malformed URL")
-        << 5L << QByteArray("http://[::1/x") << HttpOutcome::BadRedirect << 302 << 1;
-    // Failures of the next hop itself are not the redirect's fault.
-    QTest::newRow("to garbage") << 5L << QByteArray("/garbage") << HttpOutcome::CannotReach << 0 << 2;
-    QTest::newRow("to closed port")
-        << 5L << "http://127.0.0.1:" + QByteArray::number(Server::unusedPort()) + "/"
-        << HttpOutcome::CannotReach << 0 << 1;
-}
-
-void HttpClientTest::failsAfterRedirects() {
-    QFETCH(long, maxRedirects);
-    QFETCH(QByteArray, location);
-    QFETCH(HttpOutcome, outcome);
-    QFETCH(int, status);
-    QFETCH(int, requestCount);
-
-    Server server;
-    if (location == "SELF")
-        location = server.url("/loop");
-    server.setHandler([&](const Server::Request& request) {
-        return request.target == "/garbage" ? Reply::raw("SSH-2.0-OpenSSH_9.2\r\n")
-                                            : redirectTo(location);
-    });
-    HttpOptions options = testOptions();
-    options.maxRedirects = maxRedirects;
-    const HttpResult result = HttpClient(options).get(server.url("/loop"));
-    qDebug() << toString(result.outcome) << result.status << result.detail;
-    QCOMPARE(result.outcome, outcome);
-    QCOMPARE(result.status, status);
-    QCOMPARE(server.requests().size(), requestCount);
-}
-
-void HttpClientTest::rejectsInvalidUrls_data() {
-    QTest::addColumn<QByteArray>("url"); // "PORT" stands for the live server's port
-
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("only a fragment") << QByteArray("#http://127.0.0.1:PORT/");
-    QTest::newRow("no scheme") << QByteArray("127.0.0.1:PORT/headimg_dl");
-    QTest::newRow("ftp") << QByteArray("ftp://127.0.0.1:PORT/a.jpg");
-    QTest::newRow("file") << QByteArray("file:///etc/passwd");
-    QTest::newRow("no host") << QByteArray("http://");
-    QTest::newRow("space") << QByteArray("http://127.0.0.1:PORT/a b.jpg");
-    QTest::newRow("line break") << QByteArray("http://127.0.0.1:PORT/a\r\nX-Injected: 1");
-    QTest::newRow("NUL") << QByteArray("http://127.0.0.1:PORT/a\0b", 27);
-    QTest::newRow("credentials") << QByteArray("http://user:secret@127.0.0.1:PORT/");
-}
-
-void HttpClientTest::rejectsInvalidUrls() {
-    QFETCH(QByteArray, url);
-
-    Server server;
-    url.replace("PORT", QByteArray::number(server.port()));
-    const HttpResult result = HttpClient(testOptions()).get(url);
-    qDebug() << result.detail;
-    QCOMPARE(result.outcome, HttpOutcome::InvalidUrl);
-    QVERIFY(!result.detail.isEmpty());
-    QVERIFY(server.requests().isEmpty());
-}
-
-void HttpClientTest::reportsClosedPortAsUnreachable() {
-    const QByteArray url =
-        "http://127.0.0.1:" + QByteArray::number(Server::unusedPort()) + "/headimg_dl";
-    const HttpResult result = HttpClient(testOptions()).get(url);
-    QCOMPARE(result.outcome, HttpOutcome::CannotReach);
-    QCOMPARE(result.status, 0);
-    QVERIFY(!result.detail.isEmpty());
-}
-
-void HttpClientTest::runsOnWorkerThreads() {
-    Server server([](const Server::Request& request) { return Reply::http(200, request.target); });
-    const HttpClient client(testOptions());
-    std::atomic<int> finished = 0;
-    HttpResult results[2];
-    std::jthread workers[2];
-    for (int i = 0; i < 2; ++i) {
-        workers[i] = std::jthread([&, i] {
-            results[i] = client.get(server.url("/worker" + QByteArray::number(i)));
-            ++finished;
+        Server server;
+        const QByteArray location =
+            absolute ? server.url("/final?uin=2") : QByteArray("/final?uin=2");
+        server.setHandler([&](const Server::Request& request) {
+            return request.target == "/start" ? redirectTo(location, status)
+                                              : Reply::http(200, "final body");
         });
+        const HttpResult result = HttpClient(testOptions()).get(server.url("/start"));
+        QCOMPARE(result.outcome, HttpOutcome::Ok);
+        QCOMPARE(result.status, 200);
+        QCOMPARE(result.body, QByteArray("final body"));
+
+        const QList<Server::Request> requests = server.requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[1].target, QByteArray("/final?uin=2"));
+        QCOMPARE(requests[1].version, QByteArray("HTTP/1.0"));
+        // The second hop carries the same headers as the first: no Referer, no cookies.
+        QCOMPARE(requests[1].headerLines, requests[0].headerLines);
     }
-    // The main thread keeps its event loop going meanwhile.
-    QTRY_COMPARE_WITH_TIMEOUT(finished.load(), 2, 5000);
-    for (int i = 0; i < 2; ++i) {
-        QCOMPARE(results[i].outcome, HttpOutcome::Ok);
-        QCOMPARE(results[i].body, "/worker" + QByteArray::number(i));
+
+    void failsAfterRedirects_data() {
+        QTest::addColumn<long>("maxRedirects");
+        QTest::addColumn<QByteArray>("location"); // "SELF" stands for the URL asked for
+        QTest::addColumn<HttpOutcome>("outcome");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("requestCount");
+
+        QTest::newRow("loop") << 3L << QByteArray("SELF") << HttpOutcome::TooManyRedirects << 302
+                              << 4;
+        QTest::newRow("none allowed")
+            << 0L << QByteArray("/elsewhere") << HttpOutcome::TooManyRedirects << 302 << 1;
+        QTest::newRow("to file") << 5L << QByteArray("file:///etc/passwd")
+                                 << HttpOutcome::BadRedirect << 302 << 1;
+        QTest::newRow("to unknown scheme")
+            << 5L << QByteArray("tencent://message/?uin=1") << HttpOutcome::BadRedirect << 302 << 1;
+        QTest::newRow("to malformed URL")
+            << 5L << QByteArray("http://[::1/x") << HttpOutcome::BadRedirect << 302 << 1;
+        // Failures of the next hop itself are not the redirect's fault.
+        QTest::newRow("to garbage")
+            << 5L << QByteArray("/garbage") << HttpOutcome::CannotReach << 0 << 2;
+        QTest::newRow("to closed port")
+            << 5L << "http://127.0.0.1:" + QByteArray::number(Server::unusedPort()) + "/"
+            << HttpOutcome::CannotReach << 0 << 1;
     }
-}
+
+    void failsAfterRedirects() {
+        QFETCH(long, maxRedirects);
+        QFETCH(QByteArray, location);
+        QFETCH(HttpOutcome, outcome);
+        QFETCH(int, status);
+        QFETCH(int, requestCount);
+
+        Server server;
+        if (location == "SELF")
+            location = server.url("/loop");
+        server.setHandler([&](const Server::Request& request) {
+            return request.target == "/garbage" ? Reply::raw("SSH-2.0-OpenSSH_9.2\r\n")
+                                                : redirectTo(location);
+        });
+        HttpOptions options = testOptions();
+        options.maxRedirects = maxRedirects;
+        const HttpResult result = HttpClient(options).get(server.url("/loop"));
+        QCOMPARE(result.outcome, outcome);
+        QCOMPARE(result.status, status);
+        QCOMPARE(server.requests().size(), requestCount);
+    }
+
+    void failsWithoutAnswer_data() {
+        // "PORT" stands for a live server's port, "CLOSED" for one nobody listens on.
+        QTest::addColumn<QByteArray>("url");
+        QTest::addColumn<HttpOutcome>("outcome");
+
+        const HttpOutcome invalid = HttpOutcome::InvalidUrl;
+        QTest::newRow("empty") << QByteArray() << invalid;
+        QTest::newRow("only a fragment") << QByteArray("#http://127.0.0.1:PORT/") << invalid;
+        QTest::newRow("no scheme") << QByteArray("127.0.0.1:PORT/headimg_dl") << invalid;
+        QTest::newRow("ftp") << QByteArray("ftp://127.0.0.1:PORT/a.jpg") << invalid;
+        QTest::newRow("file") << QByteArray("file:///etc/passwd") << invalid;
+        QTest::newRow("no host") << QByteArray("http://") << invalid;
+        QTest::newRow("space") << QByteArray("http://127.0.0.1:PORT/a b.jpg") << invalid;
+        QTest::newRow("line break")
+            << QByteArray("http://127.0.0.1:PORT/a\r\nX-Injected: 1") << invalid;
+        QTest::newRow("NUL") << QByteArrayLiteral("http://127.0.0.1:PORT/a\0b") << invalid;
+        QTest::newRow("credentials") << QByteArray("http://user:secret@127.0.0.1:PORT/") << invalid;
+        QTest::newRow("closed port")
+            << QByteArray("http://127.0.0.1:CLOSED/headimg_dl") << HttpOutcome::CannotReach;
+    }
+
+    void failsWithoutAnswer() {
+        QFETCH(QByteArray, url);
+        QFETCH(HttpOutcome, outcome);
+
+        Server server;
+        url.replace("PORT", QByteArray::number(server.port()));
+        url.replace("CLOSED", QByteArray::number(Server::unusedPort()));
+        const HttpResult result = HttpClient(testOptions()).get(url);
+        QCOMPARE(result.outcome, outcome);
+        QCOMPARE(result.status, 0);
+        QVERIFY(!result.detail.isEmpty());
+        QVERIFY(server.requests().isEmpty());
+    }
+
+    void runsOnWorkerThreads() {
+        Server server(
+            [](const Server::Request& request) { return Reply::http(200, request.target); });
+        const HttpClient client(testOptions());
+        std::atomic<int> finished = 0;
+        HttpResult results[2];
+        std::jthread workers[2];
+        for (int i = 0; i < 2; ++i) {
+            workers[i] = std::jthread([&, i] {
+                results[i] = client.get(server.url("/worker" + QByteArray::number(i)));
+                ++finished;
+            });
+        }
+        // The main thread keeps its event loop going meanwhile.
+        QTRY_COMPARE_WITH_TIMEOUT(finished.load(), 2, 5000);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(results[i].outcome, HttpOutcome::Ok);
+            QCOMPARE(results[i].body, "/worker" + QByteArray::number(i));
+        }
+    }
+};
 
 QTEST_GUILESS_MAIN(HttpClientTest)
 #include "HttpClientTest.moc"

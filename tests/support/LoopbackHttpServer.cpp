@@ -1,15 +1,15 @@
 #include "support/LoopbackHttpServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <stdexcept>
+#include <vector>
 
 namespace pelomir {
 namespace {
@@ -136,11 +136,14 @@ quint16 LoopbackHttpServer::unusedPort() {
 }
 
 void LoopbackHttpServer::run() {
+    std::vector<std::thread> connections;
     while (waitFor(m_listenFd, POLLIN, -1) == Wait::Ready) {
         const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0)
-            serve(fd);
+            connections.emplace_back([this, fd] { serve(fd); });
     }
+    for (std::thread& connection : connections)
+        connection.join();
 }
 
 void LoopbackHttpServer::serve(int fd) {

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QList>
-
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -10,10 +9,12 @@
 
 namespace pelomir {
 
-// A scripted HTTP server on 127.0.0.1 with an ephemeral port. It serves one
-// connection at a time on its own thread, so a test may block inside a
-// synchronous client call or run a Qt event loop meanwhile. It also stands in
-// for an HTTP proxy: requests with an absolute-form target are served alike.
+// A scripted HTTP server on 127.0.0.1 with an ephemeral port. It accepts on its
+// own thread and serves each connection on another, so a test may block inside
+// a synchronous client call or run a Qt event loop meanwhile, and one stalled
+// connection holds up no other. It also stands in for an HTTP proxy: requests
+// with an absolute-form target are recorded and answered alike.
+// Every connection is closed after its one answer.
 class LoopbackHttpServer {
 public:
     struct Request {
@@ -61,7 +62,7 @@ public:
     // "http://127.0.0.1:<port>" followed by pathAndQuery (which starts with "/").
     QByteArray url(const QByteArray& pathAndQuery) const;
 
-    // The handler runs on the server thread.
+    // The handler runs on the connection's thread, possibly on several at once.
     void setHandler(Handler handler);
     // Every request received so far, oldest first.
     QList<Request> requests() const;

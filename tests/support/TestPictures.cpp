@@ -1,0 +1,117 @@
+#include "support/TestPictures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtEndian>
+
+namespace pelomir::test {
+
+namespace {
+
+QByteArray encode(const QImage& image, const char* format, int quality = -1) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    if (!writer.write(image)) {
+        qWarning("cannot encode a test picture as %s: %s", format,
+                 qPrintable(writer.errorString()));
+    }
+    return bytes;
+}
+
+QImage halves(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(0, 0, size.width() / 2, size.height(), Qt::red);
+    return image;
+}
+
+quint32 crc32(const QByteArray& bytes) {
+    quint32 crc = 0xffffffffu;
+    for (const char ch : bytes) {
+        crc ^= uchar(ch);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& body) {
+    QByteArray out(4, '\0');
+    qToBigEndian(quint32(body.size()), out.data());
+    const QByteArray typed = QByteArray(type, 4) + body;
+    QByteArray crc(4, '\0');
+    qToBigEndian(crc32(typed), crc.data());
+    return out + typed + crc;
+}
+
+// An 8-bit RGB PNG; zlibData is the deflated rows (qCompress output without its length prefix).
+QByteArray pngFile(QSize size, const QByteArray& zlibData) {
+    QByteArray ihdr(13, '\0');
+    qToBigEndian(quint32(size.width()), ihdr.data());
+    qToBigEndian(quint32(size.height()), ihdr.data() + 4);
+    ihdr[8] = 8; // bits per channel
+    ihdr[9] = 2; // RGB
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
+           pngChunk("IDAT", zlibData) + pngChunk("IEND", {});
+}
+
+} // namespace
+
+QString fixturePath(const QString& name) {
+    return QDir(QStringLiteral(PELOMIR_FIXTURES_DIR)).filePath(name);
+}
+
+QByteArray fixtureBytes(const QString& name) {
+    QFile file(fixturePath(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("cannot read fixture %s", qPrintable(file.fileName()));
+        return {};
+    }
+    return file.readAll();
+}
+
+QByteArray makeLargeJpeg(QSize size) {
+    return encode(halves(size), "jpeg", 90);
+}
+
+// Written by hand: each row after the first says "same as above", so a 100-megapixel picture
+// deflates in well under a second, where Qt's PNG writer takes several.
+QByteArray makeLargePng(QSize size) {
+    const qsizetype rowBytes = 1 + 3 * qsizetype(size.width());
+    QByteArray rows(rowBytes * size.height(), '\0');
+    char* first = rows.data() + 1;
+    for (int x = 0; x < size.width(); ++x) {
+        const bool left = x < size.width() / 2;
+        first[3 * x] = left ? char(255) : '\0';
+        first[3 * x + 2] = left ? '\0' : char(255);
+    }
+    for (int y = 1; y < size.height(); ++y) {
+        rows[y * rowBytes] = 2; // filter "up"
+    }
+    return pngFile(size, qCompress(rows, 1).mid(4));
+}
+
+QByteArray makeStripes(QSize size, const char* format) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            row[x] = x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        }
+    }
+    return encode(image, format, 95);
+}
+
+QByteArray makePngHeader(QSize declared) {
+    return pngFile(declared, qCompress(QByteArray(64, '\0')).mid(4));
+}
+
+} // namespace pelomir::test
