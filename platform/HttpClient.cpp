@@ -170,15 +170,15 @@ HttpOutcome outcomeOf(CURLcode code, const Transfer& transfer, bool answered, lo
     default:
         break;
     }
-    HttpOutcome bodyFailure = HttpOutcome::CannotReach;
-    if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && transfer.overLimit))
-        bodyFailure = HttpOutcome::TooLarge;
-    else if (code == CURLE_PARTIAL_FILE || (code == CURLE_RECV_ERROR && answered))
-        bodyFailure = HttpOutcome::CutOff;
-    else
+    const bool tooLarge =
+        code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && transfer.overLimit);
+    const bool cutOff = code == CURLE_PARTIAL_FILE || (code == CURLE_RECV_ERROR && answered);
+    if (!tooLarge && !cutOff)
         return HttpOutcome::CannotReach;
     // An error page that also broke off is still, first of all, an error page.
-    return isSuccess(status) ? bodyFailure : HttpOutcome::ErrorStatus;
+    if (!isSuccess(status))
+        return HttpOutcome::ErrorStatus;
+    return tooLarge ? HttpOutcome::TooLarge : HttpOutcome::CutOff;
 }
 
 QString detailOf(CURLcode code, const char* errorText, HttpOutcome outcome, long status,
@@ -198,33 +198,22 @@ QByteArray withoutFragment(const QByteArray& url) {
     return hash < 0 ? url : url.left(hash);
 }
 
-} // namespace
-
-HttpClient::HttpClient(HttpOptions options) : m_options(options) {}
-
-HttpResult HttpClient::get(const QByteArray& url) const {
-    HttpResult result;
-    const QByteArray target = withoutFragment(url);
-    if (QString problem = urlProblem(target); !problem.isEmpty()) {
-        result.outcome = HttpOutcome::InvalidUrl;
-        result.detail = std::move(problem);
-        return result;
-    }
-    ensureCurlReady();
-    EasyHandle handle(curl_easy_init(), &curl_easy_cleanup);
+HttpResult perform(const QByteArray& url, const HttpOptions& options) {
+    // Everything the handle points at is declared before it, so outlives it.
+    Transfer transfer;
+    char errorText[CURL_ERROR_SIZE] = {};
     HeaderList headers(curl_slist_append(nullptr, "Accept: */*"), &curl_slist_free_all);
     // An empty value stops libcurl from adding the header at all.
     HeaderList proxyHeaders(curl_slist_append(nullptr, "Proxy-Connection:"), &curl_slist_free_all);
+    EasyHandle handle(curl_easy_init(), &curl_easy_cleanup);
+    HttpResult result;
     if (!handle || !headers || !proxyHeaders) {
         result.detail = QStringLiteral("cannot set up the transfer");
         return result;
     }
-    Transfer transfer;
     transfer.handle = handle.get();
-    transfer.limit = m_options.maxBodyBytes;
-    char errorText[CURL_ERROR_SIZE] = {};
-    CURLcode code =
-        configure(transfer, target, m_options, headers.get(), proxyHeaders.get(), errorText);
+    transfer.limit = options.maxBodyBytes;
+    CURLcode code = configure(transfer, url, options, headers.get(), proxyHeaders.get(), errorText);
     if (code == CURLE_OK)
         code = curl_easy_perform(handle.get());
 
@@ -236,8 +225,24 @@ HttpResult HttpClient::get(const QByteArray& url) const {
     // A hop that could not be reached leaves the status of the hop before it behind.
     result.status = result.outcome == HttpOutcome::CannotReach ? 0 : int(status);
     result.body = std::move(transfer.body);
-    result.detail = detailOf(code, errorText, result.outcome, status, m_options.maxBodyBytes);
+    result.detail = detailOf(code, errorText, result.outcome, status, options.maxBodyBytes);
     return result;
+}
+
+} // namespace
+
+HttpClient::HttpClient(HttpOptions options) : m_options(options) {}
+
+HttpResult HttpClient::get(const QByteArray& url) const {
+    const QByteArray target = withoutFragment(url);
+    if (QString problem = urlProblem(target); !problem.isEmpty()) {
+        HttpResult result;
+        result.outcome = HttpOutcome::InvalidUrl;
+        result.detail = std::move(problem);
+        return result;
+    }
+    ensureCurlReady();
+    return perform(target, m_options);
 }
 
 } // namespace pelomir

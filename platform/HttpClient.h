@@ -8,7 +8,7 @@ namespace pelomir {
 // How one HTTP read ended. Only Ok carries a complete 2xx body.
 enum class HttpOutcome {
     Ok,
-    InvalidUrl,       // the URL could not be parsed, or is not http/https
+    InvalidUrl,       // the URL could not be parsed, is not http/https, or carries credentials
     CannotReach,      // DNS failure, refused connection, no route, garbage instead of HTTP
     TimedOut,         // connect or whole-transfer time-out
     ErrorStatus,      // the final answer's status is not 2xx (status holds it)

@@ -199,10 +199,12 @@ DecodedPicture PictureDecoder::decode(const QByteArray& bytes, QSize boxPixels, 
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     reader.setQuality(100); // lets the JPEG decoder scale smoothly
-    if (!reader.canRead() || !isAcceptedFormat(reader.format())) {
+    // Read once: asking again re-probes the device from wherever earlier reads left it.
+    const QByteArray format = reader.canRead() ? reader.format() : QByteArray();
+    if (!isAcceptedFormat(format)) {
         return result;
     }
-    if (reader.format() == "ico" || reader.format() == "cur") {
+    if (format == "ico" || format == "cur") {
         jumpToLargestIcon(reader);
     }
     const QSize stored = reader.size();
