@@ -10,16 +10,26 @@
 #include "platform/skin/SkinWindow.h"
 
 #include <QApplication>
-#include <QPointer>
-
-#include <thread>
 
 namespace pelomir {
 
-DownloadHandler::DownloadHandler(RunTime& runTime, HttpOptions options)
-    : m_runTime(runTime), m_client(options) {}
+DownloadHandler::DownloadHandler(RunTime& runTime, HttpOptions options) : m_runTime(runTime) {
+    setOptions(options);
+}
 
-DownloadHandler::~DownloadHandler() { setBusy(false); }
+DownloadHandler::~DownloadHandler() {
+    // A transfer still under way is aborted; its result is never shown.
+    m_cancel->store(true);
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+    setBusy(false);
+}
+
+void DownloadHandler::setOptions(const HttpOptions& options) {
+    m_options = options;
+    m_options.cancel = m_cancel;
+}
 
 void DownloadHandler::download() {
     if (m_busy) {
@@ -38,20 +48,22 @@ void DownloadHandler::download() {
 
 void DownloadHandler::start(const QByteArray& url) {
     setBusy(true);
-    // The worker owns a copy of the client; the handler may be gone when it ends.
-    QPointer<DownloadHandler> self(this);
-    std::thread([self, client = m_client, url] {
+    if (m_worker.joinable()) {
+        m_worker.join(); // the previous transfer has already ended
+    }
+    // The destructor joins the worker, so this outlives it; the result comes
+    // back through the event loop, which drops it if the handler is gone by then.
+    m_worker = std::thread([this, client = HttpClient(m_options), url] {
         HttpResult result = client.get(url);
-        QMetaObject::invokeMethod(qApp, [self, result = std::move(result)] {
-            if (self) {
-                self->finish(result);
-            }
-        });
-    }).detach();
+        QMetaObject::invokeMethod(this, [this, result = std::move(result)] { finish(result); });
+    });
 }
 
 void DownloadHandler::finish(const HttpResult& result) {
     setBusy(false);
+    if (result.outcome == HttpOutcome::Cancelled) {
+        return;
+    }
     QString problem = messages::downloadFailed(result);
     if (problem.isEmpty()) {
         auto* box = m_runTime.control<SkinPicture>(names::AvatarBox);

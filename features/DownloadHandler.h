@@ -4,6 +4,10 @@
 
 #include <QObject>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 namespace pelomir {
 
 class RunTime;
@@ -20,6 +24,7 @@ public:
 
     void download();
     bool busy() const { return m_busy; }
+    void setOptions(const HttpOptions& options);
 
 Q_SIGNALS:
     // The download ended and its outcome was shown.
@@ -34,7 +39,9 @@ private:
     void setBusy(bool busy);
 
     RunTime& m_runTime;
-    HttpClient m_client;
+    HttpOptions m_options;
+    std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
+    std::thread m_worker;
     bool m_busy = false;
     QString m_caption;
 };

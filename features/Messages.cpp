@@ -44,6 +44,7 @@ QString invalidNumber() {
 QString downloadFailed(const HttpResult& result) {
     switch (result.outcome) {
     case HttpOutcome::Ok:
+    case HttpOutcome::Cancelled:
         return {};
     case HttpOutcome::InvalidUrl:
     case HttpOutcome::CannotReach:

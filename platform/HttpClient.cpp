@@ -30,6 +30,7 @@ using ParsedUrl = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 // What the callbacks learn during one transfer.
 struct Transfer {
     CURL* handle = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
     qint64 limit = 0;
     QByteArray body;
     bool overLimit = false;
@@ -40,6 +41,11 @@ struct Transfer {
 int onRequest(void* userdata, char*, char*, int, int) {
     ++static_cast<Transfer*>(userdata)->requests;
     return CURL_PREREQFUNC_OK;
+}
+
+int onProgress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<Transfer*>(userdata)->cancel;
+    return cancel && cancel->load() ? 1 : 0;
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* userdata) {
@@ -145,7 +151,10 @@ CURLcode configure(Transfer& transfer, const QByteArray& url, const HttpOptions&
         .set(CURLOPT_HEADERFUNCTION, &onHeader)
         .set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer))
         .set(CURLOPT_PREREQFUNCTION, &onRequest)
-        .set(CURLOPT_PREREQDATA, static_cast<void*>(&transfer));
+        .set(CURLOPT_PREREQDATA, static_cast<void*>(&transfer))
+        .set(CURLOPT_NOPROGRESS, 0L)
+        .set(CURLOPT_XFERINFOFUNCTION, &onProgress)
+        .set(CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
     return set.result();
 }
 
@@ -159,6 +168,8 @@ HttpOutcome outcomeOf(CURLcode code, const Transfer& transfer, bool answered, lo
         return isSuccess(status) ? HttpOutcome::Ok : HttpOutcome::ErrorStatus;
     case CURLE_OPERATION_TIMEDOUT:
         return HttpOutcome::TimedOut;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return HttpOutcome::Cancelled;
     case CURLE_TOO_MANY_REDIRECTS:
         return HttpOutcome::TooManyRedirects;
     case CURLE_URL_MALFORMAT: // the initial URL was checked, so a Location was bad
@@ -213,6 +224,7 @@ HttpResult perform(const QByteArray& url, const HttpOptions& options) {
     }
     transfer.handle = handle.get();
     transfer.limit = options.maxBodyBytes;
+    transfer.cancel = options.cancel.get();
     CURLcode code = configure(transfer, url, options, headers.get(), proxyHeaders.get(), errorText);
     if (code == CURLE_OK)
         code = curl_easy_perform(handle.get());

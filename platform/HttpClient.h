@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
 namespace pelomir {
 
 // How one HTTP read ended. Only Ok carries a complete 2xx body.
@@ -16,6 +19,7 @@ enum class HttpOutcome {
     TooLarge,         // the body (announced or received) exceeds maxBodyBytes
     BadRedirect,      // redirect to a scheme other than http/https
     TooManyRedirects, // more than maxRedirects redirects (loops included)
+    Cancelled,        // the cancel flag was raised during the transfer
 };
 
 struct HttpOptions {
@@ -23,6 +27,8 @@ struct HttpOptions {
     long totalTimeoutMs = 30'000;
     long maxRedirects = 5;
     qint64 maxBodyBytes = 32LL * 1024 * 1024;
+    // Raised by another thread to abort a transfer under way.
+    std::shared_ptr<const std::atomic<bool>> cancel;
 };
 
 struct HttpResult {

@@ -17,6 +17,12 @@ set(PELOMIR_ASSET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/assets/PopArtProps.h
   ${CMAKE_CURRENT_LIST_DIR}/assets/PopArtSinger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/PopArtSinger.h
+  ${CMAKE_CURRENT_LIST_DIR}/assets/RoomBack.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/RoomGirl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/RoomParts.h
+  ${CMAKE_CURRENT_LIST_DIR}/assets/RoomPhoto.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/RoomPhoto.h
+  ${CMAKE_CURRENT_LIST_DIR}/assets/RoomSofa.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/ShirtBadge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/ShirtBadge.h
 )

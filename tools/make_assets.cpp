@@ -9,6 +9,7 @@
 #include "tools/assets/Emblem.h"
 #include "tools/assets/IcoWriter.h"
 #include "tools/assets/PopArtSinger.h"
+#include "tools/assets/RoomPhoto.h"
 #include "tools/assets/ShirtBadge.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QStringList>
-
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -99,7 +99,9 @@ struct Job {
 std::vector<Job> jobs() {
     return {
         {QStringLiteral("icon"),
-         [](const QDir& d) { return writeRgba(paintEmblem(), d.filePath(QStringLiteral("icon.png"))); }},
+         [](const QDir& d) {
+             return writeRgba(paintEmblem(), d.filePath(QStringLiteral("icon.png")));
+         }},
         {QStringLiteral("avatar"),
          [](const QDir& d) {
              return writeJpeg(paintPopArtSinger(), d.filePath(QStringLiteral("avatar.jpg")));
@@ -109,9 +111,15 @@ std::vector<Job> jobs() {
              return writeJpeg(paintShirtBadge(), d.filePath(QStringLiteral("badge.jpg")));
          }},
         {QStringLiteral("hicolor"), writeHicolor},
+        {QStringLiteral("skin_photo"),
+         [](const QDir& d) {
+             return writeRgb(paintRoomPhoto(), d.filePath(QStringLiteral("skin_photo.png")));
+         }},
         {QStringLiteral("ico"), writeIco},
         {QStringLiteral("skin_panel"),
-         [](const QDir& d) { return writeRgb(paintPanel(), d.filePath(QStringLiteral("skin_panel.png"))); }},
+         [](const QDir& d) {
+             return writeRgb(paintPanel(), d.filePath(QStringLiteral("skin_panel.png")));
+         }},
     };
 }
 

@@ -349,6 +349,10 @@ void PictureDecoderTest::decodesCameraSizedPictures_data() {
                                    << QList<Probe>{{{200, 150}, kRed}, {{399, 299}, kRed}};
     QTest::newRow("png fit") << QByteArray("png") << huge << QSize(300, 300) << DisplayMode::Fit
                              << QList<Probe>{{{75, 150}, kRed}, {{225, 150}, kBlue}};
+    // Qt's PNG decoder cannot crop, so this one is decoded whole.
+    QTest::newRow("png top-left") << QByteArray("png") << huge << QSize(300, 300)
+                                  << DisplayMode::TopLeft
+                                  << QList<Probe>{{{150, 150}, kRed}, {{299, 299}, kRed}};
 }
 
 void PictureDecoderTest::decodesCameraSizedPictures() {

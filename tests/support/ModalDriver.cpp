@@ -8,7 +8,7 @@
 
 namespace pelomir::test {
 
-void whenModalShows(std::function<void(QWidget*)> action, int timeoutMs) {
+QTimer* whenModalShows(std::function<void(QWidget*)> action, int timeoutMs) {
     auto* timer = new QTimer(qApp);
     auto remaining = std::make_shared<int>(timeoutMs / 10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, remaining, action = std::move(action)] {
@@ -23,10 +23,12 @@ void whenModalShows(std::function<void(QWidget*)> action, int timeoutMs) {
         }
     });
     timer->start(10);
+    return timer;
 }
 
 void acceptNextMessage(SeenMessage* seen) {
-    whenModalShows([seen](QWidget* modal) {
+    seen->stopWatching();
+    seen->watcher = whenModalShows([seen](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen->text = box->text();
             seen->title = box->windowTitle();

@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QTransform>
-
 #include <algorithm>
 
 namespace pelomir::assets {
@@ -20,12 +19,12 @@ const QColor kBlue(0x23, 0x7e, 0xe0);
 const QColor kBlueDeep(0x17, 0x56, 0xb0);
 
 struct Style {
-    double pen;   // outline width in units
-    bool fine;    // far wing, catchlight, blush, feather lines
-    double eye;   // eye radius in units
-    double wing;  // wing scale about its root; small icons need a bigger body
-    double beak;  // beak scale about its base
-    double lift;  // extra wing rotation in degrees, negative raises it
+    double pen;  // outline width in units
+    bool fine;   // far wing, catchlight, blush, feather lines
+    double eye;  // eye radius in units
+    double wing; // wing scale about its root; small icons need a bigger body
+    double beak; // beak scale about its base
+    double lift; // extra wing rotation in degrees, negative raises it
 };
 
 Style styleFor(int size) {
@@ -115,6 +114,10 @@ void paintBody(QPainter& p, const Style& s) {
     p.setBrush(white);
     p.drawPath(belly());
     p.restore();
+    if (s.fine) {
+        p.setBrush(QColor(255, 255, 255, 70)); // gloss on the crown
+        p.drawEllipse(QPointF(57, 33), 9, 5);
+    }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(kInk, s.pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(b);
@@ -173,8 +176,7 @@ void paintFace(QPainter& p, const Style& s) {
 }
 
 // Tiny sizes: a rounder bird filling the square, flat colours, pixel-sized outline.
-void paintCompactBird(QPainter& p, int size) {
-    const QPen ink(kInk, kUnits / size * 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+QPainterPath compactBody() {
     QPainterPath b;
     b.addEllipse(QPointF(50, 60), 30, 27);
     QPainterPath tail;
@@ -183,13 +185,26 @@ void paintCompactBird(QPainter& p, int size) {
     tail.lineTo(14, 74);
     tail.lineTo(34, 76);
     tail.closeSubpath();
-    b = b.united(tail).simplified();
-    p.setPen(ink);
+    return b.united(tail).simplified();
+}
+
+QPainterPath triangle(QPointF a, QPointF b, QPointF c) {
+    QPainterPath p;
+    p.moveTo(a);
+    p.lineTo(b);
+    p.lineTo(c);
+    p.closeSubpath();
+    return p;
+}
+
+void paintCompactBird(QPainter& p, int size) {
+    const QPen ink(kInk, kUnits / size * 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPainterPath b = compactBody();
+    p.setPen(Qt::NoPen);
     p.setBrush(kBlue);
     p.drawPath(b);
     p.save();
     p.setClipPath(b);
-    p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawEllipse(QPointF(58, 80), 30, 16);
     p.restore();
@@ -203,16 +218,10 @@ void paintCompactBird(QPainter& p, int size) {
     w.closeSubpath();
     p.setBrush(kBlueDeep);
     p.drawPath(w);
-    QPainterPath bk;
-    bk.moveTo(75, 44);
-    bk.lineTo(99, 57);
-    bk.lineTo(75, 69);
-    bk.closeSubpath();
-    if (size < 20) {
-        p.setPen(Qt::NoPen); // an outline would swallow the whole beak
-    }
+    // At 16 px an outline would swallow the whole beak.
+    p.setPen(size < 20 ? QPen(Qt::NoPen) : ink);
     p.setBrush(QColor(0xff, 0x9a, 0x1a));
-    p.drawPath(bk);
+    p.drawPath(triangle(QPointF(75, 44), QPointF(99, 57), QPointF(75, 69)));
     p.setPen(ink);
     p.setBrush(Qt::white);
     p.drawEllipse(QPointF(63, 46), 12, 12);

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QTransform>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -103,9 +102,9 @@ void addGrain(QImage& image, double amplitude, quint64 seed) {
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     const double s = 1.0 - t;
-    return QColor::fromRgbF(float(a.redF() * s + b.redF() * t), float(a.greenF() * s + b.greenF() * t),
-                            float(a.blueF() * s + b.blueF() * t),
-                            float(a.alphaF() * s + b.alphaF() * t));
+    return QColor::fromRgbF(
+        float(a.redF() * s + b.redF() * t), float(a.greenF() * s + b.greenF() * t),
+        float(a.blueF() * s + b.blueF() * t), float(a.alphaF() * s + b.alphaF() * t));
 }
 
 QLinearGradient goldGradient(QPointF from, QPointF to) {

@@ -6,7 +6,6 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QSize>
-
 #include <functional>
 
 class QPainter;

@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QTransform>
-
 #include <algorithm>
 
 namespace pelomir::assets::popart {
@@ -26,9 +25,7 @@ void paintSleeve(QPainter& p) {
     p.drawPath(sleeve);
 }
 
-void paintMicrophone(QPainter& p) {
-    p.save();
-    p.setTransform(kMicPose, true);
+void paintMicHandle(QPainter& p) {
     QPainterPath handle;
     handle.moveTo(-9, 12);
     handle.lineTo(9, 12);
@@ -40,6 +37,10 @@ void paintMicrophone(QPainter& p) {
     p.drawPath(handle);
     p.setPen(QPen(QColor(0x8a, 0x8f, 0xa8), 2.5, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(-4, 16), QPointF(-2, 54));
+}
+
+// Steel mesh ball with a dark band where it meets the handle.
+void paintMicHead(QPainter& p) {
     QRadialGradient metal(QPointF(-6, -8), 24);
     metal.setColorAt(0, Qt::white);
     metal.setColorAt(0.6, QColor(0xc4, 0xca, 0xd6));
@@ -62,6 +63,13 @@ void paintMicrophone(QPainter& p) {
     p.drawPath(ball);
     p.setBrush(kInk);
     p.drawRoundedRect(QRectF(-11, 11, 22, 6), 2, 2);
+}
+
+void paintMicrophone(QPainter& p) {
+    p.save();
+    p.setTransform(kMicPose, true);
+    paintMicHandle(p);
+    paintMicHead(p);
     p.restore();
 }
 

@@ -5,7 +5,6 @@
 
 #include <QPainter>
 #include <QTransform>
-
 #include <algorithm>
 #include <cmath>
 
@@ -76,9 +75,8 @@ void paintTorso(QPainter& p) {
     p.setPen(inkPen(3.5));
     p.setBrush(kMagenta);
     p.drawPath(jacket);
-    halftone(p, jacket, QColor(0xa8, 0x17, 0x5c), 5.5, 45, [](QPointF at) {
-        return std::clamp((at.x() - 150) / 90, 0.0, 1.0) * 2.2;
-    });
+    halftone(p, jacket, QColor(0xa8, 0x17, 0x5c), 5.5, 45,
+             [](QPointF at) { return std::clamp((at.x() - 150) / 90, 0.0, 1.0) * 2.2; });
     QPainterPath shirt;
     shirt.moveTo(112, 221);
     shirt.lineTo(kCx, kH + 4);
@@ -103,9 +101,8 @@ void paintNeck(QPainter& p) {
     p.setPen(inkPen(3.5));
     p.setBrush(kSkin);
     p.drawPath(neck);
-    halftone(p, neck, kSkinDots, 4.5, 45, [](QPointF at) {
-        return std::clamp((216 - at.y()) / 20, 0.0, 1.0) * 1.9;
-    });
+    halftone(p, neck, kSkinDots, 4.5, 45,
+             [](QPointF at) { return std::clamp((216 - at.y()) / 20, 0.0, 1.0) * 1.9; });
     QPainterPath bow;
     bow.moveTo(kCx, 232);
     bow.lineTo(118, 222);

@@ -2,7 +2,6 @@
 #include "tools/assets/RoomParts.h"
 
 #include <QPainter>
-
 #include <cmath>
 
 namespace pelomir::assets::room {
@@ -17,7 +16,8 @@ void paintCurtain(QPainter& p, double left, double width) {
     constexpr int kFolds = 7;
     for (int i = 0; i <= kFolds * 2; ++i) {
         const double t = double(i) / (kFolds * 2);
-        folds.setColorAt(t, i % 2 == 0 ? QColor(0xfb, 0xf3, 0xe8, 215) : QColor(0xe6, 0xd6, 0xc2, 200));
+        folds.setColorAt(t, i % 2 == 0 ? QColor(0xfb, 0xf3, 0xe8, 215)
+                                       : QColor(0xe6, 0xd6, 0xc2, 200));
     }
     QPainterPath c;
     c.moveTo(left, 30);
@@ -39,10 +39,16 @@ void paintWallAndFloor(QPainter& p) {
     wall.setColorAt(1, QColor(0xdb, 0xc2, 0xa8));
     p.fillRect(QRectF(0, 0, kW, kFloorY), wall);
     QRadialGradient daylight(QPointF(230, 250), 700);
-    daylight.setColorAt(0, QColor(0xff, 0xf6, 0xea, 150));
+    daylight.setColorAt(0, QColor(0xff, 0xf6, 0xea, 90));
     daylight.setColorAt(1, QColor(0xff, 0xf6, 0xea, 0));
     p.fillRect(QRectF(0, 0, kW, kFloorY), daylight);
     p.fillRect(QRectF(0, kFloorY - 14, kW, 14), QColor(0xf0, 0xe6, 0xda));
+    // Soft darkening of the wall behind the sofa, widening in steps like a large blur.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 6; ++i) {
+        p.setBrush(QColor(0x5a, 0x40, 0x2c, 9));
+        p.drawRoundedRect(QRectF(300 - i * 12, 318 - i * 10, 850 + i * 24, 300), 60, 60);
+    }
     QLinearGradient floor(QPointF(0, kFloorY), QPointF(0, kH));
     floor.setColorAt(0, QColor(0xb0, 0x82, 0x60));
     floor.setColorAt(1, QColor(0x94, 0x66, 0x48));
@@ -58,6 +64,8 @@ void paintWallAndFloor(QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(rug);
     p.drawEllipse(QPointF(700, 690), 520, 80);
+    p.setBrush(QColor(0x4a, 0x34, 0x26, 90));
+    p.drawRoundedRect(QRectF(236, 606, 940, 34), 17, 17);
 }
 
 void paintWindow(QPainter& p) {
@@ -80,8 +88,10 @@ void paintWindow(QPainter& p) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(kWindow);
     p.setPen(QPen(frame, 9));
-    p.drawLine(QPointF(kWindow.center().x(), kWindow.top()), QPointF(kWindow.center().x(), kWindow.bottom()));
-    p.drawLine(QPointF(kWindow.left(), kWindow.top() + 150), QPointF(kWindow.right(), kWindow.top() + 150));
+    p.drawLine(QPointF(kWindow.center().x(), kWindow.top()),
+               QPointF(kWindow.center().x(), kWindow.bottom()));
+    p.drawLine(QPointF(kWindow.left(), kWindow.top() + 150),
+               QPointF(kWindow.right(), kWindow.top() + 150));
     p.fillRect(QRectF(kWindow.left() - 26, kWindow.bottom() + 6, kWindow.width() + 52, 14),
                QColor(0xf2, 0xe8, 0xdc));
     paintCurtain(p, kWindow.left() - 52, 92);

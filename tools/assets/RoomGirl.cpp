@@ -42,12 +42,12 @@ void paintTorso(QPainter& p) {
     back.closeSubpath();
     softFill(p, back, kHair.darker(110));
     QPainterPath body;
-    body.moveTo(640, 330);
-    body.cubicTo(604, 336, 598, 362, 598, 404);
-    body.lineTo(606, 506);
-    body.quadTo(kCx, 516, 794, 506);
-    body.lineTo(802, 404);
-    body.cubicTo(802, 362, 796, 336, 760, 330);
+    body.moveTo(646, 328);
+    body.cubicTo(612, 332, 604, 356, 606, 404);
+    body.lineTo(610, 506);
+    body.quadTo(kCx, 516, 790, 506);
+    body.lineTo(794, 404);
+    body.cubicTo(796, 356, 788, 332, 754, 328);
     body.closeSubpath();
     softFill(p, body, kHoodie);
     p.fillRect(QRectF(688, 296, 24, 40), kSkin.darker(108));
@@ -88,27 +88,38 @@ void paintHairFront(QPainter& p) {
     crown.cubicTo(660, 256, 658, 266, 656, 280);
     crown.closeSubpath();
     softFill(p, crown, kHair);
+    // Long hair falling over the shoulders on both sides of the face.
     QPainterPath lock;
-    lock.moveTo(658, 250);
-    lock.cubicTo(648, 300, 652, 350, 640, 410);
-    lock.cubicTo(654, 380, 666, 330, 668, 290);
+    lock.moveTo(664, 236);
+    lock.cubicTo(646, 280, 640, 330, 630, 410);
+    lock.quadTo(648, 404, 662, 384);
+    lock.cubicTo(664, 340, 664, 300, 670, 262);
     lock.closeSubpath();
     softFill(p, lock, kHair);
     softFill(p, mirrored(lock), kHair.darker(108));
 }
 
+QPainterPath armPath(double side) {
+    QPainterPath arm;
+    arm.moveTo(kCx + side * 80, 350);
+    arm.quadTo(kCx + side * 100, 420, kCx + side * 88, 446);
+    arm.lineTo(kCx + side * 46, 442);
+    return arm;
+}
+
+// Sleeves: a darker edge, the cloth, then a highlight on the side facing the window.
 void paintArms(QPainter& p) {
+    p.setBrush(Qt::NoBrush);
     for (const double side : {-1.0, 1.0}) {
-        QPainterPath arm;
-        arm.moveTo(kCx + side * 86, 352);
-        arm.quadTo(kCx + side * 104, 420, kCx + side * 92, 446);
-        arm.lineTo(kCx + side * 44, 440);
-        QPen sleeve(kHoodie.darker(104), 44, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(sleeve);
-        p.setBrush(Qt::NoBrush);
+        const QPainterPath arm = armPath(side);
+        p.setPen(QPen(kHoodie.darker(122), 46, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(arm);
-        p.setPen(QPen(kHoodie.darker(112), 10, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(kCx + side * 50, 424), QPointF(kCx + side * 50, 456));
+        p.setPen(QPen(kHoodie.darker(104), 40, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(arm);
+        p.setPen(QPen(kHoodie.lighter(106), 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(arm.translated(-9, -6));
+        p.setPen(QPen(kHoodie.darker(116), 8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(kCx + side * 54, 426), QPointF(kCx + side * 54, 458));
     }
 }
 

@@ -18,7 +18,7 @@ void paintLampAndDecor(QPainter& p);
 QList<QPointF> fairyLightBulbs();
 
 void paintSofa(QPainter& p);
-void paintSofaArms(QPainter& p); // with the throw and a plush bird perched on it
+void paintSofaArms(QPainter& p);  // with the throw and a plush bird perched on it
 void paintPlushToys(QPainter& p); // the ones sitting on the seat
 void paintGirl(QPainter& p);
 

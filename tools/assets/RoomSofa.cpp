@@ -3,7 +3,6 @@
 
 #include <QPainter>
 #include <QTransform>
-
 #include <algorithm>
 
 namespace pelomir::assets::room {
@@ -25,10 +24,12 @@ QPainterPath ellipse(QPointF c, double rx, double ry, double angle = 0) {
 }
 
 void paintPillows(QPainter& p) {
-    softFill(p, QTransform().translate(372, 432).rotate(-9).map(rounded(QRectF(-62, -56, 124, 112), 34)),
-             QColor(0xdf, 0xb0, 0x5c));
-    softFill(p, QTransform().translate(1004, 430).rotate(8).map(rounded(QRectF(-60, -55, 120, 110), 34)),
-             QColor(0xe6, 0xb5, 0xae));
+    softFill(
+        p, QTransform().translate(372, 432).rotate(-9).map(rounded(QRectF(-62, -56, 124, 112), 34)),
+        QColor(0xdf, 0xb0, 0x5c));
+    softFill(
+        p, QTransform().translate(1004, 430).rotate(8).map(rounded(QRectF(-60, -55, 120, 110), 34)),
+        QColor(0xe6, 0xb5, 0xae));
 }
 
 void paintTeddy(QPainter& p) {
