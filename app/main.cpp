@@ -12,7 +12,9 @@ int main(int argc, char** argv) {
         std::fputs(pelomir::RunTime::errorText(QStringLiteral("载入启动窗口失败")).toUtf8(), stderr);
         return -1;
     }
+    pelomir::RunTime::guardStartup(true);
     QApplication app(argc, argv);
+    pelomir::RunTime::guardStartup(false);
     QApplication::setApplicationName(QStringLiteral("Pelomir"));
     QApplication::setOrganizationDomain(QStringLiteral("pelomir.example"));
     QDir::setCurrent(pelomir::RunTime::programRunDirectory());

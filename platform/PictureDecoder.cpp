@@ -6,7 +6,6 @@
 #include <QPixelFormat>
 #include <QRectF>
 #include <QTransform>
-
 #include <algorithm>
 #include <mutex>
 
@@ -21,7 +20,8 @@ constexpr int kMaxSide = 65535;
 constexpr qint64 kWorstBytesPerPixel = 8; // 16 bits per channel with alpha
 
 bool isAcceptedFormat(const QByteArray& format) {
-    static const char* const accepted[] = {"bmp", "gif", "jpeg", "png", "ico", "cur", "tiff", "webp"};
+    static const char* const accepted[] = {"bmp", "gif", "jpeg", "png",
+                                           "ico", "cur", "tiff", "webp"};
     return std::any_of(std::begin(accepted), std::end(accepted),
                        [&](const char* name) { return format == name; });
 }
@@ -152,18 +152,43 @@ BoxPlan planFor(QSize shown, QSize boxPixels, DisplayMode mode) {
     return {shown.boundedTo(box), true};
 }
 
-// Asks the format's own decoder to scale or crop where it can; the rest is done afterwards.
-void configureReader(QImageReader& reader, QSize stored, const BoxPlan& plan) {
+// Asks the format's own decoder to scale or crop where it can, which saves decoding pixels
+// that are not kept. Returns whether it was asked; the rest is done after reading.
+bool configureReader(QImageReader& reader, QSize stored, const BoxPlan& plan) {
     const Transformations transform = reader.transformation();
-    const QSize shown = shownSize(stored, transform);
-    if (plan.size == shown) {
-        return;
+    if (plan.size == shownSize(stored, transform)) {
+        return false;
     }
     if (plan.crop && reader.supportsOption(QImageIOHandler::ClipRect)) {
         reader.setClipRect(storedRect(QRect(QPoint(0, 0), plan.size), stored, transform));
-    } else if (!plan.crop && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        reader.setScaledSize(turnsSideways(transform) ? plan.size.transposed() : plan.size);
+        return true;
     }
+    if (!plan.crop && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        reader.setScaledSize(turnsSideways(transform) ? plan.size.transposed() : plan.size);
+        return true;
+    }
+    return false;
+}
+
+// Sniffs the format by content and checks the size its header declares.
+Status inspect(QImageReader& reader, QSize& stored) {
+    reader.setAutoTransform(true);
+    reader.setQuality(100); // lets the JPEG decoder scale smoothly
+    // Asked once: asking again re-probes the device from wherever earlier reads left it.
+    const QByteArray format = reader.canRead() ? reader.format() : QByteArray();
+    if (!isAcceptedFormat(format)) {
+        return Status::NotAPicture;
+    }
+    if (format == "ico" || format == "cur") {
+        jumpToLargestIcon(reader);
+    }
+    stored = reader.size();
+    return checkDeclaredSize(stored);
+}
+
+QImage readPixels(QImageReader& reader, QSize declared) {
+    const AllocationLimitRaise raise(declared);
+    return reader.read();
 }
 
 QImage applyPlan(const QImage& image, const BoxPlan& plan) {
@@ -192,52 +217,33 @@ DecodedPicture PictureDecoder::decode(const QByteArray& bytes, QSize boxPixels, 
     if (bytes.isEmpty()) {
         return result;
     }
-    result.status = Status::NotAPicture;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    reader.setQuality(100); // lets the JPEG decoder scale smoothly
-    // Read once: asking again re-probes the device from wherever earlier reads left it.
-    const QByteArray format = reader.canRead() ? reader.format() : QByteArray();
-    if (!isAcceptedFormat(format)) {
-        return result;
-    }
-    if (format == "ico" || format == "cur") {
-        jumpToLargestIcon(reader);
-    }
-    const QSize stored = reader.size();
-    result.status = checkDeclaredSize(stored);
+    QSize stored;
+    result.status = inspect(reader, stored);
     if (!result.ok()) {
         return result;
     }
     const bool sizeKnown = stored != QSize();
-    if (sizeKnown) {
-        result.sourceSize = shownSize(stored, reader.transformation());
-        BoxPlan plan = planFor(result.sourceSize, boxPixels, mode);
-        if (tooManyPixels(plan.size)) {
-            result.status = Status::TooLarge;
-            return result;
-        }
-        configureReader(reader, stored, plan);
-    }
-    QImage image;
-    {
-        const AllocationLimitRaise raise(sizeKnown ? stored : QSize(0, 0));
-        image = reader.read();
-    }
+    const QSize shown = shownSize(stored, reader.transformation());
+    const bool shaped =
+        sizeKnown && configureReader(reader, stored, planFor(shown, boxPixels, mode));
+    const QImage image = readPixels(reader, sizeKnown ? stored : QSize(0, 0));
     if (image.isNull()) {
         result.status = Status::NotAPicture;
         return result;
     }
-    if (!sizeKnown) {
-        result.sourceSize = image.size();
-    }
-    // Re-planned from what arrived: the decoder may have ignored the request, or the header lied.
+    // Unless the decoder scaled or cropped, what arrived is the own size, whatever the header said.
+    result.sourceSize = shaped ? shown : image.size();
     BoxPlan plan = planFor(result.sourceSize, boxPixels, mode);
-    if (image.size() != plan.size) {
+    if (shaped && image.size() != plan.size) {
         plan = planFor(image.size(), boxPixels, mode);
+    }
+    if (tooManyPixels(plan.size)) {
+        result.status = Status::TooLarge; // only a box this large asks for it
+        return result;
     }
     result.image = readyToDraw(applyPlan(image, plan));
     result.frameCount = reader.supportsAnimation() ? std::max(1, reader.imageCount()) : 1;

@@ -176,6 +176,34 @@ bool RunTime::displayAvailable() {
 #endif
 }
 
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+void startupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fputs(RunTime::errorText(QStringLiteral("载入启动窗口失败")).toUtf8().constData(),
+                   stderr);
+        std::_Exit(-1);
+    }
+    if (g_previousHandler) {
+        g_previousHandler(type, context, text);
+    } else {
+        std::fputs((qFormatLogMessage(type, context, text) + u'\n').toLocal8Bit().constData(),
+                   stderr);
+    }
+}
+
+} // namespace
+
+void RunTime::guardStartup(bool on) {
+    if (on) {
+        g_previousHandler = qInstallMessageHandler(startupMessage);
+    } else {
+        qInstallMessageHandler(g_previousHandler);
+    }
+}
+
 void RunTime::fail(const QString& message) {
     const QString text = errorText(message);
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {

@@ -92,6 +92,11 @@ public:
     // be named); checked before the application object exists.
     static bool displayAvailable();
 
+    // Until the application object exists, a fatal error of the GUI system
+    // (no display could be opened) ends the process as fail() would, with the
+    // text on standard error.
+    static void guardStartup(bool on);
+
 private:
     SkinControl* controlForHandle(WindowHandle handle) const;
 

@@ -128,7 +128,7 @@ int run(const QStringList& args) {
         std::fprintf(stderr, "usage: make_assets <output dir> [name ...]\n");
         return 2;
     }
-    const QDir out(args.at(1));
+    const QDir out(QDir::cleanPath(args.at(1)));
     if (!out.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "make_assets: cannot create %s\n", qPrintable(args.at(1)));
         return 1;

@@ -14,12 +14,10 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QtEndian>
-
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
-
 #include <jpeglib.h>
+#include <vector>
 
 namespace {
 
@@ -190,10 +188,10 @@ QRgb quadrantColour(int x, int y) {
 // An EXIF block holding only the orientation tag.
 QByteArray exifOrientation(quint16 orientation) {
     QByteArray exif("Exif\0\0II*\0\x08\0\0\0", 14);
-    putLe16(exif, 1);                                       // one IFD entry
-    exif.append("\x12\x01\x03\0\x01\0\0\0", 8);             // 0x0112, SHORT, count 1
+    putLe16(exif, 1);                           // one IFD entry
+    exif.append("\x12\x01\x03\0\x01\0\0\0", 8); // 0x0112, SHORT, count 1
     putLe16(exif, orientation);
-    exif.append("\0\0\0\0\0\0", 6);                         // value padding, no next IFD
+    exif.append("\0\0\0\0\0\0", 6); // value padding, no next IFD
     return exif;
 }
 
@@ -299,8 +297,8 @@ QByteArray pictureBomb() {
     QByteArray ihdr(13, '\0');
     qToBigEndian(quint32(100000), ihdr.data());
     qToBigEndian(quint32(100000), ihdr.data() + 4);
-    ihdr[8] = 8; // 8-bit
-    ihdr[9] = 2; // RGB
+    ihdr[8] = 8;                                                    // 8-bit
+    ihdr[9] = 2;                                                    // RGB
     const QByteArray idat = qCompress(QByteArray(64, '\0')).mid(4); // drop Qt's length prefix
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", idat) +
            pngChunk("IEND", {});

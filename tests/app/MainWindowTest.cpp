@@ -128,11 +128,23 @@ private Q_SLOTS:
         QVERIFY(main->window()->isVisible());
     }
 
+    void withoutDisplayTheErrorGoesToStandardError_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("none named") << QString() << QString();
+        QTest::newRow("display that is not there") << "xcb" << ":97";
+    }
     void withoutDisplayTheErrorGoesToStandardError() {
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
             env.remove(name);
+        }
+        if (!platform.isEmpty()) {
+            env.insert("QT_QPA_PLATFORM", platform);
+            env.insert("DISPLAY", display);
         }
         p.setProcessEnvironment(env);
         p.start(PELOMIR_BINARY, {});

@@ -104,7 +104,8 @@ void PictureDecoderTest::decodesEachFormatByContent_data() {
     QTest::newRow("png with palette") << "palette.png" << grid << 1 << gridProbes() << 0;
     QTest::newRow("png with alpha") << "alpha.png" << grid << 1 << alphaProbes() << 2;
     QTest::newRow("png 16-bit") << "deep16.png" << grid << 1
-                                << QList<Probe>{{{0, 0}, kClear}, {{1, 0}, kGreen},
+                                << QList<Probe>{{{0, 0}, kClear},
+                                                {{1, 0}, kGreen},
                                                 {{2, 2}, QColor(128, 0, 128)}}
                                 << 1;
     QTest::newRow("bmp") << "grid.bmp" << grid << 1 << gridProbes() << 0;
@@ -159,30 +160,30 @@ void PictureDecoderTest::sizesAndPlacesForMode_data() {
     const QList<Probe> cropped = {{{190, 25}, kRed}, {{230, 25}, kBlue}};
 
     using M = DisplayMode;
-    QTest::newRow("stretch wide into square") << widePng << QSize(200, 200) << M::Stretch
-                                              << QSize(200, 200) << QPoint(0, 0) << halves;
+    QTest::newRow("stretch wide into square")
+        << widePng << QSize(200, 200) << M::Stretch << QSize(200, 200) << QPoint(0, 0) << halves;
     QTest::newRow("stretch jpeg") << wideJpeg << QSize(200, 200) << M::Stretch << QSize(200, 200)
                                   << QPoint(0, 0) << halves;
-    QTest::newRow("stretch small up") << grid << QSize(40, 30) << M::Stretch << QSize(40, 30)
-                                      << QPoint(0, 0) << gridCorners;
+    QTest::newRow("stretch small up")
+        << grid << QSize(40, 30) << M::Stretch << QSize(40, 30) << QPoint(0, 0) << gridCorners;
     QTest::newRow("stretch gif up") << fixtureBytes("grid.gif") << QSize(40, 30) << M::Stretch
                                     << QSize(40, 30) << QPoint(0, 0) << gridCorners;
     QTest::newRow("fit wide") << widePng << QSize(200, 200) << M::Fit << QSize(200, 50)
                               << QPoint(0, 75) << halves;
-    QTest::newRow("fit wide jpeg") << wideJpeg << QSize(200, 200) << M::Fit << QSize(200, 50)
-                                   << QPoint(0, 75) << halves;
+    QTest::newRow("fit wide jpeg")
+        << wideJpeg << QSize(200, 200) << M::Fit << QSize(200, 50) << QPoint(0, 75) << halves;
     QTest::newRow("fit tall") << tallPng << QSize(200, 200) << M::Fit << QSize(50, 200)
                               << QPoint(75, 0) << tallHalves;
-    QTest::newRow("fit small keeps own size") << grid << QSize(200, 200) << M::Fit << QSize(4, 3)
-                                              << QPoint(98, 98) << gridProbes();
-    QTest::newRow("top-left crops") << widePng << QSize(250, 50) << M::TopLeft << QSize(250, 50)
-                                    << QPoint(0, 0) << cropped;
-    QTest::newRow("top-left crops jpeg") << wideJpeg << QSize(250, 50) << M::TopLeft
-                                         << QSize(250, 50) << QPoint(0, 0) << cropped;
-    QTest::newRow("top-left small keeps own size") << grid << QSize(200, 200) << M::TopLeft
-                                                   << QSize(4, 3) << QPoint(0, 0) << gridProbes();
-    QTest::newRow("box without area yet") << grid << QSize(0, 0) << M::Fit << QSize(1, 1)
-                                          << QPoint(0, 0) << QList<Probe>{};
+    QTest::newRow("fit small keeps own size")
+        << grid << QSize(200, 200) << M::Fit << QSize(4, 3) << QPoint(98, 98) << gridProbes();
+    QTest::newRow("top-left crops")
+        << widePng << QSize(250, 50) << M::TopLeft << QSize(250, 50) << QPoint(0, 0) << cropped;
+    QTest::newRow("top-left crops jpeg")
+        << wideJpeg << QSize(250, 50) << M::TopLeft << QSize(250, 50) << QPoint(0, 0) << cropped;
+    QTest::newRow("top-left small keeps own size")
+        << grid << QSize(200, 200) << M::TopLeft << QSize(4, 3) << QPoint(0, 0) << gridProbes();
+    QTest::newRow("box without area yet")
+        << grid << QSize(0, 0) << M::Fit << QSize(1, 1) << QPoint(0, 0) << QList<Probe>{};
 }
 
 void PictureDecoderTest::sizesAndPlacesForMode() {
@@ -257,8 +258,8 @@ void PictureDecoderTest::shrinksWithoutAliasing() {
     QFETCH(QByteArray, format);
     QFETCH(QSize, size);
 
-    const DecodedPicture picture = PictureDecoder::decode(
-        makeStripes(size, format.constData()), QSize(97, 73), DisplayMode::Stretch);
+    const DecodedPicture picture = PictureDecoder::decode(makeStripes(size, format.constData()),
+                                                          QSize(97, 73), DisplayMode::Stretch);
     QCOMPARE(picture.status, Status::Ok);
     QCOMPARE(picture.image.size(), QSize(97, 73));
     int darkest = 255;
@@ -290,8 +291,7 @@ void PictureDecoderTest::refusesWhatIsNotAPicture_data() {
     QTest::newRow("svg") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" "
                                        "height=\"8\"><rect width=\"8\" height=\"8\"/></svg>")
                          << Status::NotAPicture;
-    QTest::newRow("ppm") << QByteArray("P6\n2 1\n255\n\xff\0\0\0\0\xff", 17)
-                         << Status::NotAPicture;
+    QTest::newRow("ppm") << QByteArray("P6\n2 1\n255\n\xff\0\0\0\0\xff", 17) << Status::NotAPicture;
 }
 
 void PictureDecoderTest::refusesWhatIsNotAPicture() {
@@ -344,9 +344,9 @@ void PictureDecoderTest::decodesCameraSizedPictures_data() {
     const QSize huge(10000, 10000); // 100 megapixels
     QTest::newRow("jpeg fit") << QByteArray("jpeg") << camera << QSize(400, 300) << DisplayMode::Fit
                               << QList<Probe>{{{100, 150}, kRed}, {{300, 150}, kBlue}};
-    QTest::newRow("jpeg top-left") << QByteArray("jpeg") << camera << QSize(400, 300)
-                                   << DisplayMode::TopLeft
-                                   << QList<Probe>{{{200, 150}, kRed}, {{399, 299}, kRed}};
+    QTest::newRow("jpeg top-left")
+        << QByteArray("jpeg") << camera << QSize(400, 300) << DisplayMode::TopLeft
+        << QList<Probe>{{{200, 150}, kRed}, {{399, 299}, kRed}};
     QTest::newRow("png fit") << QByteArray("png") << huge << QSize(300, 300) << DisplayMode::Fit
                              << QList<Probe>{{{75, 150}, kRed}, {{225, 150}, kBlue}};
     // Qt's PNG decoder cannot crop, so this one is decoded whole.

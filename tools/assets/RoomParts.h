@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
+#include <QPainterPath>
 #include <QPointF>
 
 class QPainter;
