@@ -217,6 +217,10 @@ DecodedPicture PictureDecoder::decode(const QByteArray& bytes, QSize boxPixels, 
     if (bytes.isEmpty()) {
         return result;
     }
+    if (tooManyPixels(boxPixels)) {
+        result.status = Status::TooLarge; // every mode keeps the image within the box
+        return result;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -240,10 +244,6 @@ DecodedPicture PictureDecoder::decode(const QByteArray& bytes, QSize boxPixels, 
     BoxPlan plan = planFor(result.sourceSize, boxPixels, mode);
     if (shaped && image.size() != plan.size) {
         plan = planFor(image.size(), boxPixels, mode);
-    }
-    if (tooManyPixels(plan.size)) {
-        result.status = Status::TooLarge; // only a box this large asks for it
-        return result;
     }
     result.image = readyToDraw(applyPlan(image, plan));
     result.frameCount = reader.supportsAnimation() ? std::max(1, reader.imageCount()) : 1;

@@ -16,16 +16,17 @@ enum class DisplayMode {
 struct DecodedPicture {
     enum class Status { Ok, Empty, NotAPicture, TooLarge };
     Status status = Status::Empty;
-    QImage image;     // ready to draw: premultiplied ARGB, already cropped/scaled for the mode
-    QSize sourceSize; // the picture's own pixel size
-    int frameCount = 0;
+    QImage image;       // ready to draw: premultiplied ARGB, already cropped/scaled for the mode
+    QSize sourceSize;   // the picture's own pixel size, upright
+    int frameCount = 0; // frames of an animation; 1 for a still picture
 
     bool ok() const { return status == Status::Ok; }
 };
 
 // Decodes the bytes of a whole picture file by content (never by name):
 // BMP, GIF (first frame), JPEG, PNG, ICO (largest image), TIFF, WebP.
-// boxPixels is the box's size in device pixels.
+// boxPixels is the box's size in device pixels; a box with no area yet gets a
+// 1 x 1 image, so that a picture that decodes always has one.
 class PictureDecoder {
 public:
     // Pictures above this many pixels are refused as too large to decode safely.

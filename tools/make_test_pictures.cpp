@@ -8,6 +8,7 @@
 // Most pictures show the same 4 x 3 colour grid (colourAt below); the JPEGs, being lossy, use
 // 16-pixel blocks of one colour each.
 #include <QBuffer>
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -320,12 +321,29 @@ void writePngs() {
     save("alpha.png", encode(gridImage(true), "png"));
     save("deep16.png", encode(deepImage(), "png"));
     save("palette.png", encode(gridImage(false).convertToFormat(QImage::Format_Indexed8), "png"));
+    // Grey 128 in linear light carries an ICC profile; on an sRGB screen it is about 188.
+    QImage linear(2, 2, QImage::Format_RGB32);
+    linear.fill(qRgb(128, 128, 128));
+    linear.setColorSpace(QColorSpace(QColorSpace::Primaries::SRgb, 1.0f));
+    save("linear_grey.png", encode(linear, "png"));
     const QByteArray noise = encode(noiseImage(), "png");
     save("truncated.png", noise.left(noise.size() / 2));
     save("bomb.png", pictureBomb());
 }
 
 // ---- ICO: Qt writes one image per file, so the directories are merged here ----
+
+// Qt leaves the padding at the end of each mask row unset; zeroed so that reruns match.
+void clearMaskPadding(QByteArray& body, int width, int height) {
+    const int stride = (width + 31) / 32 * 4;
+    const int used = (width + 7) / 8;
+    const int maskAt = 40 + width * height * 4; // after the header and the 32-bit pixels
+    for (int y = 0; y < height && maskAt + (y + 1) * stride <= body.size(); ++y) {
+        for (int x = used; x < stride; ++x) {
+            body[maskAt + y * stride + x] = '\0';
+        }
+    }
+}
 
 QByteArray icoFile(const std::vector<QImage>& images) {
     const int count = int(images.size());
@@ -335,7 +353,8 @@ QByteArray icoFile(const std::vector<QImage>& images) {
     for (const QImage& image : images) {
         const QByteArray single = encode(image, "ico");
         QByteArray entry = single.mid(6, 16);
-        const QByteArray body = single.mid(qFromLittleEndian<quint32>(entry.constData() + 12));
+        QByteArray body = single.mid(qFromLittleEndian<quint32>(entry.constData() + 12));
+        clearMaskPadding(body, image.width(), image.height());
         qToLittleEndian(quint32(6 + 16 * count + data.size()), entry.data() + 12);
         dir += entry;
         data += body;

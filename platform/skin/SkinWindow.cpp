@@ -90,11 +90,21 @@ void SkinWindow::paintEvent(QPaintEvent*) {
 void SkinWindow::mousePressEvent(QMouseEvent* event) {
     trackPointer(event);
     // The background moves the window, since the skin has no title bar.
-    if (event->button() == Qt::LeftButton && windowHandle() &&
-        !windowHandle()->startSystemMove()) {
-        event->ignore();
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    if (!windowHandle() || !windowHandle()->startSystemMove()) {
+        m_windowGrab = event->globalPosition().toPoint() - pos();
     }
 }
+
+void SkinWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (m_windowGrab && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - *m_windowGrab);
+    }
+}
+
+void SkinWindow::mouseReleaseEvent(QMouseEvent*) { m_windowGrab.reset(); }
 
 void SkinWindow::keyPressEvent(QKeyEvent* event) {
     // Esc does not close the window and Enter does not move the focus.

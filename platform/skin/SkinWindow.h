@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 #include <vector>
 
 namespace pelomir {
@@ -47,6 +49,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -60,6 +64,8 @@ private:
     QPointer<QWidget> m_moving;
     QPoint m_lastPointer;
     Qt::MouseButtons m_lastButtons;
+    // Where the pointer holds the window when the system cannot move it.
+    std::optional<QPoint> m_windowGrab;
 };
 
 } // namespace pelomir

@@ -121,6 +121,21 @@ private Q_SLOTS:
         QCOMPARE(QApplication::exec(), 0);
     }
 
+    void backgroundMovesTheWindow() {
+        auto main = shownWindow();
+        QVERIFY(main);
+        SkinWindow* w = main->window();
+        const QPoint start = w->pos();
+        test::PointerDriver pointer(w);
+        pointer.press({180, 20}); // the background beside the banner
+        pointer.moveTo({200, 50});
+        // The window moved under the pointer: the same screen point is now (180, 20).
+        pointer.moveTo({180, 20});
+        pointer.release();
+        QCOMPARE(w->pos(), start + QPoint(20, 30));
+        QCOMPARE(main->control(names::IconBox)->widget()->pos(), QPoint(96, 136));
+    }
+
     void escapeDoesNotClose() {
         auto main = shownWindow();
         QVERIFY(main);

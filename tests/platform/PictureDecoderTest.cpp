@@ -2,8 +2,10 @@
 
 #include "support/TestPictures.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace pelomir;
@@ -88,6 +90,7 @@ private Q_SLOTS:
     void refusesPictureBombsQuickly_data();
     void refusesPictureBombsQuickly();
     void showsWhatArrivedOfACutJpeg();
+    void survivesDamagedFiles();
     void decodesCameraSizedPictures_data();
     void decodesCameraSizedPictures();
 };
@@ -108,6 +111,10 @@ void PictureDecoderTest::decodesEachFormatByContent_data() {
                                                 {{1, 0}, kGreen},
                                                 {{2, 2}, QColor(128, 0, 128)}}
                                 << 1;
+    // Grey 128 in linear light, tagged with its ICC profile.
+    QTest::newRow("png with colour profile")
+        << "linear_grey.png" << QSize(2, 2) << 1
+        << QList<Probe>{{{0, 0}, QColor(188, 188, 188)}, {{1, 1}, QColor(188, 188, 188)}} << 3;
     QTest::newRow("bmp") << "grid.bmp" << grid << 1 << gridProbes() << 0;
     QTest::newRow("tiff") << "grid.tiff" << grid << 1 << gridProbes() << 0;
     QTest::newRow("gif") << "grid.gif" << grid << 1 << gridProbes() << 0;
@@ -331,6 +338,31 @@ void PictureDecoderTest::showsWhatArrivedOfACutJpeg() {
                                                           QSize(100, 100), DisplayMode::Fit);
     QCOMPARE(picture.status, Status::Ok);
     QCOMPARE(picture.image.size(), QSize(64, 64));
+}
+
+// Random damage to every fixture: each outcome is a clean refusal or a picture that fits.
+void PictureDecoderTest::survivesDamagedFiles() {
+    QRandomGenerator random(20240601);
+    const QSize box(40, 30);
+    const QStringList files = QDir(fixturePath({})).entryList(QDir::Files);
+    QVERIFY(files.size() > 10);
+    for (const QString& file : files) {
+        const QByteArray original = fixtureBytes(file);
+        for (int round = 0; round < 20; ++round) {
+            QByteArray bytes = original;
+            for (int hits = 1 + random.bounded(4); hits > 0; --hits) {
+                bytes[random.bounded(int(bytes.size()))] = char(random.bounded(256));
+            }
+            if (round % 4 == 0) {
+                bytes.truncate(random.bounded(int(bytes.size())));
+            }
+            const auto mode = DisplayMode(random.bounded(3));
+            const DecodedPicture picture = PictureDecoder::decode(bytes, box, mode);
+            QCOMPARE(picture.ok(), !picture.image.isNull());
+            QVERIFY2(picture.image.width() <= box.width() && picture.image.height() <= box.height(),
+                     qPrintable(file));
+        }
+    }
 }
 
 void PictureDecoderTest::decodesCameraSizedPictures_data() {
