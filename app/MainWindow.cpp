@@ -123,7 +123,7 @@ SkinControl* MainWindow::createControl(const ControlDescription& d) {
     case ControlKind::Button: {
         auto* b = new SkinButton(d.name, w);
         b->setText(d.caption);
-        b->setAccessibleName(QString(d.caption).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        b->setAccessibleName(QString(d.caption).replace(QStringLiteral("\r\n"), QStringLiteral("，")));
         b->setTextColor(d.textColor);
         widget = b;
         control = b;
@@ -160,6 +160,9 @@ SkinControl* MainWindow::createControl(const ControlDescription& d) {
     widget->setGeometry(d.rect);
     if (!d.toolTip.isEmpty()) {
         widget->setToolTip(d.toolTip);
+    }
+    if (!d.accessibleName.isEmpty()) {
+        widget->setAccessibleName(d.accessibleName);
     }
     return control;
 }

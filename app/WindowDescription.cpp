@@ -31,10 +31,12 @@ WindowDescription build() {
         {K::Button, names::DownloadButton, {168, 120, 120, 40},
          QStringLiteral("获取QQ头像\r\n不清晰请本地导入"), yh, 12, Qt::black, {}, {}},
         {K::Label, names::NumberLabel, {168, 40, 56, 32}, QStringLiteral("QQ号码"), {}, 0, Qt::black, {}, {}},
-        {K::Edit, names::NumberBox, {232, 40, 120, 32}, {}, {}, 0, Qt::black, {}, {}},
+        {K::Edit, names::NumberBox, {232, 40, 120, 32}, {}, {}, 0, Qt::black, {}, {}, QStringLiteral("QQ号码")},
         {K::Button, names::SaveButton, {168, 168, 120, 32}, QStringLiteral("保存高清图片"), yh, 12, Qt::black, {}, {}},
-        {K::Picture, names::IconBox, {96, 136, 60, 60}, {}, {}, 0, Qt::black, asset::Icon, {}},
-        {K::Picture, names::AvatarBox, {8, 48, 150, 150}, {}, {}, 0, Qt::black, asset::Avatar, {}},
+        {K::Picture, names::IconBox, {96, 136, 60, 60}, {}, {}, 0, Qt::black, asset::Icon, {},
+         QStringLiteral("DIY图标")},
+        {K::Picture, names::AvatarBox, {8, 48, 150, 150}, {}, {}, 0, Qt::black, asset::Avatar, {},
+         QStringLiteral("头像")},
         {K::Frame, names::SkinControl, {8, 0, 60, 60}, {}, {}, 0, Qt::black, {}, {}},
     };
     return d;

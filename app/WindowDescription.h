@@ -21,6 +21,7 @@ struct ControlDescription {
     QColor textColor = Qt::black;
     QString picture; // resource path of the starting picture
     QString toolTip;
+    QString accessibleName; // empty: the caption
 };
 
 struct WindowDescription {

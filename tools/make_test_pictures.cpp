@@ -5,8 +5,8 @@
 // From the repository root: `build/dev/tools/make_test_pictures tests/fixtures`, or build the
 // `regenerate_test_pictures` target. The output is the same on every run.
 //
-// Most pictures show the same 4 x 3 colour grid (colourAt below); the JPEGs, being lossy, use
-// 16-pixel blocks of one colour each.
+// Most pictures show the same 4 x 3 colour grid (colourAt below); the JPEGs, being lossy, show
+// four flat quadrants instead.
 #include <QBuffer>
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -196,7 +196,25 @@ QByteArray exifOrientation(quint16 orientation) {
     return exif;
 }
 
-// cmyk: Adobe-style inverted CMYK (255 = no ink), as photo editors write it.
+// One row of the quadrants; cmyk is Adobe-style inverted CMYK (255 = no ink), as photo
+// editors write it.
+void quadrantRow(int y, bool cmyk, JSAMPLE* out) {
+    for (int x = 0; x < 64; ++x) {
+        const QRgb c = quadrantColour(x, y);
+        if (!cmyk) {
+            *out++ = JSAMPLE(qRed(c));
+            *out++ = JSAMPLE(qGreen(c));
+            *out++ = JSAMPLE(qBlue(c));
+            continue;
+        }
+        const int white = qMax(qRed(c), qMax(qGreen(c), qBlue(c))); // 255 - black ink
+        *out++ = JSAMPLE(white ? qRed(c) * 255 / white : 0);
+        *out++ = JSAMPLE(white ? qGreen(c) * 255 / white : 0);
+        *out++ = JSAMPLE(white ? qBlue(c) * 255 / white : 0);
+        *out++ = JSAMPLE(white);
+    }
+}
+
 QByteArray libjpegQuadrants(bool cmyk, const QByteArray& app1) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
@@ -222,22 +240,7 @@ QByteArray libjpegQuadrants(bool cmyk, const QByteArray& app1) {
     }
     std::vector<JSAMPLE> row(size_t(64 * cinfo.input_components));
     while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < 64; ++x) {
-            const QRgb c = quadrantColour(x, int(cinfo.next_scanline));
-            JSAMPLE* px = &row[size_t(x * cinfo.input_components)];
-            const int k = 255 - qMax(qRed(c), qMax(qGreen(c), qBlue(c)));
-            if (cmyk) {
-                const int white = 255 - k;
-                px[0] = JSAMPLE(white ? qRed(c) * 255 / white : 0);
-                px[1] = JSAMPLE(white ? qGreen(c) * 255 / white : 0);
-                px[2] = JSAMPLE(white ? qBlue(c) * 255 / white : 0);
-                px[3] = JSAMPLE(white);
-            } else {
-                px[0] = JSAMPLE(qRed(c));
-                px[1] = JSAMPLE(qGreen(c));
-                px[2] = JSAMPLE(qBlue(c));
-            }
-        }
+        quadrantRow(int(cinfo.next_scanline), cmyk, row.data());
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
@@ -298,9 +301,10 @@ QByteArray pictureBomb() {
     QByteArray ihdr(13, '\0');
     qToBigEndian(quint32(100000), ihdr.data());
     qToBigEndian(quint32(100000), ihdr.data() + 4);
-    ihdr[8] = 8;                                                    // 8-bit
-    ihdr[9] = 2;                                                    // RGB
-    const QByteArray idat = qCompress(QByteArray(64, '\0')).mid(4); // drop Qt's length prefix
+    ihdr[8] = 8; // bits per channel
+    ihdr[9] = 2; // RGB
+    // qCompress puts a length before the zlib stream; PNG wants the stream alone.
+    const QByteArray idat = qCompress(QByteArray(64, '\0')).mid(4);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", idat) +
            pngChunk("IEND", {});
 }

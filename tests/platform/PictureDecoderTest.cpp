@@ -67,6 +67,19 @@ QString probeMismatches(const QImage& image, const QList<Probe>& probes, int tol
     return out;
 }
 
+// Keeps the decoders' complaints about damaged data out of the test log.
+class QuietDecoders {
+public:
+    QuietDecoders() : m_previous(qInstallMessageHandler(ignore)) {}
+    ~QuietDecoders() { qInstallMessageHandler(m_previous); }
+    QuietDecoders(const QuietDecoders&) = delete;
+    QuietDecoders& operator=(const QuietDecoders&) = delete;
+
+private:
+    static void ignore(QtMsgType, const QMessageLogContext&, const QString&) {}
+    QtMessageHandler m_previous;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Probe)
@@ -346,6 +359,7 @@ void PictureDecoderTest::survivesDamagedFiles() {
     const QSize box(40, 30);
     const QStringList files = QDir(fixturePath({})).entryList(QDir::Files);
     QVERIFY(files.size() > 10);
+    const QuietDecoders quiet;
     for (const QString& file : files) {
         const QByteArray original = fixtureBytes(file);
         for (int round = 0; round < 20; ++round) {
