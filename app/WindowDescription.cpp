@@ -21,6 +21,7 @@ WindowDescription build() {
     d.caption = QStringLiteral("Pelomir");
     d.size = QSize(369, 253);
     d.icon = asset::ProgramIcon;
+    // clang-format off
     d.controls = {
         {K::Button, names::CloseButton, {296, 160, 56, 40}, QStringLiteral("关闭"), {}, 0, Qt::black, {}, {}},
         {K::Label, names::HintLabel, {32, 216, 312, 32}, kHint, yh, 12, kHintColor, {}, {}},
@@ -39,6 +40,7 @@ WindowDescription build() {
          QStringLiteral("头像")},
         {K::Frame, names::SkinControl, {8, 0, 60, 60}, {}, {}, 0, Qt::black, {}, {}},
     };
+    // clang-format on
     return d;
 }
 

@@ -4,12 +4,12 @@
 
 #include <QApplication>
 #include <QDir>
-
 #include <cstdio>
 
 int main(int argc, char** argv) {
     if (!pelomir::RunTime::displayAvailable()) {
-        std::fputs(pelomir::RunTime::errorText(QStringLiteral("载入启动窗口失败")).toUtf8(), stderr);
+        std::fputs(pelomir::RunTime::errorText(QStringLiteral("载入启动窗口失败")).toUtf8(),
+                   stderr);
         return -1;
     }
     pelomir::RunTime::guardStartup(true);

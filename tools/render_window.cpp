@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QPixmap>
-
 #include <cstdio>
 
 int main(int argc, char** argv) {

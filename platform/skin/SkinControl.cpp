@@ -76,7 +76,9 @@ bool SkinControl::setProperty(int id, const QVariant& value) {
     }
 }
 
-void SkinControl::bindEvent(int event, Handler handler) { m_handlers[event] = std::move(handler); }
+void SkinControl::bindEvent(int event, Handler handler) {
+    m_handlers[event] = std::move(handler);
+}
 
 void SkinControl::fireEvent(int event) {
     const auto it = m_handlers.find(event);

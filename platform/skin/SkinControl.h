@@ -3,7 +3,6 @@
 #include <QRect>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <map>
 

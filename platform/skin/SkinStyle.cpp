@@ -24,7 +24,9 @@ QFont font(const QString& family, int pixelSize) {
     return f;
 }
 
-QFont defaultFont() { return font(kSongTi, kDefaultFontPixels); }
+QFont defaultFont() {
+    return font(kSongTi, kDefaultFontPixels);
+}
 
 void paintButtonFace(QPainter& p, const QRectF& r, const ButtonState& state) {
     const QRectF face = r.adjusted(0.5, 0.5, -0.5, -0.5);

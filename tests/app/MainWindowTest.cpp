@@ -1,11 +1,11 @@
 #include "app/MainWindow.h"
+
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
 #include "platform/PropertyIds.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
-
 #include "support/PointerDriver.h"
 
 #include <QGuiApplication>
@@ -49,7 +49,8 @@ private Q_SLOTS:
         QVERIFY(!w->windowIcon().isNull());
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(w->frameGeometry().topLeft(),
-                 screen.topLeft() + QPoint((screen.width() - 369) / 2, (screen.height() - 253) / 2));
+                 screen.topLeft() +
+                     QPoint((screen.width() - 369) / 2, (screen.height() - 253) / 2));
     }
 
     void controlsStandWhereTheDescriptionPutsThem() {
@@ -80,7 +81,7 @@ private Q_SLOTS:
         auto main = shownWindow();
         QVERIFY(main);
         SkinWindow* w = main->window();
-        QCOMPARE(w->controlAt({120, 160})->name(), names::IconBox);   // icon over avatar
+        QCOMPARE(w->controlAt({120, 160})->name(), names::IconBox); // icon over avatar
         QCOMPARE(w->controlAt({20, 60})->name(), names::AvatarBox);
         QCOMPARE(w->controlAt({300, 170})->name(), names::CloseButton);
         // The icon dragged under the save button stays behind it.
@@ -94,11 +95,11 @@ private Q_SLOTS:
         auto main = shownWindow();
         QVERIFY(main);
         RunTime& rt = main->runTime();
-        const QImage shot = QImage::fromData(rt.screenshot(rt.windowHandle(names::AvatarBox)), "BMP");
+        const QImage shot =
+            QImage::fromData(rt.screenshot(rt.windowHandle(names::AvatarBox)), "BMP");
         QCOMPARE(shot.size(), QSize(150, 150));
-        const QImage avatarAlone = static_cast<SkinPicture*>(main->control(names::AvatarBox)->widget())
-                                       ->grab()
-                                       .toImage();
+        const QImage avatarAlone =
+            static_cast<SkinPicture*>(main->control(names::AvatarBox)->widget())->grab().toImage();
         // The icon's middle differs from the avatar alone; the top-left corner does not.
         QVERIFY(colourDistance(shot.pixelColor(118, 118), avatarAlone.pixelColor(118, 118)) > 30);
         QVERIFY(colourDistance(shot.pixelColor(20, 20), avatarAlone.pixelColor(20, 20)) < 8);
@@ -107,9 +108,7 @@ private Q_SLOTS:
     void closeButtonEndsWithZero() {
         auto main = shownWindow();
         QVERIFY(main);
-        QTimer::singleShot(0, [&] {
-            test::PointerDriver(main->window()).click({300, 170});
-        });
+        QTimer::singleShot(0, [&] { test::PointerDriver(main->window()).click({300, 170}); });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!main->window()->isVisible());
     }
@@ -147,7 +146,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QString>("display");
         QTest::newRow("none named") << QString() << QString();
-        QTest::newRow("display that is not there") << "xcb" << ":97";
+        QTest::newRow("display that is not there") << "xcb"
+                                                   << ":97";
     }
     void withoutDisplayTheErrorGoesToStandardError() {
         QFETCH(QString, platform);

@@ -1,12 +1,12 @@
+#include "features/DownloadHandler.h"
+
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
-#include "features/DownloadHandler.h"
 #include "platform/PropertyIds.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
-
 #include "support/LoopbackHttpServer.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
@@ -103,7 +103,8 @@ private Q_SLOTS:
         QCOMPARE(r.method, QByteArray("GET"));
         QCOMPARE(r.target, kTarget);
         QCOMPARE(r.version, QByteArray("HTTP/1.0"));
-        QCOMPARE(r.header("User-Agent"), QByteArray("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"));
+        QCOMPARE(r.header("User-Agent"),
+                 QByteArray("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"));
         QCOMPARE(r.header("Accept"), QByteArray("*/*"));
         QCOMPARE(r.header("Host"), QByteArray("q.qlogo.cn"));
         QCOMPARE(r.headerLines.size(), 3);
@@ -144,7 +145,8 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QByteArray, sent);
         Fixture f;
-        f.server.setHandler([](const auto&) { return Reply::http(200, picture("PNG", Qt::green)); });
+        f.server.setHandler(
+            [](const auto&) { return Reply::http(200, picture("PNG", Qt::green)); });
         f.type(typed);
         f.download();
         QCOMPARE(f.server.requests().size(), 1);
@@ -209,7 +211,8 @@ private Q_SLOTS:
 
     void noServerListening() {
         Fixture f;
-        qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(LoopbackHttpServer::unusedPort()));
+        qputenv("http_proxy",
+                "http://127.0.0.1:" + QByteArray::number(LoopbackHttpServer::unusedPort()));
         const QByteArray before = f.avatar()->pictureBytes();
         f.type("10001");
         const test::SeenMessage seen = f.download();

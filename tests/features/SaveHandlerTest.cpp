@@ -1,17 +1,16 @@
+#include "features/SaveHandler.h"
+
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
-#include "features/SaveHandler.h"
 #include "platform/PropertyIds.h"
 #include "platform/skin/SkinPicture.h"
-
 #include "support/ModalDriver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <algorithm>
 #include <cerrno>
 #include <jpeglib.h>
@@ -42,7 +41,8 @@ Sampling jpegSampling(const QByteArray& bytes) {
         s.components = info.num_components;
         s.fullChroma = true;
         for (int i = 0; i < info.num_components; ++i) {
-            s.fullChroma &= info.comp_info[i].h_samp_factor == 1 && info.comp_info[i].v_samp_factor == 1;
+            s.fullChroma &=
+                info.comp_info[i].h_samp_factor == 1 && info.comp_info[i].v_samp_factor == 1;
         }
     }
     jpeg_destroy_decompress(&info);

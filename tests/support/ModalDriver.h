@@ -4,7 +4,6 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 
 namespace pelomir::test {

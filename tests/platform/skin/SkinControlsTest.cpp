@@ -5,7 +5,6 @@
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
-
 #include "support/PointerDriver.h"
 
 #include <QBuffer>
@@ -86,7 +85,8 @@ private Q_SLOTS:
         Scene s;
         QCOMPARE(s.window.controlAt({20, 20}), static_cast<SkinControl*>(s.back));
         QCOMPARE(s.window.controlAt({65, 45}), static_cast<SkinControl*>(s.front));
-        QCOMPARE(s.window.controlAt({95, 45}), static_cast<SkinControl*>(s.front)); // transparent part
+        QCOMPARE(s.window.controlAt({95, 45}),
+                 static_cast<SkinControl*>(s.front)); // transparent part
         QCOMPARE(s.window.controlAt({50, 95}), static_cast<SkinControl*>(s.label));
         QCOMPARE(s.window.controlAt({200, 140}), nullptr);
         // Moving does not change the order: under the label the front box stays behind it.
@@ -148,7 +148,8 @@ private Q_SLOTS:
 
     void screenshotIsWhatTheWindowShowsInTheBox() {
         Scene s;
-        const QImage fromBmp = QImage::fromData(s.runTime.screenshot(s.runTime.windowHandle("back")), "BMP");
+        const QImage fromBmp =
+            QImage::fromData(s.runTime.screenshot(s.runTime.windowHandle("back")), "BMP");
         QCOMPARE(fromBmp.size(), QSize(100, 100));
         QVERIFY(near(fromBmp.pixelColor(10, 10), Qt::red));
         QVERIFY(near(fromBmp.pixelColor(55, 35), Qt::blue)); // the front box lies over it
@@ -186,7 +187,7 @@ private Q_SLOTS:
         pointer.moveTo({71, 50});                 // first movement: the move starts here
         pointer.glideTo({171, 100});
         QCOMPARE(s.front->pos(), QPoint(160, 90)); // offset (11, 10) kept
-        pointer.glideTo({230, 150});                 // partly outside the window
+        pointer.glideTo({230, 150});               // partly outside the window
         QCOMPARE(s.front->pos(), QPoint(219, 140));
         pointer.release();
         pointer.moveTo({20, 20});
