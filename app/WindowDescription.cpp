@@ -23,22 +23,22 @@ WindowDescription build() {
     d.icon = asset::ProgramIcon;
     // clang-format off
     d.controls = {
-        {K::Button, names::CloseButton, {296, 160, 56, 40}, QStringLiteral("关闭"), {}, 0, Qt::black, {}, {}},
-        {K::Label, names::HintLabel, {32, 216, 312, 32}, kHint, yh, 12, kHintColor, {}, {}},
-        {K::Label, names::BannerLabel, {16, 8, 312, 24}, kBanner, yh, 14, Qt::black, {}, {}},
-        {K::Button, names::ImportButton, {296, 120, 56, 40}, QStringLiteral("导入"), {}, 0, Qt::black, {}, {}},
-        {K::FileDialog, names::FileDialog, {232, 0, 26, 26}, {}, {}, 0, Qt::black, {}, {}},
-        {K::Button, names::IconImportButton, {168, 80, 184, 32}, QStringLiteral("导入DIY图标"), yh, 12, Qt::black, {}, {}},
+        {K::Button, names::CloseButton, {296, 160, 56, 40}, QStringLiteral("关闭"), {}, 0, Qt::black, {}, {}, {}},
+        {K::Label, names::HintLabel, {32, 216, 312, 32}, kHint, yh, 12, kHintColor, {}, {}, {}},
+        {K::Label, names::BannerLabel, {16, 8, 312, 24}, kBanner, yh, 14, Qt::black, {}, {}, {}},
+        {K::Button, names::ImportButton, {296, 120, 56, 40}, QStringLiteral("导入"), {}, 0, Qt::black, {}, {}, {}},
+        {K::FileDialog, names::FileDialog, {232, 0, 26, 26}, {}, {}, 0, Qt::black, {}, {}, {}},
+        {K::Button, names::IconImportButton, {168, 80, 184, 32}, QStringLiteral("导入DIY图标"), yh, 12, Qt::black, {}, {}, {}},
         {K::Button, names::DownloadButton, {168, 120, 120, 40},
-         QStringLiteral("获取QQ头像\r\n不清晰请本地导入"), yh, 12, Qt::black, {}, {}},
-        {K::Label, names::NumberLabel, {168, 40, 56, 32}, QStringLiteral("QQ号码"), {}, 0, Qt::black, {}, {}},
+         QStringLiteral("获取QQ头像\r\n不清晰请本地导入"), yh, 12, Qt::black, {}, {}, {}},
+        {K::Label, names::NumberLabel, {168, 40, 56, 32}, QStringLiteral("QQ号码"), {}, 0, Qt::black, {}, {}, {}},
         {K::Edit, names::NumberBox, {232, 40, 120, 32}, {}, {}, 0, Qt::black, {}, {}, QStringLiteral("QQ号码")},
-        {K::Button, names::SaveButton, {168, 168, 120, 32}, QStringLiteral("保存高清图片"), yh, 12, Qt::black, {}, {}},
+        {K::Button, names::SaveButton, {168, 168, 120, 32}, QStringLiteral("保存高清图片"), yh, 12, Qt::black, {}, {}, {}},
         {K::Picture, names::IconBox, {96, 136, 60, 60}, {}, {}, 0, Qt::black, asset::Icon, {},
          QStringLiteral("DIY图标")},
         {K::Picture, names::AvatarBox, {8, 48, 150, 150}, {}, {}, 0, Qt::black, asset::Avatar, {},
          QStringLiteral("头像")},
-        {K::Frame, names::SkinControl, {8, 0, 60, 60}, {}, {}, 0, Qt::black, {}, {}},
+        {K::Frame, names::SkinControl, {8, 0, 60, 60}, {}, {}, 0, Qt::black, {}, {}, {}},
     };
     // clang-format on
     return d;

@@ -2,6 +2,7 @@
 
 #include "platform/PropertyIds.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace pelomir {
@@ -73,6 +74,10 @@ void SkinPicture::resizeEvent(QResizeEvent* event) {
     if (!m_picture.image.isNull()) {
         redecode();
     }
+}
+
+void SkinPicture::mousePressEvent(QMouseEvent* event) {
+    event->accept();
 }
 
 void SkinPicture::paintEvent(QPaintEvent*) {

@@ -40,6 +40,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Presses stay with the box; passed on, they would move the whole window.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     DecodedPicture decodeForBox(const QByteArray& bytes) const;

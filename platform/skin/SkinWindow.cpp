@@ -4,6 +4,7 @@
 #include "platform/skin/SkinFrame.h"
 #include "platform/skin/SkinPicture.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -123,7 +124,14 @@ bool SkinWindow::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         trackPointer(mouse);
         if (type == QEvent::MouseMove) {
+            const bool wasMoving = m_move.active();
             routeMove(mouse);
+            // A button that holds the press would otherwise stay drawn pressed:
+            // the move takes every event up to the release.
+            auto* button = qobject_cast<QAbstractButton*>(watched);
+            if (button && !wasMoving && m_move.active()) {
+                button->setDown(false);
+            }
             return m_move.active();
         }
         if (type == QEvent::MouseButtonRelease && m_move.active() &&

@@ -1,0 +1,261 @@
+#include "app/MainWindow.h"
+#include "app/WindowDescription.h"
+#include "features/ControlNames.h"
+#include "features/Messages.h"
+#include "platform/PropertyIds.h"
+#include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinPicture.h"
+#include "support/ModalDriver.h"
+#include "support/PointerDriver.h"
+
+#include <QBuffer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace pelomir;
+
+namespace {
+
+using Path = QList<QPoint>;
+using Probes = QList<QPair<QPoint, bool>>; // window pixel, whether it shows the icon's colour
+
+const QPoint kIconStart(96, 136);
+const QColor kIconColour(0, 0, 255);
+const QColor kAvatarColour(255, 0, 0);
+
+QByteArray png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The icon's left half is opaque blue, its right half fully transparent.
+QByteArray iconPicture() {
+    QImage image(60, 60, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            image.setPixelColor(x, y, kIconColour);
+        }
+    }
+    return png(image);
+}
+
+bool near(QColor a, QColor b) {
+    return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 &&
+           qAbs(a.blue() - b.blue()) <= 8;
+}
+
+// Counts the presses that reach a widget, propagated ones included.
+class PressCounter : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        presses += event->type() == QEvent::MouseButtonPress;
+        return false;
+    }
+};
+
+struct Scene {
+    std::unique_ptr<MainWindow> main;
+    SkinPicture* icon = nullptr;
+    SkinPicture* avatar = nullptr;
+
+    bool start() {
+        main = MainWindow::load(mainWindowDescription());
+        if (!main) {
+            return false;
+        }
+        RunTime& rt = main->runTime();
+        icon = rt.control<SkinPicture>(names::IconBox);
+        avatar = rt.control<SkinPicture>(names::AvatarBox);
+        QImage red(30, 30, QImage::Format_RGB32);
+        red.fill(kAvatarColour);
+        rt.writeProperty(names::AvatarBox, prop::Picture, png(red));
+        rt.writeProperty(names::IconBox, prop::Picture, iconPicture());
+        main->show();
+        return QTest::qWaitForWindowExposed(main->window()) && icon->pos() == kIconStart;
+    }
+    test::PointerDriver pointer() const { return test::PointerDriver(main->window()); }
+    QWidget* widget(const QString& name) const { return main->control(name)->widget(); }
+    QPoint centreOf(const QString& name) const { return widget(name)->geometry().center(); }
+    // Presses at from and glides through the path in steps of at most 4 pixels.
+    void drag(QPoint from, const Path& path) {
+        test::PointerDriver p = pointer();
+        p.press(from);
+        QPoint at = from;
+        for (const QPoint& to : path) {
+            const QPoint d = to - at;
+            p.glideTo(to, qMax(1, (qMax(qAbs(d.x()), qAbs(d.y())) + 3) / 4));
+            at = to;
+        }
+        p.release();
+    }
+};
+
+} // namespace
+
+class DragHandlerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void dragPlacesTheIcon_data() {
+        QTest::addColumn<QPoint>("press");
+        QTest::addColumn<Path>("path");
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<Probes>("probes");
+        // Each drag's first step is one pixel, over the icon or next to it: the
+        // move starts there. Pressed at (100, 140), the pointer is then (5, 4)
+        // from the icon's corner.
+        QTest::newRow("inside the avatar")
+            << QPoint(100, 140) << Path{{101, 140}, {41, 80}} << QPoint(36, 76)
+            << Probes{{{45, 85}, true}, {{80, 85}, false}, {{100, 140}, false}};
+        QTest::newRow("pressed on a transparent pixel")
+            << QPoint(140, 150) << Path{{141, 150}, {61, 100}} << QPoint(16, 86)
+            << Probes{{{20, 90}, true}, {{61, 100}, false}};
+        QTest::newRow("half outside the avatar")
+            << QPoint(100, 140) << Path{{101, 140}, {151, 100}} << QPoint(146, 96)
+            << Probes{{{150, 100}, true}, {{162, 130}, true}, {{170, 130}, false}};
+        QTest::newRow("under the save button")
+            << QPoint(100, 140) << Path{{101, 140}, {165, 164}} << QPoint(160, 160)
+            << Probes{{{164, 164}, true}, {{164, 200}, true}, {{175, 180}, false}};
+        QTest::newRow("partly outside the window")
+            << QPoint(100, 140) << Path{{101, 140}, {201, 180}, {367, 250}} << QPoint(362, 246)
+            << Probes{{{364, 250}, true}, {{100, 140}, false}};
+        QTest::newRow("there and back")
+            << QPoint(130, 170) << Path{{131, 170}, {300, 60}, {131, 170}} << kIconStart
+            << Probes{{{100, 140}, true}};
+        QTest::newRow("press and release without movement")
+            << QPoint(100, 140) << Path{} << kIconStart << Probes{{{100, 140}, true}};
+        QTest::newRow("press begun on the avatar carried onto the icon")
+            << QPoint(20, 150) << Path{{95, 150}, {96, 150}, {50, 100}} << QPoint(50, 86)
+            << Probes{{{52, 90}, true}, {{100, 140}, false}};
+    }
+
+    void dragPlacesTheIcon() {
+        QFETCH(QPoint, press);
+        QFETCH(Path, path);
+        QFETCH(QPoint, place);
+        QFETCH(Probes, probes);
+        Scene s;
+        QVERIFY(s.start());
+        s.drag(press, path);
+        QCOMPARE(s.icon->geometry(), QRect(place, QSize(60, 60)));
+        QCOMPARE(s.avatar->geometry(), QRect(8, 48, 150, 150));
+        // Once released, movement no longer carries the icon.
+        s.pointer().moveTo({200, 20});
+        QCOMPARE(s.icon->pos(), place);
+
+        const QImage shot = s.main->window()->grab().toImage();
+        for (const auto& [at, showsIcon] : probes) {
+            QVERIFY2(near(shot.pixelColor(at), kIconColour) == showsIcon,
+                     qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+        }
+    }
+
+    void movementWithoutTheButtonMovesNothing() {
+        Scene s;
+        QVERIFY(s.start());
+        test::PointerDriver p = s.pointer();
+        p.moveTo({100, 140});
+        p.glideTo({40, 80});
+        QCOMPARE(s.icon->pos(), kIconStart);
+    }
+
+    // A press on either box stays with the box: were it to reach the window,
+    // the window itself would start moving.
+    void pressOnABoxDoesNotReachTheWindow() {
+        Scene s;
+        QVERIFY(s.start());
+        const QPoint windowAt = s.main->window()->pos();
+        s.drag({20, 60}, {{60, 100}}); // over the avatar alone
+        QCOMPARE(s.main->window()->pos(), windowAt);
+        QCOMPARE(s.icon->pos(), kIconStart);
+
+        PressCounter counter;
+        s.main->window()->installEventFilter(&counter);
+        test::PointerDriver p = s.pointer();
+        p.click({100, 140}); // icon
+        p.click({20, 60});   // avatar
+        QCOMPARE(counter.presses, 0);
+        p.click({365, 100}); // the window's own background
+        QCOMPARE(counter.presses, 1);
+    }
+
+    void buttonOverTheIconKeepsItsClick() {
+        Scene s;
+        QVERIFY(s.start());
+        s.drag({100, 140}, {{101, 140}, {205, 144}}); // icon under the download button
+        QCOMPARE(s.icon->pos(), QPoint(200, 140));
+        auto* download = static_cast<SkinButton*>(s.widget(names::DownloadButton));
+        QSignalSpy clicks(download, &QAbstractButton::clicked);
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen);
+        s.pointer().click({210, 150});
+        QCOMPARE(clicks.count(), 1);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, messages::invalidNumber());
+        QCOMPARE(s.icon->pos(), QPoint(200, 140));
+    }
+
+    // The button that holds the press lets go of it when the drag starts.
+    void pressBegunOnAButtonCarriedOntoTheIcon() {
+        Scene s;
+        QVERIFY(s.start());
+        s.drag({100, 140}, {{101, 140}, {145, 124}}); // icon at (140, 120), partly under the button
+        auto* download = static_cast<SkinButton*>(s.widget(names::DownloadButton));
+        QSignalSpy clicks(download, &QAbstractButton::clicked);
+        // One step from the button's edge onto the icon.
+        s.drag({170, 150}, {{167, 150}, {117, 100}});
+        QCOMPARE(s.icon->pos(), QPoint(90, 70));
+        QVERIFY(!download->isDown());
+        QCOMPARE(clicks.count(), 0);
+    }
+
+    void importAndSaveKeepTheIconsPlace() {
+        Scene s;
+        QVERIFY(s.start());
+        QTemporaryDir dir;
+        s.main->runTime().setRunDirectory(dir.path());
+        s.drag({100, 140}, {{101, 140}, {25, 64}});
+        const QRect dropped(20, 60, 60, 60);
+        QCOMPARE(s.icon->geometry(), dropped);
+
+        const QString path = dir.filePath("wide.png");
+        QImage wide(90, 20, QImage::Format_RGB32);
+        wide.fill(Qt::green);
+        QVERIFY(wide.save(path));
+        for (const QString& button : {names::IconImportButton, names::ImportButton}) {
+            const QPointer<QTimer> watcher = test::whenModalShows([&](QWidget* modal) {
+                auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (edit) {
+                    edit->setText(path);
+                    QTest::keyClick(edit, Qt::Key_Return);
+                }
+            });
+            s.pointer().click(s.centreOf(button));
+            if (watcher) { // the dialog never showed
+                watcher->stop();
+                watcher->deleteLater();
+            }
+            QCOMPARE(s.icon->pictureSourceSize(), QSize(90, 20));
+            QCOMPARE(s.icon->geometry(), dropped);
+        }
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen);
+        s.pointer().click(s.centreOf(names::SaveButton));
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, messages::SaveTitle);
+        QCOMPARE(s.icon->geometry(), dropped);
+    }
+};
+
+QTEST_MAIN(DragHandlerTest)
+#include "DragHandlerTest.moc"

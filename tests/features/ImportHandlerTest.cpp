@@ -1,0 +1,457 @@
+#include "app/MainWindow.h"
+#include "app/WindowDescription.h"
+#include "features/ControlNames.h"
+#include "features/Messages.h"
+#include "platform/PropertyIds.h"
+#include "platform/skin/SkinPicture.h"
+#include "support/ModalDriver.h"
+#include "support/PointerDriver.h"
+#include "support/TestPictures.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <optional>
+
+using namespace pelomir;
+
+namespace {
+
+enum class Failure { Empty, NotShown, TooLarge, Unreadable };
+
+// What the test saw of the file dialog as it opened.
+struct DialogVisit {
+    bool shown = false;
+    QString objectName;
+    bool modal = false;
+    QString directory;
+    QString typedName; // the file name box as the dialog opened
+    QPointer<QTimer> watcher;
+
+    DialogVisit() = default;
+    DialogVisit(const DialogVisit&) = delete;
+    DialogVisit& operator=(const DialogVisit&) = delete;
+    // A dialog that shows up later must not find this visit gone.
+    ~DialogVisit() {
+        if (watcher) {
+            watcher->stop();
+            watcher->deleteLater();
+        }
+    }
+};
+
+// Runs then on the next file dialog; the dialog is always closed afterwards,
+// with Cancel when then left it open.
+void whenDialogShows(DialogVisit* visit, std::function<void(QFileDialog*, QLineEdit*)> then) {
+    visit->watcher = test::whenModalShows([visit, then = std::move(then)](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            return;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        visit->shown = true;
+        visit->objectName = dialog->objectName();
+        visit->modal = dialog->isModal();
+        visit->directory = dialog->directory().absolutePath();
+        if (edit) {
+            visit->typedName = edit->text();
+            then(dialog, edit);
+        }
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+}
+
+// Enters path in the dialog's file name box and presses Enter; afterConfirm runs once the
+// dialog has taken the file, before the program reads it.
+void chooseFile(DialogVisit* visit, const QString& path, std::function<void()> afterConfirm = {}) {
+    whenDialogShows(visit, [path, afterConfirm](QFileDialog* dialog, QLineEdit* edit) {
+        if (!QTest::qWaitForWindowActive(dialog)) {
+            return;
+        }
+        // Set whole, as typing would open the completer's list over the box.
+        edit->setFocus();
+        edit->setText(path);
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (afterConfirm) {
+            afterConfirm();
+        }
+    });
+}
+
+void pressCancel(DialogVisit* visit) {
+    whenDialogShows(visit, [](QFileDialog* dialog, QLineEdit*) {
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (QPushButton* cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr) {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+}
+
+// The names that the dialog's file list shows.
+QStringList listedNames(QFileDialog* dialog) {
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    QStringList names;
+    if (!view || !view->model()) {
+        return names;
+    }
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row) {
+        names << view->model()->index(row, 0, root).data().toString();
+    }
+    return names;
+}
+
+void waitUntilListed(QFileDialog* dialog, const QStringList& names) {
+    const bool listed = QTest::qWaitFor([&] {
+        const QStringList shown = listedNames(dialog);
+        return std::all_of(names.begin(), names.end(),
+                           [&](const QString& n) { return shown.contains(n); });
+    });
+    if (!listed) {
+        qWarning("the dialog does not list all of %s", qPrintable(names.join(' ')));
+    }
+}
+
+// Left half one colour, right half another.
+QImage halves(QSize size, QColor left, QColor right) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(right);
+    QPainter(&image).fillRect(0, 0, size.width() / 2, size.height(), left);
+    return image;
+}
+
+bool near(QColor a, QColor b, int tolerance = 12) {
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+struct Scene {
+    std::unique_ptr<MainWindow> main;
+    SkinPicture* avatar = nullptr;
+    SkinPicture* icon = nullptr;
+    QTemporaryDir dir;
+
+    bool start() {
+        main = MainWindow::load(mainWindowDescription());
+        if (!main || !dir.isValid()) {
+            return false;
+        }
+        avatar = main->runTime().control<SkinPicture>(names::AvatarBox);
+        icon = main->runTime().control<SkinPicture>(names::IconBox);
+        main->show();
+        return QTest::qWaitForWindowExposed(main->window());
+    }
+    SkinPicture* box(const QString& name) const { return name == names::IconBox ? icon : avatar; }
+    void click(const QString& button) {
+        test::PointerDriver(main->window())
+            .click(main->control(button)->widget()->geometry().center());
+    }
+    QString remembered() const {
+        return main->runTime().readProperty(names::FileDialog, prop::DialogFileName).toString();
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            qWarning("cannot write %s", qPrintable(path));
+        }
+        return path;
+    }
+    QString save(const QString& name, const QImage& image) {
+        const QString path = dir.filePath(name);
+        if (!image.save(path)) {
+            qWarning("cannot save %s", qPrintable(path));
+        }
+        return path;
+    }
+    // Clicks the button and confirms path in its dialog; true when it showed.
+    bool import(const QString& button, const QString& path, DialogVisit* seen = nullptr) {
+        DialogVisit own;
+        DialogVisit* visit = seen ? seen : &own;
+        chooseFile(visit, path);
+        click(button);
+        return visit->shown;
+    }
+};
+
+// Where the centre of a picture's pixel lands in the window when the box
+// stretches it.
+QPoint windowPointOf(const SkinPicture* box, QSize source, QPoint pixel) {
+    const int x = (2 * pixel.x() + 1) * box->width() / (2 * source.width());
+    const int y = (2 * pixel.y() + 1) * box->height() / (2 * source.height());
+    return box->pos() + QPoint(x, y);
+}
+
+// The dialog's listing of a folder holding every name of the filter table,
+// under the picture filter and under "所有文件".
+struct Listing {
+    QStringList pictures;
+    QStringList all;
+};
+
+const QStringList kFilterNames = {"a.jpg", "b.JPEG", "c.png",    "d.PNG",         "e.gif",
+                                  "f.bmp", "g.tif",  "h.tiff",   "i.ico",         "j.webp",
+                                  "k.txt", ".gif",   "Ico.Tiff", "png-notes.txt", "l.jpg.txt"};
+const QStringList kPictureNames = {"a.jpg", "b.JPEG", "c.png", "d.PNG",  "e.gif",   "f.bmp",
+                                   "g.tif", "h.tiff", "i.ico", "j.webp", "Ico.Tiff"};
+
+} // namespace
+
+class ImportHandlerTest : public QObject {
+    Q_OBJECT
+private:
+    std::optional<Listing> m_listing;
+
+    Listing listFilterFolder() {
+        Scene s;
+        if (!s.start()) {
+            return {};
+        }
+        for (const QString& name : kFilterNames) {
+            s.write(name, "x");
+        }
+        // The remembered file makes the dialog open in its folder.
+        s.main->runTime().writeProperty(names::FileDialog, prop::DialogFileName,
+                                        s.dir.filePath("a.jpg"));
+        Listing listing;
+        DialogVisit visit;
+        whenDialogShows(&visit, [&](QFileDialog* dialog, QLineEdit*) {
+            // Once the names it must show are there, the folder has been read.
+            waitUntilListed(dialog, kPictureNames);
+            listing.pictures = listedNames(dialog);
+            dialog->selectNameFilter(dialog->nameFilters().value(1));
+            waitUntilListed(dialog, {"k.txt", "png-notes.txt"});
+            listing.all = listedNames(dialog);
+        });
+        s.click(names::ImportButton);
+        return listing;
+    }
+
+private Q_SLOTS:
+    void importShowsThePicture_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("fixture"); // empty: made by the test
+        QTest::newRow("jpeg into the avatar")
+            << names::ImportButton << names::AvatarBox << "photo.jpg" << QString();
+        QTest::newRow("png with alpha into the icon")
+            << names::IconImportButton << names::IconBox << "sticker.png" << QString();
+        QTest::newRow("gif into the avatar")
+            << names::ImportButton << names::AvatarBox << "grid.gif"
+            << "grid.gif";
+        QTest::newRow("animated gif into the icon")
+            << names::IconImportButton << names::IconBox << "moving.GIF"
+            << "animated.gif";
+        QTest::newRow("bmp named .jpg into the icon")
+            << names::IconImportButton << names::IconBox << "odd.jpg"
+            << "grid.bmp";
+    }
+
+    void importShowsThePicture() {
+        QFETCH(QString, button);
+        QFETCH(QString, boxName);
+        QFETCH(QString, fileName);
+        QFETCH(QString, fixture);
+        Scene s;
+        QVERIFY(s.start());
+        // A made PNG has a transparent right half.
+        const QString path =
+            fixture.isEmpty()
+                ? s.save(fileName, halves({40, 30}, Qt::green,
+                                          fileName.endsWith("png") ? Qt::transparent : Qt::red))
+                : s.write(fileName, test::fixtureBytes(fixture));
+        SkinPicture* box = s.box(boxName);
+        SkinPicture* other = box == s.icon ? s.avatar : s.icon;
+        const QByteArray otherBefore = other->pictureBytes();
+
+        DialogVisit visit;
+        QVERIFY(s.import(button, path, &visit));
+        QCOMPARE(visit.objectName, names::FileDialog);
+        QVERIFY(visit.modal);
+        QCOMPARE(box->pictureBytes(), RunTime::readFile(path));
+        QCOMPARE(other->pictureBytes(), otherBefore);
+        QCOMPARE(s.remembered(), path);
+
+        // The window shows the first frame stretched over the box; transparent
+        // pixels of the icon show the avatar behind it.
+        const QImage source = QImageReader(path).read().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(box->pictureSourceSize(), source.size());
+        const QImage shot = s.main->window()->grab().toImage();
+        const QImage avatarAlone = s.avatar->grab().toImage();
+        for (const QPoint pixel : {QPoint(0, 0), QPoint(source.width() - 1, 0)}) {
+            const QPoint at = windowPointOf(box, source.size(), pixel);
+            const QColor expected = qAlpha(source.pixel(pixel)) == 0
+                                        ? avatarAlone.pixelColor(at - s.avatar->pos())
+                                        : source.pixelColor(pixel);
+            QVERIFY2(near(shot.pixelColor(at), expected),
+                     qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+        }
+    }
+
+    void cancelChangesNothing() {
+        Scene s;
+        QVERIFY(s.start());
+        const QByteArray avatarStart = s.avatar->pictureBytes();
+        const QByteArray iconStart = s.icon->pictureBytes();
+        DialogVisit first;
+        pressCancel(&first);
+        s.click(names::ImportButton);
+        QVERIFY(first.shown);
+        QCOMPARE(s.remembered(), QString());
+        QCOMPARE(s.avatar->pictureBytes(), avatarStart);
+
+        const QString path = s.save("kept.png", halves({8, 8}, Qt::blue, Qt::yellow));
+        QVERIFY(s.import(names::IconImportButton, path));
+        const QByteArray iconNow = s.icon->pictureBytes();
+        QVERIFY(iconNow != iconStart);
+        for (const QString& button : {names::ImportButton, names::IconImportButton}) {
+            DialogVisit visit;
+            pressCancel(&visit);
+            s.click(button);
+            QVERIFY(visit.shown);
+            QCOMPARE(s.remembered(), path);
+            QCOMPARE(s.avatar->pictureBytes(), avatarStart);
+            QCOMPARE(s.icon->pictureBytes(), iconNow);
+        }
+    }
+
+    void bothButtonsShareTheRememberedFile() {
+        Scene s;
+        QVERIFY(s.start());
+        QVERIFY(QDir(s.dir.path()).mkdir("one") && QDir(s.dir.path()).mkdir("two"));
+        const QString first = s.save("one/first.png", halves({6, 6}, Qt::red, Qt::red));
+        const QString second = s.save("two/second.jpg", halves({6, 6}, Qt::blue, Qt::blue));
+
+        QVERIFY(s.import(names::ImportButton, first));
+        DialogVisit iconVisit;
+        QVERIFY(s.import(names::IconImportButton, second, &iconVisit));
+        QCOMPARE(iconVisit.directory, QFileInfo(first).absolutePath());
+        QCOMPARE(iconVisit.typedName, QString("first.png"));
+
+        DialogVisit avatarVisit;
+        pressCancel(&avatarVisit);
+        s.click(names::ImportButton);
+        QCOMPARE(avatarVisit.directory, QFileInfo(second).absolutePath());
+        QCOMPARE(avatarVisit.typedName, QString("second.jpg"));
+        QCOMPARE(s.remembered(), second);
+    }
+
+    void filterOffersPictureNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("offeredForPictures");
+        QTest::addColumn<bool>("offeredForAll");
+        for (const QString& name : kFilterNames) {
+            const bool hidden = name.startsWith('.');
+            QTest::newRow(qPrintable(name)) << name << kPictureNames.contains(name) << !hidden;
+        }
+    }
+
+    // Names match the patterns whatever their case; hidden files stay hidden.
+    void filterOffersPictureNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, offeredForPictures);
+        QFETCH(bool, offeredForAll);
+        if (!m_listing) {
+            m_listing = listFilterFolder();
+        }
+        QCOMPARE(m_listing->pictures.contains(name), offeredForPictures);
+        QCOMPARE(m_listing->all.contains(name), offeredForAll);
+    }
+
+    void failedFileKeepsThePicture_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("removeAfterChoosing");
+        QTest::addColumn<Failure>("failure");
+        const QString avatar = names::ImportButton;
+        const QString icon = names::IconImportButton;
+        QTest::newRow("empty") << avatar << "empty.jpg" << QByteArray() << false << Failure::Empty;
+        QTest::newRow("truncated png") << avatar << "cut.png" << test::fixtureBytes("truncated.png")
+                                       << false << Failure::NotShown;
+        QTest::newRow("text named .png into the icon")
+            << icon << "notes.png" << test::fixtureBytes("notes.txt") << false << Failure::NotShown;
+        QTest::newRow("picture bomb") << icon << "bomb.png" << test::makePngHeader({20000, 20000})
+                                      << false << Failure::TooLarge;
+        QTest::newRow("removed after choosing")
+            << avatar << "gone.bmp" << test::fixtureBytes("grid.bmp") << true
+            << Failure::Unreadable;
+    }
+
+    void failedFileKeepsThePicture() {
+        QFETCH(QString, button);
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, removeAfterChoosing);
+        QFETCH(Failure, failure);
+        Scene s;
+        QVERIFY(s.start());
+        SkinPicture* box = button == names::ImportButton ? s.avatar : s.icon;
+        const QByteArray before = box->pictureBytes();
+        const QImage shownBefore = box->grab().toImage();
+        const QString path = s.write(fileName, bytes);
+
+        DialogVisit visit;
+        test::SeenMessage seen;
+        chooseFile(&visit, path, [&] {
+            if (removeAfterChoosing) {
+                QFile::remove(path);
+            }
+            test::acceptNextMessage(&seen);
+        });
+        s.click(button);
+        QVERIFY(visit.shown);
+        QTRY_VERIFY(seen.shown);
+        QCOMPARE(seen.title, messages::ImportFailedTitle);
+        const QString expected =
+            failure == Failure::Empty ? messages::fileEmpty(path)
+            : failure == Failure::Unreadable
+                ? messages::fileUnreadable(path)
+                : messages::fileNotShown(path, failure == Failure::TooLarge
+                                                   ? DecodedPicture::Status::TooLarge
+                                                   : DecodedPicture::Status::NotAPicture);
+        QCOMPARE(seen.text, expected);
+        QCOMPARE(box->pictureBytes(), before);
+        QCOMPARE(box->grab().toImage(), shownBefore);
+    }
+
+    void sameFileInBothBoxes() {
+        Scene s;
+        QVERIFY(s.start());
+        const QString path = s.save("both.png", halves({10, 10}, Qt::magenta, Qt::cyan));
+        QVERIFY(s.import(names::ImportButton, path));
+        // The second dialog offers the same file: Enter alone takes it.
+        DialogVisit visit;
+        whenDialogShows(&visit, [](QFileDialog* dialog, QLineEdit* edit) {
+            if (QTest::qWaitForWindowActive(dialog)) {
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+        });
+        s.click(names::IconImportButton);
+        QCOMPARE(visit.typedName, QString("both.png"));
+        const QByteArray bytes = RunTime::readFile(path);
+        QCOMPARE(s.avatar->pictureBytes(), bytes);
+        QCOMPARE(s.icon->pictureBytes(), bytes);
+        QCOMPARE(s.icon->geometry(), QRect(96, 136, 60, 60));
+        const QImage shot = s.main->window()->grab().toImage();
+        QVERIFY(near(shot.pixelColor(s.avatar->pos() + QPoint(10, 10)), Qt::magenta));
+        QVERIFY(near(shot.pixelColor(s.icon->pos() + QPoint(50, 10)), Qt::cyan));
+    }
+};
+
+QTEST_MAIN(ImportHandlerTest)
+#include "ImportHandlerTest.moc"
