@@ -6,8 +6,10 @@
 #include "features/DragHandler.h"
 #include "features/ImportHandler.h"
 #include "features/SaveHandler.h"
+#include "features/WindowGestures.h"
 #include "platform/PropertyIds.h"
 #include "platform/RunTime.h"
+#include "platform/skin/CircleGuide.h"
 #include "platform/skin/FileDialogControl.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
@@ -22,7 +24,9 @@ namespace pelomir {
 
 namespace {
 
-QByteArray resourceBytes(const QString& path) { return RunTime::readFile(path); }
+QByteArray resourceBytes(const QString& path) {
+    return RunTime::readFile(path);
+}
 
 SkinFrame::Settings skinSettings() {
     SkinFrame::Settings s;
@@ -58,9 +62,10 @@ QFont fontOf(const ControlDescription& d) {
 } // namespace
 
 struct MainWindow::Handlers {
-    explicit Handlers(RunTime& rt) : download(rt), save(rt) {}
+    Handlers(RunTime& rt, CircleGuide& guide) : download(rt), save(rt), gestures(rt, guide) {}
     DownloadHandler download;
     SaveHandler save;
+    WindowGestures gestures;
 };
 
 MainWindow::~MainWindow() = default;
@@ -123,7 +128,8 @@ SkinControl* MainWindow::createControl(const ControlDescription& d) {
     case ControlKind::Button: {
         auto* b = new SkinButton(d.name, w);
         b->setText(d.caption);
-        b->setAccessibleName(QString(d.caption).replace(QStringLiteral("\r\n"), QStringLiteral("，")));
+        b->setAccessibleName(
+            QString(d.caption).replace(QStringLiteral("\r\n"), QStringLiteral("，")));
         b->setTextColor(d.textColor);
         widget = b;
         control = b;
@@ -169,19 +175,35 @@ SkinControl* MainWindow::createControl(const ControlDescription& d) {
 
 void MainWindow::bindEvents() {
     RunTime& rt = *m_runTime;
-    m_handlers = std::make_unique<Handlers>(rt);
+    auto* guide = new CircleGuide(m_window.get());
+    m_window->addOverlay(guide);
+    m_handlers = std::make_unique<Handlers>(rt, *guide);
     DownloadHandler& download = m_handlers->download;
     SaveHandler& save = m_handlers->save;
+    WindowGestures& gestures = m_handlers->gestures;
     const int click = SkinButton::kClickEvent;
     control(names::CloseButton)->bindEvent(click, [&rt] { rt.exit(0); });
-    control(names::ImportButton)->bindEvent(click, [&rt] { importPicture(rt, names::AvatarBox); });
-    control(names::IconImportButton)->bindEvent(click, [&rt] { importPicture(rt, names::IconBox); });
-    control(names::DownloadButton)->bindEvent(click, [&download] { download.download(); });
+    // Imports and downloads can be taken back.
+    const auto bindImport = [&](const QString& button, const QString& box) {
+        control(button)->bindEvent(click, [&rt, &gestures, box] {
+            gestures.changePicture(box, [&rt, &box] { importPicture(rt, box); });
+        });
+    };
+    bindImport(names::ImportButton, names::AvatarBox);
+    bindImport(names::IconImportButton, names::IconBox);
+    const auto fetch = [&download, &gestures] {
+        if (!download.busy()) {
+            gestures.pictureChangeBegins(names::AvatarBox);
+            download.download();
+        }
+    };
+    QObject::connect(&download, &DownloadHandler::finished, &gestures,
+                     &WindowGestures::pictureChangesEnded);
+    control(names::DownloadButton)->bindEvent(click, fetch);
     control(names::SaveButton)->bindEvent(click, [&save] { save.save(); });
     control(names::IconBox)->bindEvent(SkinPicture::kPointerMovedEvent, [&rt] { dragIconBox(rt); });
     auto* numberBox = rt.control<SkinEdit>(names::NumberBox);
-    QObject::connect(numberBox, &QLineEdit::returnPressed, numberBox,
-                     [&download] { download.download(); });
+    QObject::connect(numberBox, &QLineEdit::returnPressed, numberBox, fetch);
 }
 
 void MainWindow::setTabOrder() {
@@ -192,9 +214,17 @@ void MainWindow::setTabOrder() {
     }
 }
 
-DownloadHandler& MainWindow::downloadHandler() const { return m_handlers->download; }
+DownloadHandler& MainWindow::downloadHandler() const {
+    return m_handlers->download;
+}
 
-SaveHandler& MainWindow::saveHandler() const { return m_handlers->save; }
+SaveHandler& MainWindow::saveHandler() const {
+    return m_handlers->save;
+}
+
+WindowGestures& MainWindow::gestures() const {
+    return m_handlers->gestures;
+}
 
 void MainWindow::show() {
     m_window->show();

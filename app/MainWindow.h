@@ -10,6 +10,7 @@ namespace pelomir {
 
 class DownloadHandler;
 class SaveHandler;
+class WindowGestures;
 struct ControlDescription;
 struct WindowDescription;
 
@@ -30,6 +31,7 @@ public:
 
     DownloadHandler& downloadHandler() const;
     SaveHandler& saveHandler() const;
+    WindowGestures& gestures() const;
 
 private:
     MainWindow() = default;

@@ -32,7 +32,17 @@ void importPicture(RunTime& runTime, const QString& boxName) {
 
 bool loadPictureFile(RunTime& runTime, const QString& boxName, const QString& path) {
     const QFileInfo info(path);
-    if (info.isFile() && info.size() > kMaxFileBytes) {
+    if (info.isDir()) {
+        tell(runTime, messages::fileIsFolder(path));
+        return false;
+    }
+    // Devices, pipes and sockets are never read: a pipe blocks until someone writes to it,
+    // and /dev/zero never ends.
+    if (info.exists() && !info.isFile()) {
+        tell(runTime, messages::fileNotShown(path, DecodedPicture::Status::NotAPicture));
+        return false;
+    }
+    if (info.size() > kMaxFileBytes) {
         tell(runTime, messages::fileNotShown(path, DecodedPicture::Status::TooLarge));
         return false;
     }

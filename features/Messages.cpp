@@ -73,6 +73,9 @@ QString downloadNotShown(DecodedPicture::Status status) {
     if (status == DecodedPicture::Status::TooLarge) {
         return QStringLiteral("服务器返回的图片太大，无法安全打开。");
     }
+    if (status == DecodedPicture::Status::Empty) {
+        return QStringLiteral("服务器返回的不是图片，而是空的回应，请稍后再试。");
+    }
     return QStringLiteral("服务器返回的不是图片，请确认QQ号码是否正确。");
 }
 
@@ -82,6 +85,10 @@ QString fileUnreadable(const QString& path) {
 
 QString fileEmpty(const QString& path) {
     return QStringLiteral("这个文件是空的：\n%1").arg(shown(path));
+}
+
+QString fileIsFolder(const QString& path) {
+    return QStringLiteral("这是一个文件夹，不是图片文件：\n%1\n\n请选择文件夹里的一张图片。").arg(shown(path));
 }
 
 QString fileNotShown(const QString& path, DecodedPicture::Status status) {

@@ -25,6 +25,7 @@ QString downloadNotShown(DecodedPicture::Status status);
 
 QString fileUnreadable(const QString& path);
 QString fileEmpty(const QString& path);
+QString fileIsFolder(const QString& path);
 QString fileNotShown(const QString& path, DecodedPicture::Status status);
 
 } // namespace pelomir::messages

@@ -1,21 +1,14 @@
 #include "features/SaveHandler.h"
 
-#include "features/ControlNames.h"
+#include "features/AvatarCapture.h"
 #include "features/Messages.h"
 #include "platform/DateTimeText.h"
-#include "platform/JpegEncoder.h"
 #include "platform/RunTime.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
 namespace pelomir {
-
-namespace {
-
-constexpr int kJpegQuality = 95;
-
-} // namespace
 
 SaveHandler::SaveHandler(RunTime& runTime)
     : m_runTime(runTime),
@@ -42,10 +35,10 @@ QString SaveHandler::targetDirectory() const {
 
 void SaveHandler::save() {
     // The picture is taken first, so no message box is ever part of it.
-    const QImage shot = m_runTime.screenImage(m_runTime.windowHandle(names::AvatarBox));
+    const QImage shot = captureAvatar(m_runTime);
     const QString directory = targetDirectory();
     const QString fileName = savedFileName(directory, m_runTime.currentTime());
-    const QByteArray jpeg = encodeJpeg(shot, kJpegQuality);
+    const QByteArray jpeg = avatarJpeg(shot);
     const WriteOutcome outcome = jpeg.isEmpty()
                                      ? WriteOutcome{false, QStringLiteral("无法生成图片")}
                                      : m_writer.write(fileName, jpeg);

@@ -162,10 +162,17 @@ bool isSuccess(long status) {
     return status >= 200 && status < 300;
 }
 
+// The outcome of an answer that is no success. Without a status of at least 100 there was no
+// real status line to report: libcurl took something else for headers, or a proxy refused the
+// tunnel to a redirect's https host.
+HttpOutcome failedAnswer(long status) {
+    return status >= 100 ? HttpOutcome::ErrorStatus : HttpOutcome::CannotReach;
+}
+
 HttpOutcome outcomeOf(CURLcode code, const Transfer& transfer, bool answered, long status) {
     switch (code) {
     case CURLE_OK:
-        return isSuccess(status) ? HttpOutcome::Ok : HttpOutcome::ErrorStatus;
+        return isSuccess(status) ? HttpOutcome::Ok : failedAnswer(status);
     case CURLE_OPERATION_TIMEDOUT:
         return HttpOutcome::TimedOut;
     case CURLE_ABORTED_BY_CALLBACK:
@@ -188,7 +195,7 @@ HttpOutcome outcomeOf(CURLcode code, const Transfer& transfer, bool answered, lo
         return HttpOutcome::CannotReach;
     // An error page that also broke off is still, first of all, an error page.
     if (!isSuccess(status))
-        return HttpOutcome::ErrorStatus;
+        return failedAnswer(status);
     return tooLarge ? HttpOutcome::TooLarge : HttpOutcome::CutOff;
 }
 
@@ -196,6 +203,8 @@ QString detailOf(CURLcode code, const char* errorText, HttpOutcome outcome, long
                  qint64 limit) {
     if (outcome == HttpOutcome::TooLarge && code == CURLE_WRITE_ERROR)
         return QStringLiteral("body exceeds %1 bytes").arg(limit);
+    if (code == CURLE_OK && outcome == HttpOutcome::CannotReach)
+        return QStringLiteral("no HTTP status line in the answer");
     if (code == CURLE_OK)
         return outcome == HttpOutcome::Ok ? QString()
                                           : QStringLiteral("HTTP status %1").arg(status);

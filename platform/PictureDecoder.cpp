@@ -18,6 +18,11 @@ using Transformations = QImageIOHandler::Transformations;
 
 constexpr int kMaxSide = 65535;
 constexpr qint64 kWorstBytesPerPixel = 8; // 16 bits per channel with alpha
+// No accepted format packs more than some 8000 pixels into a byte (a one-bit PNG at zlib's
+// best); a large picture claiming far more is a bomb, and decoding it would fill hundreds of
+// megabytes with nothing for a second.
+constexpr qint64 kMaxPixelsPerByte = 20'000;
+constexpr qint64 kAlwaysBelievable = 4096 * 4096;
 
 bool isAcceptedFormat(const QByteArray& format) {
     static const char* const accepted[] = {"bmp", "gif", "jpeg", "png",
@@ -31,8 +36,14 @@ bool tooManyPixels(QSize size) {
            qint64(size.width()) * size.height() > PictureDecoder::kMaxPixels;
 }
 
+bool tooFewBytes(QSize size, qint64 fileBytes) {
+    const qint64 pixels = qint64(size.width()) * size.height();
+    return pixels > kAlwaysBelievable &&
+           pixels / std::max<qint64>(fileBytes, 1) > kMaxPixelsPerByte;
+}
+
 // QSize() means the format did not say; Qt's default allocation limit still guards that read.
-Status checkDeclaredSize(QSize declared) {
+Status checkDeclaredSize(QSize declared, qint64 fileBytes) {
     if (declared == QSize()) {
         return Status::Ok;
     }
@@ -42,7 +53,10 @@ Status checkDeclaredSize(QSize declared) {
     if (declared.isEmpty()) {
         return Status::NotAPicture;
     }
-    return tooManyPixels(declared) ? Status::TooLarge : Status::Ok;
+    if (tooManyPixels(declared)) {
+        return Status::TooLarge;
+    }
+    return tooFewBytes(declared, fileBytes) ? Status::NotAPicture : Status::Ok;
 }
 
 // Qt's allocation limit is process-wide: it stays raised while any decode needs more and goes
@@ -82,9 +96,11 @@ private:
     }
 };
 
-// Icons hold one picture at several sizes: take the largest, the deepest among equals.
-void jumpToLargestIcon(QImageReader& reader) {
-    const int count = reader.imageCount();
+// Icons hold one picture at several sizes: take the largest, the deepest among equals. The
+// count is only the header's claim: no more 16-byte entries fit after the 6-byte header than
+// the file's size allows, and each claimed one past the end costs a seek and a warning.
+void jumpToLargestIcon(QImageReader& reader, qint64 fileBytes) {
+    const int count = int(std::min<qint64>(reader.imageCount(), (fileBytes - 6) / 16));
     int best = 0;
     qint64 bestArea = -1;
     int bestDepth = -1;
@@ -171,7 +187,7 @@ bool configureReader(QImageReader& reader, QSize stored, const BoxPlan& plan) {
 }
 
 // Sniffs the format by content and checks the size its header declares.
-Status inspect(QImageReader& reader, QSize& stored) {
+Status inspect(QImageReader& reader, qint64 fileBytes, QSize& stored) {
     reader.setAutoTransform(true);
     reader.setQuality(100); // lets the JPEG decoder scale smoothly
     // Asked once: asking again re-probes the device from wherever earlier reads left it.
@@ -180,10 +196,10 @@ Status inspect(QImageReader& reader, QSize& stored) {
         return Status::NotAPicture;
     }
     if (format == "ico" || format == "cur") {
-        jumpToLargestIcon(reader);
+        jumpToLargestIcon(reader, fileBytes);
     }
     stored = reader.size();
-    return checkDeclaredSize(stored);
+    return checkDeclaredSize(stored, fileBytes);
 }
 
 QImage readPixels(QImageReader& reader, QSize declared) {
@@ -226,7 +242,7 @@ DecodedPicture PictureDecoder::decode(const QByteArray& bytes, QSize boxPixels, 
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     QSize stored;
-    result.status = inspect(reader, stored);
+    result.status = inspect(reader, bytes.size(), stored);
     if (!result.ok()) {
         return result;
     }

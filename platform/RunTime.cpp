@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPixmap>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,7 +20,9 @@ namespace pelomir {
 RunTime::RunTime(SkinWindow* window, QString runDirectory)
     : m_window(window), m_runDirectory(std::move(runDirectory)) {}
 
-void RunTime::registerControl(SkinControl* control) { m_controls[control->name()] = control; }
+void RunTime::registerControl(SkinControl* control) {
+    m_controls[control->name()] = control;
+}
 
 SkinControl* RunTime::control(const QString& name) const {
     const auto it = m_controls.find(name);
@@ -115,7 +116,8 @@ QImage RunTime::screenImage(WindowHandle handle) const {
     if (!w || !m_window) {
         return {};
     }
-    return m_window->grab(w->geometry()).toImage();
+    // Overlays such as the round-avatar guide are for the eyes only.
+    return m_window->grabContent(w->geometry()).toImage();
 }
 
 QByteArray RunTime::screenshot(WindowHandle handle) const {

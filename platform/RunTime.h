@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -71,7 +70,8 @@ public:
     static bool writeFile(const QString& name, const QByteArray& bytes);
 
     // What the window shows inside the control's rectangle, controls over it
-    // included, as a 24-bit BMP file; empty for a handle that is no window.
+    // included and the window's overlays left out, as a 24-bit BMP file;
+    // empty for a handle that is no window.
     QByteArray screenshot(WindowHandle handle) const;
     QImage screenImage(WindowHandle handle) const;
 

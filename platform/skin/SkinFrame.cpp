@@ -10,14 +10,17 @@ namespace {
 constexpr int kBadgeSize = 22;
 constexpr int kBannerSeparatorY = 37;
 
-// A soft blur by shrinking and smoothly enlarging again.
-QImage softened(const QImage& image, QSize size) {
-    const QImage cover = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QImage crop = cover.copy((cover.width() - size.width()) / 2,
-                                   (cover.height() - size.height()) / 2, size.width(),
-                                   size.height());
-    return crop.scaled(crop.size() / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+// A soft blur by shrinking to a third of the logical size and smoothly
+// enlarging to device pixels again; the blur looks the same at every scale.
+QImage softened(const QImage& image, QSize size, qreal dpr) {
+    const QSize device = (QSizeF(size) * dpr).toSize();
+    const QImage cover =
+        image.scaled(device, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QImage crop =
+        cover.copy((cover.width() - device.width()) / 2, (cover.height() - device.height()) / 2,
+                   device.width(), device.height());
+    return crop.scaled(size / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -44,15 +47,15 @@ QPixmap SkinFrame::renderBackground(QSize size, qreal dpr) const {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintPhotograph(p, size);
+    paintPhotograph(p, size, dpr);
     paintPanel(p, size);
     paintBadge(p, size);
     return pixmap;
 }
 
-void SkinFrame::paintPhotograph(QPainter& p, QSize size) const {
+void SkinFrame::paintPhotograph(QPainter& p, QSize size, qreal dpr) const {
     if (!m_settings.photograph.isNull()) {
-        p.drawImage(QRect(QPoint(), size), softened(m_settings.photograph, size));
+        p.drawImage(QRect(QPoint(), size), softened(m_settings.photograph, size, dpr));
     }
     // The second colour veils the photograph so that text stays legible.
     p.fillRect(QRect(QPoint(), size), m_settings.secondColor);
@@ -60,8 +63,8 @@ void SkinFrame::paintPhotograph(QPainter& p, QSize size) const {
 
 void SkinFrame::paintPanel(QPainter& p, QSize size) const {
     // The panel image gives the frame: its border colour, drawn one pixel wide.
-    QColor border = m_settings.panel.isNull() ? QColor(160, 160, 160)
-                                              : m_settings.panel.pixelColor(0, 0);
+    QColor border =
+        m_settings.panel.isNull() ? QColor(160, 160, 160) : m_settings.panel.pixelColor(0, 0);
     const QRectF outer = QRectF(QPointF(), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(border, 1));
     p.setBrush(Qt::NoBrush);
@@ -71,7 +74,8 @@ void SkinFrame::paintPanel(QPainter& p, QSize size) const {
     QColor line = m_settings.firstColor;
     line.setAlpha(line.alpha() / 2);
     p.setPen(QPen(line, 1));
-    p.drawLine(QPointF(12, kBannerSeparatorY + 0.5), QPointF(size.width() - 12, kBannerSeparatorY + 0.5));
+    p.drawLine(QPointF(12, kBannerSeparatorY + 0.5),
+               QPointF(size.width() - 12, kBannerSeparatorY + 0.5));
     if (m_settings.borderType == 3) {
         QColor glow(255, 255, 255, 160);
         p.setPen(QPen(glow, 1));

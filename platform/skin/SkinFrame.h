@@ -34,12 +34,13 @@ public:
     const Settings& settings() const { return m_settings; }
     void setSettings(Settings settings);
 
-    // Draws the window's background at the given logical size.
+    // Draws the window's background at the given logical size, rendered for
+    // dpr device pixels per logical pixel; kept until the size or dpr changes.
     void paintBackground(QPainter& p, QSize size, qreal dpr) const;
 
 private:
     QPixmap renderBackground(QSize size, qreal dpr) const;
-    void paintPhotograph(QPainter& p, QSize size) const;
+    void paintPhotograph(QPainter& p, QSize size, qreal dpr) const;
     void paintPanel(QPainter& p, QSize size) const;
     void paintBadge(QPainter& p, QSize size) const;
 

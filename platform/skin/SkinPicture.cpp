@@ -2,14 +2,33 @@
 
 #include "platform/PropertyIds.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace pelomir {
 
+namespace {
+
+// Screen readers announce a picture box as a picture with its accessible name.
+QAccessibleInterface* accessiblePicture(const QString& className, QObject* object) {
+    if (className == QLatin1String(SkinPicture::staticMetaObject.className()) &&
+        object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    }
+    return nullptr;
+}
+
+} // namespace
+
 SkinPicture::SkinPicture(const QString& name, QWidget* parent)
     : QWidget(parent), SkinControl(ControlKind::Picture, name) {
     setObjectName(name);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessiblePicture);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
 }
 
 QVariant SkinPicture::property(int id) const {
@@ -76,11 +95,32 @@ void SkinPicture::resizeEvent(QResizeEvent* event) {
     }
 }
 
+void SkinPicture::followDevicePixelRatio() {
+    if (!m_picture.image.isNull() &&
+        !qFuzzyCompare(m_picture.image.devicePixelRatio(), devicePixelRatioF())) {
+        redecode();
+    }
+}
+
+bool SkinPicture::event(QEvent* event) {
+    // Sent when the window goes to another screen, whose scale may differ.
+    bool rescaled = event->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    rescaled = rescaled || event->type() == QEvent::DevicePixelRatioChange;
+#endif
+    if (rescaled) {
+        followDevicePixelRatio();
+    }
+    return QWidget::event(event);
+}
+
 void SkinPicture::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
 void SkinPicture::paintEvent(QPaintEvent*) {
+    // A screen whose scale changes in place sends no event; its repaint comes here.
+    followDevicePixelRatio();
     if (m_picture.image.isNull()) {
         return;
     }

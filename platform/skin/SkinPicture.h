@@ -8,7 +8,8 @@
 namespace pelomir {
 
 // 图片框EX: shows the picture whose file bytes were written to property 12,
-// decoded by content, over a transparent background. Event 0 fires on every
+// decoded by content at the screen's device resolution, over a transparent
+// background. Event 0 fires on every
 // pointer movement over the box (sent by the window, which knows what is in
 // front).
 class SkinPicture : public QWidget, public SkinControl {
@@ -38,6 +39,7 @@ public:
     void setDisplayMode(DisplayMode mode);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Presses stay with the box; passed on, they would move the whole window.
@@ -46,6 +48,9 @@ protected:
 private:
     DecodedPicture decodeForBox(const QByteArray& bytes) const;
     void redecode();
+    // Decodes again when the window now has another device pixel ratio than
+    // the picture was decoded for, so the box stays sharp on every screen.
+    void followDevicePixelRatio();
 
     QByteArray m_bytes;
     DecodedPicture m_picture;

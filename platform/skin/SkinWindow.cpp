@@ -5,10 +5,12 @@
 #include "platform/skin/SkinPicture.h"
 
 #include <QAbstractButton>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
@@ -46,14 +48,9 @@ void SkinWindow::setStackingOrder(const std::vector<SkinControl*>& frontToBack) 
 }
 
 SkinControl* SkinWindow::controlAt(QPoint windowPos) const {
-    for (QWidget* w = childAt(windowPos); w; w = w->parentWidget()) {
-        for (SkinControl* c : m_controls) {
-            if (c->widget() == w) {
-                return c;
-            }
-        }
-        if (w == this) {
-            break;
+    for (QWidget* w = childAt(windowPos); w && w != this; w = w->parentWidget()) {
+        if (SkinControl* c = controlOf(w)) {
+            return c;
         }
     }
     return nullptr;
@@ -66,8 +63,50 @@ bool SkinWindow::beginMove(SkinControl* control) {
         return false;
     }
     m_moving = w;
+    m_moveFrom = w->pos();
     m_move.begin(m_lastPointer, w->pos());
+    Q_EMIT moveStarted(w);
     return true;
+}
+
+void SkinWindow::endMove() {
+    if (!m_move.active()) {
+        return;
+    }
+    m_move.end();
+    if (m_moving) {
+        Q_EMIT moveFinished(m_moving, m_moveFrom);
+    }
+}
+
+SkinControl* SkinWindow::controlUnderPointer() const {
+    // The last place seen may be stale once the pointer has left.
+    SkinControl* front = controlAt(m_lastPointer);
+    return front && front->widget()->underMouse() ? front : nullptr;
+}
+
+void SkinWindow::setDropHandler(DropHandler handler) {
+    m_dropHandler = std::move(handler);
+    setAcceptDrops(bool(m_dropHandler));
+}
+
+void SkinWindow::addOverlay(QWidget* overlay) {
+    m_overlays.emplace_back(overlay);
+}
+
+QPixmap SkinWindow::grabContent(const QRect& rect) {
+    std::vector<QWidget*> hidden;
+    for (const QPointer<QWidget>& overlay : m_overlays) {
+        if (overlay && overlay->isVisible()) {
+            overlay->hide();
+            hidden.push_back(overlay);
+        }
+    }
+    const QPixmap shot = grab(rect);
+    for (QWidget* overlay : hidden) {
+        overlay->show();
+    }
+    return shot;
 }
 
 void SkinWindow::centerOnPrimaryScreen() {
@@ -94,18 +133,26 @@ void SkinWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
+    setFocus(Qt::MouseFocusReason);
     if (!windowHandle() || !windowHandle()->startSystemMove()) {
         m_windowGrab = event->globalPosition().toPoint() - pos();
     }
 }
 
 void SkinWindow::mouseMoveEvent(QMouseEvent* event) {
+    trackPointer(event);
     if (m_windowGrab && (event->buttons() & Qt::LeftButton)) {
         move(event->globalPosition().toPoint() - *m_windowGrab);
     }
 }
 
-void SkinWindow::mouseReleaseEvent(QMouseEvent*) { m_windowGrab.reset(); }
+void SkinWindow::mouseReleaseEvent(QMouseEvent* event) {
+    trackPointer(event);
+    m_windowGrab.reset();
+    if (!(event->buttons() & Qt::LeftButton)) {
+        endMove();
+    }
+}
 
 void SkinWindow::keyPressEvent(QKeyEvent* event) {
     // Esc does not close the window and Enter does not move the focus.
@@ -114,10 +161,65 @@ void SkinWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (offerKey(event)) {
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
+bool SkinWindow::offerKey(QKeyEvent* event) {
+    // A text box keeps every key it gets, the ones it passes on included.
+    const QWidget* focus = focusWidget();
+    if (!m_keyHandler || (focus && focus->testAttribute(Qt::WA_InputMethodEnabled))) {
+        return false;
+    }
+    return m_keyHandler(event);
+}
+
+void SkinWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!takeDrop(event, event->position().toPoint())) {
+        event->ignore();
+    }
+}
+
+void SkinWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!takeDrop(event, event->position().toPoint())) {
+        event->ignore();
+    }
+}
+
+void SkinWindow::dropEvent(QDropEvent* event) {
+    if (!takeDrop(event, event->position().toPoint())) {
+        event->ignore();
+    }
+}
+
+bool SkinWindow::takeDrop(QDropEvent* event, QPoint windowPos) {
+    // Only copies: a move would let the source delete the user's file.
+    const bool copyable = event->possibleActions() & Qt::CopyAction;
+    const bool dropped = event->type() == QEvent::Drop;
+    if (!copyable || !m_dropHandler || !m_dropHandler(event->mimeData(), windowPos, dropped)) {
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+SkinControl* SkinWindow::controlOf(const QWidget* widget) const {
+    for (SkinControl* c : m_controls) {
+        if (c->widget() == widget) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
 bool SkinWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched->isWidgetType() && filterInput(static_cast<QWidget*>(watched), event)) {
+        return true;
+    }
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
         type == QEvent::MouseButtonRelease) {
@@ -136,11 +238,37 @@ bool SkinWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (type == QEvent::MouseButtonRelease && m_move.active() &&
             !(mouse->buttons() & Qt::LeftButton)) {
-            m_move.end();
+            endMove();
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Keys and drops that reach a control before the window sees them.
+bool SkinWindow::filterInput(QWidget* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return offerKey(static_cast<QKeyEvent*>(event));
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        // A text box still takes the dragged text that the handler leaves.
+        auto* drop = static_cast<QDropEvent*>(event);
+        return takeDrop(drop, watched->mapTo(this, drop->position().toPoint()));
+    }
+    case QEvent::MouseButtonPress: {
+        // A press on a picture box takes the focus from any text box, so that
+        // the keys then reach the key handler.
+        const SkinControl* control = controlOf(watched);
+        if (control && control->kind() == ControlKind::Picture) {
+            setFocus(Qt::MouseFocusReason);
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 void SkinWindow::trackPointer(QMouseEvent* event) {
@@ -151,9 +279,10 @@ void SkinWindow::trackPointer(QMouseEvent* event) {
 void SkinWindow::routeMove(QMouseEvent* event) {
     if (m_move.active()) {
         if (!(event->buttons() & Qt::LeftButton)) {
-            m_move.end();
+            endMove();
         } else if (m_moving) {
             m_moving->move(m_move.placeFor(m_lastPointer));
+            Q_EMIT moved(m_moving);
         }
         return;
     }

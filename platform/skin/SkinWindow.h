@@ -4,10 +4,12 @@
 
 #include <QPointer>
 #include <QWidget>
-
+#include <functional>
 #include <optional>
-
 #include <vector>
+
+class QDropEvent;
+class QMimeData;
 
 namespace pelomir {
 
@@ -18,9 +20,17 @@ class SkinFrame;
 // the skin control's settings, and the skinned controls as child widgets in
 // stacking order. It routes pointer movement to the front-most control, so a
 // picture box hears the pointer even while another control holds the button.
+// Keys that no text box takes and data dragged onto the window go to the
+// handlers set here.
 class SkinWindow : public QWidget {
     Q_OBJECT
 public:
+    // True when the handler takes the key.
+    using KeyHandler = std::function<bool(QKeyEvent* event)>;
+    // True when the handler takes the data dropped at a point in window
+    // coordinates, or, while the data is only dragged over, would take it.
+    using DropHandler = std::function<bool(const QMimeData* data, QPoint windowPos, bool dropped)>;
+
     explicit SkinWindow(QWidget* parent = nullptr);
 
     // The skin takes over the window's look from this call on.
@@ -43,8 +53,26 @@ public:
 
     QPoint lastPointer() const { return m_lastPointer; }
     Qt::MouseButtons lastButtons() const { return m_lastButtons; }
+    // Front-most control under the pointer; nullptr while the pointer is over
+    // none, or outside the window.
+    SkinControl* controlUnderPointer() const;
+
+    void setKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
+    void setDropHandler(DropHandler handler);
+
+    // A widget drawn over the controls for the user's eyes only: grabContent()
+    // leaves it out.
+    void addOverlay(QWidget* overlay);
+    // What the window shows inside the rectangle, overlays left out.
+    QPixmap grabContent(const QRect& rect);
 
     void centerOnPrimaryScreen();
+
+Q_SIGNALS:
+    // A control follows the pointer from now on / has moved / was let go.
+    void moveStarted(QWidget* control);
+    void moved(QWidget* control);
+    void moveFinished(QWidget* control, QPoint from);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -52,20 +80,32 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void trackPointer(QMouseEvent* event);
     void routeMove(QMouseEvent* event);
+    void endMove();
+    bool offerKey(QKeyEvent* event);
+    bool takeDrop(QDropEvent* event, QPoint windowPos);
+    SkinControl* controlOf(const QWidget* widget) const;
+    bool filterInput(QWidget* watched, QEvent* event);
 
     SkinFrame* m_skin = nullptr;
     std::vector<SkinControl*> m_controls;
     MoveTracker m_move;
     QPointer<QWidget> m_moving;
+    QPoint m_moveFrom;
     QPoint m_lastPointer;
     Qt::MouseButtons m_lastButtons;
     // Where the pointer holds the window when the system cannot move it.
     std::optional<QPoint> m_windowGrab;
+    KeyHandler m_keyHandler;
+    DropHandler m_dropHandler;
+    std::vector<QPointer<QWidget>> m_overlays;
 };
 
 } // namespace pelomir

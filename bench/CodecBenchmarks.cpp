@@ -1,0 +1,143 @@
+// The parts of an import and of a save on their own, with in-process anchors.
+#include "bench/BenchWindow.h"
+#include "features/ControlNames.h"
+#include "platform/JpegEncoder.h"
+#include "platform/PictureDecoder.h"
+#include "platform/RunTime.h"
+#include "platform/SafeFileWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace pelomir::bench {
+
+namespace {
+
+const QSize kAvatarBox(150, 150);
+
+void decodeFile(benchmark::State& state, const QString& name) {
+    const QByteArray bytes = RunTime::readFile(benchDataFile(name));
+    if (bytes.isEmpty()) {
+        state.SkipWithError("picture missing under PELOMIR_BENCH_DATA");
+        return;
+    }
+    for (auto _ : state) {
+        const DecodedPicture picture = PictureDecoder::decode(bytes, kAvatarBox, DisplayMode::Stretch);
+        if (!picture.ok()) {
+            state.SkipWithError("the picture did not decode");
+            return;
+        }
+        benchmark::DoNotOptimize(picture.image.constBits());
+    }
+    state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
+}
+
+void decodeJpeg48(benchmark::State& state) { decodeFile(state, QStringLiteral("photo48.jpg")); }
+BENCHMARK(decodeJpeg48)->Name("import/decode_jpeg_48mp")->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void decodePng100(benchmark::State& state) { decodeFile(state, QStringLiteral("photo100.png")); }
+BENCHMARK(decodePng100)->Name("import/decode_png_100mp")->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The avatar box's pixels with the icon over it, as a save captures them.
+QImage capturedAvatar() {
+    static const QImage shot = [] {
+        BenchWindow w;
+        RunTime& rt = w.runTime();
+        return w.ready() ? rt.screenImage(rt.windowHandle(names::AvatarBox)) : QImage();
+    }();
+    return shot;
+}
+
+void saveCapture(benchmark::State& state) {
+    BenchWindow w;
+    RunTime& rt = w.runTime();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rt.screenImage(rt.windowHandle(names::AvatarBox)).constBits());
+    }
+}
+BENCHMARK(saveCapture)->Name("save/part_capture")->Unit(benchmark::kMillisecond);
+
+void saveEncode(benchmark::State& state) {
+    const QImage shot = capturedAvatar();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(encodeJpeg(shot, 95).constData());
+    }
+}
+BENCHMARK(saveEncode)->Name("save/part_encode")->Unit(benchmark::kMillisecond);
+
+// libjpeg as cjpeg -quality 95 -sample 1x1 drives it: defaults, no optimised tables.
+QByteArray cjpegLike(const QImage& rgb) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(rgb.width());
+    cinfo.image_height = JDIMENSION(rgb.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        cinfo.comp_info[c].h_samp_factor = 1;
+        cinfo.comp_info[c].v_samp_factor = 1;
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
+void anchorEncode(benchmark::State& state) {
+    const QImage rgb = capturedAvatar().convertToFormat(QImage::Format_RGB888);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cjpegLike(rgb).constData());
+    }
+}
+BENCHMARK(anchorEncode)->Name("save/anchor_encode_cjpeg_settings")->Unit(benchmark::kMillisecond);
+
+void saveWrite(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QByteArray jpeg = encodeJpeg(capturedAvatar(), 95);
+    const SafeFileWriter writer;
+    const QString path = dir.filePath(QStringLiteral("Kwent.jpg"));
+    for (auto _ : state) {
+        if (!writer.write(path, jpeg).ok) {
+            state.SkipWithError("the write failed");
+            return;
+        }
+    }
+    state.counters["file_KB"] = double(jpeg.size()) / 1024;
+}
+BENCHMARK(saveWrite)->Name("save/part_write_synced")->Unit(benchmark::kMillisecond);
+
+// The same bytes with a plain write that leaves them in the page cache, as cjpeg does.
+void plainWrite(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QByteArray jpeg = encodeJpeg(capturedAvatar(), 95);
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("plain.jpg")));
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.constData(), "wb");
+        const bool ok = f && std::fwrite(jpeg.constData(), 1, size_t(jpeg.size()), f) == size_t(jpeg.size());
+        if (!f || std::fclose(f) != 0 || !ok) {
+            state.SkipWithError("the write failed");
+            return;
+        }
+    }
+}
+BENCHMARK(plainWrite)->Name("save/anchor_write_unsynced")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace pelomir::bench

@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and measures Pelomir beside its anchors on this machine, then prints
+# a summary table (also written to $BUILD_DIR/bench-results/summary.md).
+#   bench/run.sh
+# Environment:
+#   BUILD_DIR  build folder (default build/bench; Release, as the release preset, benches on)
+#   RUNS       repetitions of each whole-process timing (default 30)
+#   PLATFORM   xcb, on a private Xvfb server (default), or offscreen
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+
+PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins
+          libcurl4-openssl-dev libjpeg-dev fonts-wqy-microhei libbenchmark-dev
+          libvips-tools libjpeg-turbo-progs hyperfine time xvfb xauth curl procps python3)
+
+BUILD_DIR=$(realpath -m "${BUILD_DIR:-build/bench}")
+RUNS=${RUNS:-30}
+PLATFORM=${PLATFORM:-xcb}
+RESULTS=$BUILD_DIR/bench-results
+DATA=$BUILD_DIR/bench-data
+BIN=$BUILD_DIR/bench
+AVATAR_URL='http://q.qlogo.cn/headimg_dl?bs=qq&dst_uin=10001&src_uin=zelvor.example&fid=blog&spec=100'
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+ensure_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root apt-get update
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    fi
+}
+
+build() {
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DPELOMIR_BUILD_TESTS=OFF -DPELOMIR_BUILD_BENCH=ON >/dev/null
+    cmake --build "$BUILD_DIR"
+}
+
+XVFB_PID=
+stop_display() {
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+}
+
+# Every program measured here, anchors included, runs on the same Qt platform.
+start_display() {
+    export QT_QPA_PLATFORM=$PLATFORM LANG=C.UTF-8
+    export XDG_RUNTIME_DIR=$RESULTS/runtime
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    unset http_proxy HTTP_PROXY https_proxy HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+    [ "$PLATFORM" = xcb ] || return 0
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$RESULTS/display" \
+        >"$RESULTS/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    trap stop_display EXIT
+    for _ in $(seq 100); do
+        [ -s "$RESULTS/display" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$RESULTS/display")"
+}
+
+median() { # numbers on stdin, one a line
+    sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# hf_median CSV ROW: median in milliseconds of the ROW-th command of a hyperfine CSV export.
+hf_median() {
+    awk -F, -v row="$2" 'NR == row + 1 { printf "%.2f\n", $4 * 1000 }' "$1"
+}
+
+hf_cpu() { # CSV ROW: user + system milliseconds (means)
+    awk -F, -v row="$2" 'NR == row + 1 { printf "%.1f\n", ($5 + $6) * 1000 }' "$1"
+}
+
+# gb_value NAME FIELD: a figure (real_time in the benchmark's unit, or a counter) of the first
+# benchmark whose name starts with NAME, from Google Benchmark's JSON output.
+gb_value() {
+    python3 -c '
+import json, sys
+path, name, field = sys.argv[1:]
+runs = [b for b in json.load(open(path))["benchmarks"] if b["name"].startswith(name)]
+print(f"{runs[0][field]:.3f}" if runs and field in runs[0] else "n/a")' \
+        "$RESULTS/inprocess.json" "$1" "$2"
+}
+
+peak_kb() { # command...: median maximum resident set size over 5 runs, in KiB
+    for _ in 1 2 3 4 5; do
+        /usr/bin/time -f %M -o "$RESULTS/time.out" "$@" >/dev/null 2>&1
+        tail -n1 "$RESULTS/time.out"
+    done | median
+}
+
+measure_start() {
+    hyperfine -N --warmup 5 --runs "$RUNS" --export-csv "$RESULTS/start.csv" \
+        "$BIN/bench_anchor_window" "$BIN/pelomir_start_bench"
+}
+
+measure_import() { # picture file, result name, runs
+    hyperfine -N --warmup 2 --runs "$3" --export-csv "$RESULTS/$2.csv" \
+        "$BIN/pelomir_import_bench $1" "vipsthumbnail $1 -s 150x150 -o $RESULTS/thumb.jpg"
+    peak_kb "$BIN/pelomir_import_bench" "$1" >"$RESULTS/$2.rss.program"
+    peak_kb vipsthumbnail "$1" -s 150x150 -o "$RESULTS/thumb.jpg" >"$RESULTS/$2.rss.anchor"
+}
+
+measure_in_process() {
+    PELOMIR_BENCH_DATA=$DATA "$BIN/pelomir_bench" --benchmark_out="$RESULTS/inprocess.json" \
+        --benchmark_out_format=json
+}
+
+measure_save_anchor() {
+    hyperfine -N --warmup 5 --runs "$RUNS" --export-csv "$RESULTS/cjpeg.csv" \
+        "cjpeg -quality 95 -sample 1x1 -outfile $RESULTS/cjpeg.jpg $DATA/avatar_box.ppm"
+}
+
+measure_download_anchor() {
+    local fifo=$RESULTS/server.in port=
+    rm -f "$fifo" "$RESULTS/server.port"
+    mkfifo "$fifo"
+    "$BIN/bench_http_server" "$DATA/avatar100k.jpg" <"$fifo" >"$RESULTS/server.port" &
+    local server=$!
+    exec 7>"$fifo" # the server runs until this closes
+    for _ in $(seq 100); do
+        port=$(head -n1 "$RESULTS/server.port")
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    hyperfine -N --warmup 5 --runs "$RUNS" --export-csv "$RESULTS/curl.csv" \
+        "curl -s --fail -o /dev/null -x http://127.0.0.1:$port $AVATAR_URL"
+    exec 7>&-
+    wait "$server"
+}
+
+# cpu_state PID: "<utime+stime ticks> <run time ns> <context switches>", all threads summed.
+cpu_state() {
+    local ticks ns=0 switches=0 t
+    ticks=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
+    for t in /proc/"$1"/task/*; do
+        ns=$((ns + $(cut -d' ' -f1 "$t/schedstat")))
+        switches=$((switches + $(awk '/ctxt_switches/ { s += $2 } END { print s }' "$t/status")))
+    done
+    echo "$ticks $ns $switches"
+}
+
+# measure_idle NAME COMMAND...: CPU use of a started program over 10 quiet seconds.
+measure_idle() {
+    local name=$1 pid before after
+    shift
+    "$@" >/dev/null 2>&1 &
+    pid=$!
+    sleep 2
+    before=$(cpu_state "$pid")
+    sleep 10
+    after=$(cpu_state "$pid")
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo "$before $after" | awk -v tck="$(getconf CLK_TCK)" \
+        '{ printf "%.1f %.3f %d\n", ($4 - $1) * 1000 / tck, ($5 - $2) / 1e6, $6 - $3 }' \
+        >"$RESULTS/idle.$name"
+}
+
+rss_at_rest() { # command...: median VmRSS in KiB two seconds after start, over 5 starts
+    local pid
+    for _ in 1 2 3 4 5; do
+        "$@" >/dev/null 2>&1 &
+        pid=$!
+        sleep 2
+        awk '/^VmRSS/ { print $2 }' "/proc/$pid/status"
+        kill "$pid"
+        wait "$pid" 2>/dev/null || true
+    done | median
+}
+
+machine() {
+    echo "- CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -n1), nproc $(nproc)," \
+        "$(free -g | awk '/^Mem:/ { print $2 }') GiB memory"
+    echo "- $(uname -sr), Qt $(dpkg-query -W -f='${Version}' qt6-base-dev)," \
+        "platform $PLATFORM, load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
+source "$ROOT/bench/summary.sh"
+
+main() {
+    ensure_packages
+    build
+    mkdir -p "$RESULTS" "$DATA"
+    start_display
+    "$BIN/bench_make_pictures" "$DATA"
+    measure_start
+    measure_import "$DATA/photo48.jpg" import_jpeg "$RUNS"
+    measure_import "$DATA/photo100.png" import_png 10
+    measure_in_process
+    measure_save_anchor
+    measure_download_anchor
+    measure_idle program "$BUILD_DIR/app/pelomir"
+    measure_idle anchor "$BIN/bench_anchor_window" --stay
+    rss_at_rest "$BUILD_DIR/app/pelomir" >"$RESULTS/rest.program"
+    rss_at_rest "$BIN/bench_anchor_window" --stay >"$RESULTS/rest.anchor"
+    summary | tee "$RESULTS/summary.md"
+}
+
+main "$@"

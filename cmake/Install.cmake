@@ -1,0 +1,112 @@
+# Install rules and packages. Included last from the top-level CMakeLists.txt,
+# once the pelomir target exists.
+#
+#   cmake --install <build> [--prefix /usr]   the program with its desktop files
+#   cpack --config <build>/CPackConfig.cmake  pelomir_<version>-1_<arch>.deb on Linux
+include(GNUInstallDirs)
+
+# One id names the desktop entry, the AppStream component and the icon. Qt
+# gives Wayland the same id, from the organisation domain that main.cpp sets
+# (pelomir.example) and the program's name, so the compositor finds the
+# entry's name and icon for the window.
+set(PELOMIR_APP_ID example.pelomir.pelomir)
+set(pelomir_packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(pelomir_docdir ${CMAKE_INSTALL_DATADIR}/doc/pelomir)
+
+if(WIN32)
+  # A window program with the program icon, and Qt's libraries beside it.
+  set_target_properties(pelomir PROPERTIES WIN32_EXECUTABLE ON)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/pelomir.rc
+    "IDI_ICON1 ICON \"${PROJECT_SOURCE_DIR}/assets/pelomir.ico\"\n")
+  target_sources(pelomir PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/pelomir.rc)
+elseif(APPLE)
+  set_target_properties(pelomir PROPERTIES MACOSX_BUNDLE ON
+    MACOSX_BUNDLE_BUNDLE_NAME Pelomir
+    MACOSX_BUNDLE_GUI_IDENTIFIER ${PELOMIR_APP_ID}
+    MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION})
+endif()
+
+install(TARGETS pelomir
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  BUNDLE DESTINATION .)
+
+if(WIN32 OR APPLE)
+  qt_generate_deploy_app_script(TARGET pelomir OUTPUT_SCRIPT pelomir_deploy
+    NO_UNSUPPORTED_PLATFORM_ERROR)
+  install(SCRIPT ${pelomir_deploy})
+endif()
+
+if(UNIX AND NOT APPLE)
+  install(FILES ${pelomir_packaging}/${PELOMIR_APP_ID}.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${pelomir_packaging}/${PELOMIR_APP_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  foreach(size IN ITEMS 16 24 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/hicolor/${size}x${size}/apps/pelomir.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+      RENAME ${PELOMIR_APP_ID}.png)
+  endforeach()
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/screenshot.png ${pelomir_packaging}/copyright
+    DESTINATION ${pelomir_docdir})
+
+  # The manual page and the Debian change log go in gzipped at the highest
+  # level and without a time stamp, as Debian wants them.
+  find_program(PELOMIR_GZIP gzip REQUIRED)
+  set(pelomir_gz_dir ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+  set(pelomir_gz_files)
+  foreach(doc IN ITEMS pelomir.1 changelog.Debian)
+    add_custom_command(OUTPUT ${pelomir_gz_dir}/${doc}.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${pelomir_gz_dir}
+      COMMAND ${CMAKE_COMMAND} -E copy ${pelomir_packaging}/${doc} ${pelomir_gz_dir}/${doc}
+      COMMAND ${PELOMIR_GZIP} -9nf ${pelomir_gz_dir}/${doc}
+      DEPENDS ${pelomir_packaging}/${doc}
+      COMMENT "Compressing ${doc}"
+      VERBATIM)
+    list(APPEND pelomir_gz_files ${pelomir_gz_dir}/${doc}.gz)
+  endforeach()
+  add_custom_target(pelomir_packaging_docs ALL DEPENDS ${pelomir_gz_files})
+  install(FILES ${pelomir_gz_dir}/pelomir.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${pelomir_gz_dir}/changelog.Debian.gz DESTINATION ${pelomir_docdir})
+  install(FILES ${pelomir_packaging}/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME pelomir)
+endif()
+
+# Packages.
+set(CPACK_PACKAGE_NAME pelomir)
+set(CPACK_PACKAGE_VENDOR "The Pelomir developers")
+set(CPACK_PACKAGE_CONTACT "The Pelomir developers <dev@pelomir.example>")
+set(CPACK_PACKAGE_HOMEPAGE_URL https://pelomir.example/)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "maker of personalised QQ avatar pictures")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Pelomir fetches the public avatar of a QQ number, or imports a picture\n\
+from the disk, lets the user drag a small decorative icon over it, and\n\
+saves the result as a sharp JPEG picture. It reads JPG, PNG, BMP, GIF,\n\
+TIFF, ICO and WebP pictures.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Pelomir)
+set(CPACK_STRIP_FILES ON)
+if(CMAKE_STRIP AND UNIX AND NOT APPLE)
+  set(CPACK_PELOMIR_STRIP ${CMAKE_STRIP})
+  set(CPACK_PRE_BUILD_SCRIPTS ${pelomir_packaging}/strip-sections.cmake)
+endif()
+
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The libraries come from dpkg-shlibdeps; what the program loads at run time
+# is named here: WebP and TIFF readers, and a font with Chinese characters.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, fonts-wqy-microhei | fonts-noto-cjk")
+# X11 support is part of libqt6gui6; Wayland sessions run it through
+# XWayland without the Wayland plugin.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+elseif(APPLE)
+  set(CPACK_GENERATOR DragNDrop)
+else()
+  set(CPACK_GENERATOR DEB)
+endif()
+include(CPack)

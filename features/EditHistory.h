@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPoint>
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace pelomir {
+
+// One change the user can take back: a control moved, or a picture box's
+// picture replaced (its file bytes before and after).
+struct EditStep {
+    enum class Kind { Move, Picture };
+
+    Kind kind = Kind::Move;
+    QString control;
+    QPoint from;
+    QPoint to;
+    QByteArray before;
+    QByteArray after;
+
+    static EditStep move(const QString& control, QPoint from, QPoint to);
+    static EditStep picture(const QString& box, const QByteArray& before, const QByteArray& after);
+    bool changesNothing() const;
+};
+
+// The steps done and undone, newest last. Past the limit the oldest step is
+// forgotten. Picture bytes are shared, not copied, between steps and boxes.
+class EditHistory {
+public:
+    static constexpr int kDefaultLimit = 100;
+
+    explicit EditHistory(int limit = kDefaultLimit) : m_limit(limit) {}
+
+    // A step just done; the steps undone before it can no longer be redone.
+    // A step that changes nothing is not kept.
+    void record(EditStep step);
+
+    // The step to take back, or to do again; nothing when there is none. The
+    // caller applies it.
+    std::optional<EditStep> undo();
+    std::optional<EditStep> redo();
+
+    int undoCount() const { return int(m_done.size()); }
+    int redoCount() const { return int(m_undone.size()); }
+
+private:
+    int m_limit;
+    std::deque<EditStep> m_done;
+    std::vector<EditStep> m_undone;
+};
+
+} // namespace pelomir

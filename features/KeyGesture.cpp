@@ -1,0 +1,66 @@
+#include "features/KeyGesture.h"
+
+#include <optional>
+
+namespace pelomir {
+
+namespace {
+
+constexpr int kShiftStep = 10;
+
+std::optional<QPoint> arrow(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+        return QPoint(-1, 0);
+    case Qt::Key_Right:
+        return QPoint(1, 0);
+    case Qt::Key_Up:
+        return QPoint(0, -1);
+    case Qt::Key_Down:
+        return QPoint(0, 1);
+    default:
+        return std::nullopt;
+    }
+}
+
+KeyGesture::Action withControl(int key, bool shift) {
+    using A = KeyGesture::Action;
+    if (shift) {
+        return key == Qt::Key_Z ? A::Redo : A::None;
+    }
+    switch (key) {
+    case Qt::Key_Z:
+        return A::Undo;
+    case Qt::Key_Y:
+        return A::Redo;
+    case Qt::Key_C:
+    case Qt::Key_Insert:
+        return A::Copy;
+    case Qt::Key_V:
+        return A::Paste;
+    default:
+        return A::None;
+    }
+}
+
+} // namespace
+
+KeyGesture KeyGesture::of(int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
+    const bool shift = mods == Qt::ShiftModifier;
+    if (const std::optional<QPoint> direction = arrow(key)) {
+        if (mods == Qt::NoModifier || shift) {
+            return {Action::Nudge, *direction * (shift ? kShiftStep : 1)};
+        }
+        return {};
+    }
+    if (shift && key == Qt::Key_Insert) {
+        return {Action::Paste, {}};
+    }
+    if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        return {withControl(key, mods & Qt::ShiftModifier), {}};
+    }
+    return {};
+}
+
+} // namespace pelomir

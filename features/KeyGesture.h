@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPoint>
+#include <Qt>
+
+namespace pelomir {
+
+// What a key press does in the window while no text box has the focus.
+struct KeyGesture {
+    enum class Action { None, Nudge, Undo, Redo, Copy, Paste };
+
+    Action action = Action::None;
+    QPoint step; // Nudge: how far the icon moves
+
+    // Arrows move the icon by 1 pixel, by 10 with Shift. Ctrl+Z undoes;
+    // Ctrl+Shift+Z and Ctrl+Y redo; Ctrl+C or Ctrl+Insert copies; Ctrl+V or
+    // Shift+Insert pastes. The keypad counts as the main keys. Anything else
+    // (Alt or Ctrl with an arrow, say) is no gesture.
+    static KeyGesture of(int key, Qt::KeyboardModifiers modifiers);
+};
+
+} // namespace pelomir

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "features/EditHistory.h"
+#include "features/HintNote.h"
+#include "features/IconPlacement.h"
+
+#include <QObject>
+#include <QPoint>
+#include <functional>
+#include <map>
+
+class QKeyEvent;
+class QMimeData;
+
+namespace pelomir {
+
+class CircleGuide;
+class RunTime;
+struct PictureSource;
+
+// Ways of working beyond the window's buttons: pictures dropped on the window
+// or pasted from the clipboard, the avatar copied to the clipboard, the icon
+// moved with the arrow keys, and undo/redo of icon moves and picture changes.
+// While the number box has the focus its keys stay its own (text editing).
+class WindowGestures : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kNoteMs = 2500;
+
+    WindowGestures(RunTime& runTime, CircleGuide& guide);
+    ~WindowGestures() override;
+
+    // Runs a change of the box's picture; when the picture did change, the
+    // change becomes a step to take back.
+    void changePicture(const QString& box, const std::function<void()>& change);
+    // The same for a change that ends later (a download).
+    void pictureChangeBegins(const QString& box);
+    void pictureChangesEnded();
+
+    void copy();
+    void paste();
+    void undo();
+    void redo();
+
+    EditHistory& history() { return m_history; }
+    IconPlacement& placement() { return m_placement; }
+    HintNote& hint() { return m_hint; }
+
+private:
+    bool keyPressed(QKeyEvent* event);
+    bool dropOffered(const QMimeData* data, QPoint windowPos, bool dropped);
+    void take(const QString& box, const PictureSource& source);
+    void recordPicture(const QString& box, const QByteArray& before);
+    void apply(const EditStep& step, bool forward);
+
+    RunTime& m_runTime;
+    EditHistory m_history;
+    HintNote m_hint;
+    IconPlacement m_placement;
+    std::map<QString, QByteArray> m_before; // boxes whose change ends later
+};
+
+} // namespace pelomir

@@ -1,0 +1,187 @@
+#include "fuzz/FuzzChecks.h"
+
+#include "features/AvatarRequest.h"
+#include "features/Messages.h"
+#include "fuzz/ScriptedServer.h"
+#include "platform/HttpClient.h"
+#include "platform/PictureDecoder.h"
+
+#include <QImageReader>
+#include <iterator>
+
+namespace pelomir::fuzz {
+
+namespace {
+
+struct Box {
+    QSize pixels;
+    DisplayMode mode;
+};
+
+// The avatar (150 x 150) and the icon (60 x 60) boxes stretch their pictures.
+constexpr Box kWindowBoxes[] = {
+    {{150, 150}, DisplayMode::Stretch},
+    {{60, 60}, DisplayMode::Stretch},
+};
+
+// Each input also meets one of these: the boxes on scaled screens, the other modes a box can
+// be switched to, and a box not laid out yet. Which one depends only on the input's length.
+constexpr Box kOtherBoxes[] = {
+    {{300, 300}, DisplayMode::Stretch}, {{120, 120}, DisplayMode::Stretch},
+    {{225, 225}, DisplayMode::Stretch}, {{150, 150}, DisplayMode::Fit},
+    {{60, 60}, DisplayMode::TopLeft},   {{0, 0}, DisplayMode::Stretch},
+};
+
+QString pictureProblem(const DecodedPicture& picture, const Box& box) {
+    if (picture.ok() == picture.image.isNull()) {
+        return QStringLiteral("status and pixels disagree");
+    }
+    if (!picture.ok()) {
+        return {};
+    }
+    const QSize room = box.pixels.expandedTo(QSize(1, 1));
+    if (picture.image.width() > room.width() || picture.image.height() > room.height()) {
+        return QStringLiteral("picture larger than its box");
+    }
+    if (box.mode == DisplayMode::Stretch && picture.image.size() != room) {
+        return QStringLiteral("stretched picture does not fill its box");
+    }
+    if (picture.image.format() != QImage::Format_ARGB32_Premultiplied) {
+        return QStringLiteral("picture not ready to draw");
+    }
+    if (picture.sourceSize.isEmpty() || picture.frameCount < 1) {
+        return QStringLiteral("picture without a size or a frame");
+    }
+    return {};
+}
+
+QString checkBox(const QByteArray& bytes, const Box& box) {
+    const int limitBefore = QImageReader::allocationLimit();
+    const DecodedPicture picture = PictureDecoder::decode(bytes, box.pixels, box.mode);
+    QString problem = QImageReader::allocationLimit() != limitBefore
+                          ? QStringLiteral("allocation limit left changed")
+                          : pictureProblem(picture, box);
+    if (!problem.isEmpty()) {
+        problem += QStringLiteral(" (box %1x%2, mode %3)")
+                       .arg(box.pixels.width())
+                       .arg(box.pixels.height())
+                       .arg(int(box.mode));
+    }
+    return problem;
+}
+
+constexpr qsizetype kPieceSizes[] = {0, 1, 7, 64};
+constexpr int kMaxAnswers = 8;
+constexpr char kSeparator[] = "|HOP|";
+
+QList<ScriptedAnswer> answersIn(const QByteArray& input) {
+    const uchar flags = uchar(input.at(0));
+    const QByteArray rest = input.mid(1);
+    const qsizetype separatorSize = qsizetype(std::size(kSeparator)) - 1;
+    QList<ScriptedAnswer> answers;
+    qsizetype from = 0;
+    while (answers.size() < kMaxAnswers) {
+        const bool last = answers.size() + 1 == kMaxAnswers;
+        const qsizetype cut = last ? -1 : rest.indexOf(kSeparator, from);
+        ScriptedAnswer answer;
+        answer.bytes = rest.mid(from, cut < 0 ? -1 : cut - from);
+        answer.reset = flags & 1;
+        answer.pieceSize = kPieceSizes[(flags >> 1) & 3];
+        answers.append(answer);
+        if (cut < 0) {
+            break;
+        }
+        from = cut + separatorSize;
+    }
+    return answers;
+}
+
+QString resultProblem(const HttpResult& result, const HttpOptions& options) {
+    const bool success = result.status >= 200 && result.status < 300;
+    const bool failed = result.outcome != HttpOutcome::Ok;
+    if (!failed && !success) {
+        return QStringLiteral("Ok without a 2xx status");
+    }
+    if (result.outcome == HttpOutcome::ErrorStatus && (success || result.status == 0)) {
+        return QStringLiteral("error status that is none");
+    }
+    if (result.outcome == HttpOutcome::TimedOut) {
+        return QStringLiteral("timed out although the server ended the connection");
+    }
+    if (result.body.size() > options.maxBodyBytes) {
+        return QStringLiteral("body over the limit");
+    }
+    if (failed && result.detail.isEmpty()) {
+        return QStringLiteral("failure without detail");
+    }
+    if (failed == messages::downloadFailed(result).isEmpty()) {
+        return QStringLiteral("message does not match the outcome");
+    }
+    return {};
+}
+
+QString describe(const QString& problem, const HttpResult& result) {
+    return QStringLiteral("%1 (outcome %2, status %3, %4 body bytes, %5)")
+        .arg(problem)
+        .arg(int(result.outcome))
+        .arg(result.status)
+        .arg(result.body.size())
+        .arg(result.detail);
+}
+
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+} // namespace
+
+QString checkPicture(const QByteArray& bytes) {
+    for (const Box& box : kWindowBoxes) {
+        if (QString problem = checkBox(bytes, box); !problem.isEmpty()) {
+            return problem;
+        }
+    }
+    return checkBox(bytes, kOtherBoxes[size_t(bytes.size()) % std::size(kOtherBoxes)]);
+}
+
+QString checkHttpAnswers(ScriptedServer& server, const QByteArray& input) {
+    if (input.isEmpty()) {
+        return {};
+    }
+    server.script(answersIn(input));
+    HttpOptions options;
+    options.connectTimeoutMs = 2000;
+    options.totalTimeoutMs = 5000;
+    if (input.at(0) & 8) {
+        options.maxBodyBytes = 1000;
+    }
+    const HttpResult result = HttpClient(options).get(avatar::avatarUrl(QStringLiteral("10001")));
+    QString problem = resultProblem(result, options);
+    if (problem.isEmpty() && server.connections() > options.maxRedirects + 1) {
+        problem = QStringLiteral("more requests than redirects allow");
+    }
+    if (problem.isEmpty() && result.outcome == HttpOutcome::Ok) {
+        // What the avatar box does with a body that arrived whole.
+        const DecodedPicture picture =
+            PictureDecoder::decode(result.body, QSize(150, 150), DisplayMode::Stretch);
+        if (!picture.ok() && messages::downloadNotShown(picture.status).isEmpty()) {
+            problem = QStringLiteral("refused picture without a message");
+        }
+    }
+    return problem.isEmpty() ? problem : describe(problem, result);
+}
+
+void useAsProxy(const ScriptedServer& server) {
+    const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(server.port());
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        qputenv(name, proxy);
+    }
+    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+        qunsetenv(name);
+    }
+}
+
+void silenceQtMessages() {
+    qInstallMessageHandler(quiet);
+}
+
+} // namespace pelomir::fuzz

@@ -1,0 +1,36 @@
+// libFuzzer target: the bytes of a picture file (a download or a file the user picked) through
+// PictureDecoder::decode, with the sizes and modes the picture boxes use.
+//
+//   picture_fuzzer [libFuzzer options] [corpus dirs or files]
+//
+// Besides crashes, leaks and hangs, it stops on any broken promise of decode() (see
+// checkPicture): a picture said to be fine without pixels, pixels that do not fit the box, or
+// Qt's allocation limit left raised.
+#include "fuzz/FuzzChecks.h"
+
+#include <QImageReader>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    pelomir::fuzz::silenceQtMessages();
+    // Without an application object Qt still finds its plug-ins through QLibraryInfo; a run
+    // that lacks one of them would quietly test far less, so it does not start.
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    for (const char* needed : {"bmp", "gif", "jpeg", "png", "ico", "tiff", "webp"}) {
+        if (!formats.contains(needed)) {
+            std::fprintf(stderr, "picture_fuzzer: no Qt image plug-in for %s\n", needed);
+            std::exit(1);
+        }
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (const QString problem = pelomir::fuzz::checkPicture(bytes); !problem.isEmpty()) {
+        std::fprintf(stderr, "picture_fuzzer: %s\n", qPrintable(problem));
+        std::abort();
+    }
+    return 0;
+}

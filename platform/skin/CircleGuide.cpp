@@ -1,0 +1,45 @@
+#include "platform/skin/CircleGuide.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace pelomir {
+
+namespace {
+
+const QColor kShade(0, 0, 0, 64);
+const QColor kRing(255, 255, 255, 165);
+const QColor kRingShadow(0, 0, 0, 60);
+
+} // namespace
+
+CircleGuide::CircleGuide(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void CircleGuide::showOver(const QRect& area) {
+    setGeometry(area);
+    raise();
+    show();
+}
+
+void CircleGuide::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle = QRectF(rect());
+    QPainterPath corners;
+    corners.addRect(circle);
+    QPainterPath disc;
+    disc.addEllipse(circle);
+    p.fillPath(corners.subtracted(disc), kShade);
+    // A light line with a dark one just outside reads on light and dark avatars alike.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kRingShadow, 1.0));
+    p.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
+    p.setPen(QPen(kRing, 1.0));
+    p.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
+}
+
+} // namespace pelomir

@@ -1,0 +1,152 @@
+#include "features/CircleCoverage.h"
+#include "features/EditHistory.h"
+#include "features/KeyGesture.h"
+#include "features/PictureSource.h"
+
+#include <QImage>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+using namespace pelomir;
+
+namespace {
+
+using Formats = QList<QPair<QString, QByteArray>>;
+
+EditStep moveBy(int x) {
+    return EditStep::move("icon", {x, 0}, {x + 1, 0});
+}
+
+} // namespace
+
+class GestureLogicTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void historyKeepsTheNewestSteps() {
+        EditHistory history;
+        for (int i = 0; i < 130; ++i) {
+            history.record(moveBy(i));
+        }
+        QCOMPARE(history.undoCount(), EditHistory::kDefaultLimit);
+        QVERIFY(EditHistory::kDefaultLimit >= 50);
+        std::optional<EditStep> last;
+        while (std::optional<EditStep> step = history.undo()) {
+            last = step;
+        }
+        QCOMPARE(last->from, QPoint(130 - EditHistory::kDefaultLimit, 0));
+        QCOMPARE(history.redoCount(), EditHistory::kDefaultLimit);
+    }
+
+    void newStepDropsTheRedoneOnes() {
+        EditHistory history;
+        history.record(moveBy(1));
+        history.record(moveBy(2));
+        QVERIFY(history.undo());
+        QCOMPARE(history.redoCount(), 1);
+        history.record(EditStep::move("icon", {5, 5}, {5, 5})); // changes nothing: not kept
+        QCOMPARE(history.redoCount(), 1);
+        history.record(moveBy(3));
+        QCOMPARE(history.redoCount(), 0);
+        QVERIFY(!history.redo());
+        QCOMPARE(history.undo()->from, QPoint(3, 0));
+    }
+
+    // Many steps over one large picture hold one copy of it.
+    void pictureBytesAreShared() {
+        const QByteArray big(4 << 20, 'x');
+        EditHistory history;
+        history.record(EditStep::picture("avatar", big, QByteArray("small")));
+        QCOMPARE(history.undo()->before.constData(), big.constData());
+    }
+
+    void pictureSource_data() {
+        QTest::addColumn<Formats>("formats");
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<PictureSource::Kind>("kind");
+        QTest::addColumn<QByteArray>("found"); // the path, or the bytes
+        using K = PictureSource::Kind;
+        const QUrl remote("https://example.com/a.png");
+        const QUrl local = QUrl::fromLocalFile("/tmp/a.png");
+        QTest::newRow("local file before picture data")
+            << Formats{{"image/png", "png"}} << QList<QUrl>{remote, local} << K::File
+            << QByteArray("/tmp/a.png");
+        QTest::newRow("png before other formats")
+            << Formats{{"image/bmp", "bmp"}, {"image/png", "png"}} << QList<QUrl>{remote} << K::Data
+            << QByteArray("png");
+        QTest::newRow("an empty format is passed over")
+            << Formats{{"image/png", ""}, {"image/jpeg", "jpeg"}} << QList<QUrl>{} << K::Data
+            << QByteArray("jpeg");
+        QTest::newRow("remote address only")
+            << Formats{} << QList<QUrl>{remote} << K::None << QByteArray();
+        QTest::newRow("text only")
+            << Formats{{"text/plain", "a.png"}} << QList<QUrl>{} << K::None << QByteArray();
+    }
+    void pictureSource() {
+        QFETCH(Formats, formats);
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(PictureSource::Kind, kind);
+        QFETCH(QByteArray, found);
+        QMimeData data;
+        if (!urls.isEmpty()) {
+            data.setUrls(urls);
+        }
+        for (const auto& [format, bytes] : formats) {
+            data.setData(format, bytes);
+        }
+        const PictureSource source = PictureSource::fromMime(&data);
+        QCOMPARE(source.kind, kind);
+        QCOMPARE(kind == PictureSource::Kind::File ? source.path.toUtf8() : source.bytes, found);
+        QCOMPARE(PictureSource::offeredBy(&data), kind != PictureSource::Kind::None);
+    }
+
+    void pictureObjectBecomesPng() {
+        QImage image(3, 2, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QMimeData data;
+        data.setImageData(image);
+        const PictureSource source = PictureSource::fromMime(&data);
+        QCOMPARE(source.kind, PictureSource::Kind::Data);
+        QCOMPARE(QImage::fromData(source.bytes, "PNG").convertToFormat(QImage::Format_RGB32),
+                 image);
+    }
+
+    void lessUsualKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<KeyGesture::Action>("action");
+        using A = KeyGesture::Action;
+        QTest::newRow("ctrl+insert")
+            << int(Qt::Key_Insert) << Qt::KeyboardModifiers(Qt::ControlModifier) << A::Copy;
+        QTest::newRow("shift+insert")
+            << int(Qt::Key_Insert) << Qt::KeyboardModifiers(Qt::ShiftModifier) << A::Paste;
+        QTest::newRow("ctrl+shift+arrow")
+            << int(Qt::Key_Left) << (Qt::ControlModifier | Qt::ShiftModifier) << A::None;
+        QTest::newRow("ctrl+alt+z")
+            << int(Qt::Key_Z) << (Qt::ControlModifier | Qt::AltModifier) << A::None;
+        QTest::newRow("plain z") << int(Qt::Key_Z) << Qt::KeyboardModifiers() << A::None;
+    }
+    void lessUsualKeys() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(KeyGesture::Action, action);
+        QCOMPARE(KeyGesture::of(key, modifiers).action, action);
+    }
+
+    // An icon with nothing visible, or none at all, never counts as cut off.
+    void shapeWithoutVisiblePixelsIsInside() {
+        QImage clear(20, 20, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        CircleCoverage coverage;
+        coverage.setShape(clear);
+        QCOMPARE(coverage.placeOf({500, 500}, {0, 0, 100, 100}), CircleCoverage::Place::Inside);
+        coverage.setShape(QSize(0, 20));
+        QCOMPARE(coverage.placeOf({500, 500}, {0, 0, 100, 100}), CircleCoverage::Place::Inside);
+        coverage.setShape(QSize(1, 1));
+        QCOMPARE(coverage.placeOf({50, 50}, {0, 0, 100, 100}), CircleCoverage::Place::Inside);
+        QCOMPARE(coverage.placeOf({1, 1}, {0, 0, 100, 100}), CircleCoverage::Place::Outside);
+    }
+};
+
+QTEST_MAIN(GestureLogicTest)
+#include "GestureLogicTest.moc"

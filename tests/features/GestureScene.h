@@ -1,0 +1,118 @@
+#pragma once
+
+#include "app/MainWindow.h"
+#include "app/WindowDescription.h"
+#include "features/ControlNames.h"
+#include "features/WindowGestures.h"
+#include "platform/PropertyIds.h"
+#include "platform/skin/CircleGuide.h"
+#include "platform/skin/SkinEdit.h"
+#include "platform/skin/SkinLabel.h"
+#include "platform/skin/SkinPicture.h"
+#include "support/PointerDriver.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace pelomir::test {
+
+inline QByteArray pngOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+inline QImage filled(QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// The colour a picture box shows at its middle.
+inline QColor shownColour(QWidget* box) {
+    return box->grab().toImage().pixelColor(box->width() / 2 - 1, box->height() / 2 - 1);
+}
+
+// The real window with a plain red avatar and an icon whose left half is
+// opaque blue and whose right half is transparent; the icon starts at
+// (96, 136) over the avatar's lower right.
+struct GestureScene {
+    static constexpr QPoint kIconStart{96, 136};
+    static constexpr QPoint kAvatarSpot{30, 70}; // on the avatar, clear of the icon
+
+    std::unique_ptr<MainWindow> main;
+    SkinPicture* avatar = nullptr;
+    SkinPicture* icon = nullptr;
+    SkinEdit* number = nullptr;
+    SkinLabel* hint = nullptr;
+    QString ownHint;
+    QTemporaryDir dir;
+
+    bool start() {
+        main = MainWindow::load(mainWindowDescription());
+        if (!main || !dir.isValid()) {
+            return false;
+        }
+        RunTime& rt = main->runTime();
+        rt.setRunDirectory(dir.path());
+        avatar = rt.control<SkinPicture>(names::AvatarBox);
+        icon = rt.control<SkinPicture>(names::IconBox);
+        number = rt.control<SkinEdit>(names::NumberBox);
+        hint = rt.control<SkinLabel>(names::HintLabel);
+        ownHint = hint->text();
+        avatar->setPictureBytes(pngOf(filled({30, 30}, Qt::red)));
+        QImage half(60, 60, QImage::Format_ARGB32);
+        half.fill(Qt::transparent);
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                half.setPixelColor(x, y, Qt::blue);
+            }
+        }
+        icon->setPictureBytes(pngOf(half));
+        main->show();
+        return QTest::qWaitForWindowActive(main->window()) && number->hasFocus();
+    }
+
+    SkinWindow* window() const { return main->window(); }
+    WindowGestures& gestures() const { return main->gestures(); }
+    CircleGuide* guide() const { return window()->findChild<CircleGuide*>(); }
+    QWidget* widget(const QString& name) const { return main->control(name)->widget(); }
+    PointerDriver pointer() const { return PointerDriver(window()); }
+
+    // Keys go where the window system sends them: to the focus widget.
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        QTest::keyClick(window()->windowHandle(), Qt::Key(key), modifiers);
+    }
+    // A click on the avatar takes the focus away from the number box.
+    void focusPictures() const { pointer().click(kAvatarSpot); }
+    // Where the icon stands, without a recorded step.
+    void placeIcon(QPoint at) const { icon->move(at); }
+    void setClipboard(QMimeData* data) const { QApplication::clipboard()->setMimeData(data); }
+};
+
+// Drags the data over a widget and drops it there, as the window system
+// delivers a drop; at is in the widget's coordinates. True when the drop was
+// taken; the picture follows once the event loop runs.
+inline bool dropOn(QWidget* target, QPoint at, const QMimeData& data,
+                   Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+} // namespace pelomir::test

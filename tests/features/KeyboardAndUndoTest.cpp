@@ -1,0 +1,317 @@
+#include "GestureScene.h"
+#include "features/DownloadHandler.h"
+#include "features/GestureMessages.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/ModalDriver.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QUrl>
+
+using namespace pelomir;
+using test::GestureScene;
+
+namespace {
+
+struct Key {
+    int key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+using Keys = QList<Key>;
+
+enum class Focus { NumberBox, Pictures, Button };
+
+const Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
+const Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+
+// What undo and redo bring back: the icon's place and both boxes' files.
+struct State {
+    QPoint icon;
+    QByteArray iconBytes;
+    QByteArray avatarBytes;
+    bool operator==(const State&) const = default;
+};
+
+struct Fixture : GestureScene {
+    bool ready = start();
+
+    State state() const { return {icon->pos(), icon->pictureBytes(), avatar->pictureBytes()}; }
+    void press(const Keys& keys) const {
+        for (const Key& k : keys) {
+            key(k.key, k.modifiers);
+        }
+    }
+    bool waitForGuideToGo() const {
+        return QTest::qWaitFor([this] { return !guide()->isVisible(); }, 3000);
+    }
+    // Pressed 4 pixels into the icon and carried one pixel, the move starts
+    // with the pointer (5, 4) from the icon's corner.
+    void dragIcon(QPoint to) const {
+        const QPoint from = icon->pos();
+        test::PointerDriver p = pointer();
+        p.press(from + QPoint(4, 4));
+        p.moveTo(from + QPoint(5, 4));
+        p.glideTo(to + QPoint(5, 4));
+        p.release();
+    }
+    QString pictureFile(const QString& name, QColor colour) const {
+        const QString path = QDir(dir.path()).filePath(name);
+        return test::filled({16, 16}, colour).save(path) ? path : QString();
+    }
+    void importIcon(const QString& path) const {
+        const QPointer<QTimer> watcher = test::whenModalShows([path](QWidget* modal) {
+            if (auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                edit->setText(path);
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+        });
+        pointer().click(widget(names::IconImportButton)->geometry().center());
+        if (watcher) {
+            watcher->stop();
+            watcher->deleteLater();
+        }
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Keys)
+
+class KeyboardAndUndoTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void arrowsPlaceTheIcon_data() {
+        QTest::addColumn<Focus>("focus");
+        QTest::addColumn<QPoint>("start");
+        QTest::addColumn<Keys>("keys");
+        QTest::addColumn<QPoint>("place");
+        const QPoint s = GestureScene::kIconStart;
+        QTest::newRow("right") << Focus::Pictures << s << Keys{{Qt::Key_Right}} << s + QPoint(1, 0);
+        QTest::newRow("shift+up") << Focus::Pictures << s << Keys{{Qt::Key_Up, kShift}}
+                                  << s + QPoint(0, -10);
+        QTest::newRow("mixed") << Focus::Pictures << s
+                               << Keys{{Qt::Key_Left},
+                                       {Qt::Key_Left},
+                                       {Qt::Key_Down, kShift},
+                                       {Qt::Key_Left, kShift}}
+                               << s + QPoint(-12, 10);
+        QTest::newRow("keypad arrow")
+            << Focus::Pictures << s << Keys{{Qt::Key_Down, Qt::KeypadModifier}} << s + QPoint(0, 1);
+        QTest::newRow("ctrl or alt with an arrow")
+            << Focus::Pictures << s << Keys{{Qt::Key_Left, kCtrl}, {Qt::Key_Up, Qt::AltModifier}}
+            << s;
+        QTest::newRow("no bounds past the window's edge")
+            << Focus::Pictures << QPoint(350, 240)
+            << Keys{{Qt::Key_Right, kShift}, {Qt::Key_Down, kShift}} << QPoint(360, 250);
+        QTest::newRow("back from out of reach")
+            << Focus::Pictures << QPoint(-75, 260)
+            << Keys{{Qt::Key_Right, kShift}, {Qt::Key_Right, kShift}, {Qt::Key_Up, kShift},
+                    {Qt::Key_Up, kShift},    {Qt::Key_Up, kShift},    {Qt::Key_Up}}
+            << QPoint(-55, 229);
+        // A focused button would otherwise move the focus with the arrows.
+        QTest::newRow("focus on a button")
+            << Focus::Button << s << Keys{{Qt::Key_Up}, {Qt::Key_Left}} << s + QPoint(-1, -1);
+        QTest::newRow("focus in the number box")
+            << Focus::NumberBox << s
+            << Keys{{Qt::Key_Left}, {Qt::Key_Up}, {Qt::Key_Down, kShift}, {Qt::Key_Right, kShift}}
+            << s;
+    }
+    void arrowsPlaceTheIcon() {
+        QFETCH(Focus, focus);
+        QFETCH(QPoint, start);
+        QFETCH(Keys, keys);
+        QFETCH(QPoint, place);
+        Fixture f;
+        QVERIFY(f.ready);
+        f.placeIcon(start);
+        if (focus == Focus::Pictures) {
+            f.focusPictures();
+            QVERIFY(!f.number->hasFocus());
+        } else if (focus == Focus::Button) {
+            f.key(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), f.widget(names::DownloadButton));
+        }
+        f.press(keys);
+        QCOMPARE(f.icon->pos(), place);
+        if (focus == Focus::Button) {
+            QCOMPARE(QApplication::focusWidget(), f.widget(names::DownloadButton));
+        }
+    }
+
+    // While the number box has the focus, its editing keys edit the number.
+    void numberBoxKeepsItsKeys() {
+        Fixture f;
+        QVERIFY(f.ready);
+        QTest::keyClicks(f.number, "12345");
+        f.press({{Qt::Key_Left}, {Qt::Key_Left, kShift}});
+        QCOMPARE(f.number->selectedText(), QString("4"));
+        f.press({{Qt::Key_C, kCtrl}});
+        QCOMPARE(QApplication::clipboard()->text(), QString("4"));
+        QVERIFY(!QApplication::clipboard()->mimeData()->hasImage());
+        f.press({{Qt::Key_End}, {Qt::Key_V, kCtrl}});
+        QCOMPARE(f.number->text(), QString("123454"));
+        const QByteArray avatarBefore = f.avatar->pictureBytes();
+        f.press({{Qt::Key_Z, kCtrl}});
+        QCOMPARE(f.number->text(), QString("12345"));
+        QCOMPARE(f.avatar->pictureBytes(), avatarBefore);
+        QCOMPARE(f.icon->pos(), GestureScene::kIconStart);
+        QVERIFY(!f.guide()->isVisible());
+    }
+
+    void undoAndRedoAcrossKinds() {
+        Fixture f;
+        QVERIFY(f.ready);
+        LoopbackHttpServer server([png = test::pngOf(test::filled({20, 20}, Qt::magenta))](
+                                      const LoopbackHttpServer::Request&) {
+            return LoopbackHttpServer::Reply::http(200, png, "Content-Type: image/png\r\n");
+        });
+        qputenv("http_proxy", server.url(""));
+        qunsetenv("no_proxy");
+        const QString green = f.pictureFile("green.png", Qt::green);
+        const QString cyan = f.pictureFile("cyan.png", Qt::cyan);
+
+        QList<State> states{f.state()};
+        f.dragIcon({36, 76});
+        states << f.state();
+        f.press({{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Down, kShift}});
+        states << f.state();
+        QMimeData file;
+        file.setUrls({QUrl::fromLocalFile(green)});
+        QVERIFY(test::dropOn(f.icon, {5, 5}, file));
+        QTRY_VERIFY(f.state() != states.last());
+        states << f.state();
+        f.pointer().moveTo(GestureScene::kAvatarSpot);
+        auto* yellow = new QMimeData;
+        yellow->setImageData(test::filled({20, 20}, Qt::yellow));
+        f.setClipboard(yellow);
+        f.press({{Qt::Key_V, kCtrl}});
+        states << f.state();
+        f.main->runTime().writeProperty(names::NumberBox, prop::EditText, "10001");
+        QSignalSpy fetched(&f.main->downloadHandler(), &DownloadHandler::finished);
+        f.pointer().click(f.widget(names::DownloadButton)->geometry().center());
+        QVERIFY(fetched.wait(10000));
+        states << f.state();
+        f.importIcon(cyan);
+        states << f.state();
+        qunsetenv("http_proxy");
+        for (qsizetype i = 1; i < states.size(); ++i) {
+            QVERIFY2(states[i] != states[i - 1],
+                     qPrintable(QString("step %1 changed nothing").arg(i)));
+        }
+
+        for (qsizetype i = states.size() - 1; i-- > 0;) {
+            f.press({{Qt::Key_Z, kCtrl}});
+            QVERIFY2(f.state() == states[i], qPrintable(QString("undone to %1").arg(i)));
+        }
+        f.press({{Qt::Key_Z, kCtrl}});
+        QCOMPARE(f.hint->text(), messages::NothingToUndo);
+        QVERIFY(test::shownColour(f.avatar) == QColor(Qt::red));
+        for (qsizetype i = 1; i < states.size(); ++i) {
+            f.press({i % 2 ? Key{Qt::Key_Y, kCtrl} : Key{Qt::Key_Z, kCtrl | kShift}});
+            QVERIFY2(f.state() == states[i], qPrintable(QString("redone to %1").arg(i)));
+        }
+        QVERIFY(test::shownColour(f.icon) == QColor(Qt::cyan));
+
+        // A new step after an undo leaves nothing to redo.
+        f.press({{Qt::Key_Z, kCtrl}, {Qt::Key_Left}, {Qt::Key_Y, kCtrl}});
+        QCOMPARE(f.hint->text(), messages::NothingToRedo);
+        QCOMPARE(f.icon->pos(), states.last().icon - QPoint(1, 0));
+    }
+
+    void arrowRunsAreSteps_data() {
+        // R: a right arrow press; .: a pause as long as the guide stays; D: a
+        // drag 20 pixels down.
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QPoint>("afterUndo"); // the icon's offset from its start after one undo
+        QTest::newRow("presses close together") << "RRR" << QPoint(0, 0);
+        QTest::newRow("a pause between runs") << "RR.R" << QPoint(2, 0);
+        QTest::newRow("run cut short by a drag") << "RRD" << QPoint(2, 0);
+        QTest::newRow("drag, then a run") << "DRR" << QPoint(0, 20);
+    }
+    void arrowRunsAreSteps() {
+        QFETCH(QString, script);
+        QFETCH(QPoint, afterUndo);
+        Fixture f;
+        QVERIFY(f.ready);
+        f.focusPictures();
+        const QPoint start = f.icon->pos();
+        for (const QChar c : script) {
+            if (c == 'R') {
+                f.press({{Qt::Key_Right}});
+            } else if (c == '.') {
+                QVERIFY(f.waitForGuideToGo());
+            } else {
+                f.dragIcon(f.icon->pos() + QPoint(0, 20));
+            }
+        }
+        f.press({{Qt::Key_Z, kCtrl}});
+        QCOMPARE(f.icon->pos(), start + afterUndo);
+    }
+
+    void guideShowsWhileTheIconMoves() {
+        Fixture f;
+        QVERIFY(f.ready);
+        RunTime& rt = f.main->runTime();
+        const QImage plain = rt.screenImage(rt.windowHandle(names::AvatarBox));
+        const QRect area = f.avatar->geometry();
+        QVERIFY(!f.guide()->isVisible());
+        test::PointerDriver p = f.pointer();
+        p.press({100, 140});
+        p.moveTo({101, 140});
+        p.glideTo({91, 130});
+        QVERIFY(f.guide()->isVisible());
+        QCOMPARE(f.guide()->geometry(), area);
+        // Drawn on screen: the corners are shaded, the middle is not.
+        const QImage seen = f.window()->grab(area).toImage();
+        QCOMPARE(seen.pixelColor(75, 75), plain.pixelColor(75, 75));
+        QVERIFY(seen.pixelColor(3, 3).red() < plain.pixelColor(3, 3).red());
+        p.release();
+        QVERIFY(f.guide()->isVisible()); // lingers a moment
+        QVERIFY(f.waitForGuideToGo());
+        QVERIFY(!f.gestures().placement().lingering());
+    }
+
+    void hintTellsWhereTheIconStands_data() {
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<QString>("hint"); // empty: the label's own text
+        QTest::addColumn<bool>("waitItOut");
+        QTest::newRow("inside") << QPoint(53, 93) << QString() << false;
+        // The icon's right half is transparent; only what shows counts.
+        QTest::newRow("only its clear half outside") << QPoint(110, 93) << QString() << false;
+        QTest::newRow("partly outside")
+            << QPoint(96, 136) << messages::IconPartlyOutsideCircle << true;
+        QTest::newRow("in the avatar's corner")
+            << QPoint(8, 48) << messages::IconPartlyOutsideCircle << false;
+        QTest::newRow("beside the avatar")
+            << QPoint(200, 60) << messages::IconOutsideCircle << false;
+    }
+    void hintTellsWhereTheIconStands() {
+        QFETCH(QPoint, place);
+        QFETCH(QString, hint);
+        QFETCH(bool, waitItOut);
+        Fixture f;
+        QVERIFY(f.ready);
+        f.focusPictures();
+        // Starts from a warning, so that a place inside is seen to clear it.
+        f.press({{Qt::Key_Right}});
+        QCOMPARE(f.hint->text(), messages::IconPartlyOutsideCircle);
+        f.placeIcon(place - QPoint(1, 0));
+        f.press({{Qt::Key_Right}});
+        QCOMPARE(f.icon->pos(), place);
+        QCOMPARE(f.hint->text(), hint.isEmpty() ? f.ownHint : hint);
+        if (waitItOut) {
+            // The warning outlasts the guide, then the label's own text returns
+            // and no timer is left running.
+            QVERIFY(f.waitForGuideToGo());
+            QCOMPARE(f.hint->text(), hint);
+            QTRY_COMPARE_WITH_TIMEOUT(f.hint->text(), f.ownHint, IconPlacement::kWarningMs + 1000);
+            QVERIFY(!f.gestures().hint().pending());
+        }
+    }
+};
+
+QTEST_MAIN(KeyboardAndUndoTest)
+#include "KeyboardAndUndoTest.moc"

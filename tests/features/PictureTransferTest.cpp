@@ -1,0 +1,268 @@
+#include "GestureScene.h"
+#include "features/GestureMessages.h"
+#include "features/Messages.h"
+#include "features/SaveHandler.h"
+#include "support/ModalDriver.h"
+#include "support/TestPictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+using namespace pelomir;
+using test::GestureScene;
+
+namespace {
+
+enum class Offer {
+    GreenFile,
+    GreenPngData,
+    GreenJpegData,
+    GreenImageObject,
+    TextFile,
+    BrokenData,
+    Text,
+    RemoteUrl
+};
+enum class Outcome { Taken, Refused, FileNotShown, DataNotShown };
+
+QMimeData* offer(Offer kind, const QString& greenFile) {
+    auto* data = new QMimeData;
+    const QImage green = test::filled({20, 20}, Qt::green);
+    switch (kind) {
+    case Offer::GreenFile:
+        // A browser lists the page address too; the local file comes first.
+        data->setUrls({QUrl("https://example.com/page"), QUrl::fromLocalFile(greenFile)});
+        break;
+    case Offer::GreenPngData:
+        data->setData("image/png", test::pngOf(green));
+        data->setText("green");
+        break;
+    case Offer::GreenJpegData: {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        green.save(&buffer, "JPEG", 100);
+        data->setData("image/jpeg", jpeg);
+        break;
+    }
+    case Offer::GreenImageObject:
+        data->setImageData(green);
+        break;
+    case Offer::TextFile:
+        data->setUrls({QUrl::fromLocalFile(test::fixturePath("notes.txt"))});
+        break;
+    case Offer::BrokenData:
+        data->setData("image/png", QByteArray("\x89PNG\r\n\x1a\n broken", 16));
+        break;
+    case Offer::Text:
+        data->setText("12345");
+        break;
+    case Offer::RemoteUrl:
+        data->setUrls({QUrl("https://example.com/cat.png")});
+        break;
+    }
+    return data;
+}
+
+bool isGreen(QColor c) {
+    return c.green() > 200 && c.red() < 40 && c.blue() < 40;
+}
+
+struct Fixture : GestureScene {
+    QString greenFile;
+    bool ready = false;
+
+    Fixture() {
+        greenFile = QDir(dir.path()).filePath("green.png");
+        ready = start() && test::filled({20, 20}, Qt::green).save(greenFile);
+    }
+    static QString messageFor(Outcome outcome) {
+        if (outcome == Outcome::FileNotShown) {
+            return messages::fileNotShown(test::fixturePath("notes.txt"),
+                                          DecodedPicture::Status::NotAPicture);
+        }
+        return messages::dataNotShown(DecodedPicture::Status::NotAPicture);
+    }
+    // Checks that only `changed` (a box name, or empty) shows green and that the
+    // message matches the outcome.
+    void expect(Outcome outcome, const QString& changed, const test::SeenMessage& seen) const {
+        const bool shows = outcome == Outcome::FileNotShown || outcome == Outcome::DataNotShown;
+        QCOMPARE(seen.shown, shows);
+        if (shows) {
+            QCOMPARE(seen.title, messages::ImportFailedTitle);
+        }
+        QCOMPARE(isGreen(test::shownColour(avatar)), changed == names::AvatarBox);
+        QCOMPARE(isGreen(test::shownColour(icon)), changed == names::IconBox);
+    }
+};
+
+} // namespace
+
+class PictureTransferTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void drops_data() {
+        QTest::addColumn<QString>("target"); // a control, or empty for the window itself
+        QTest::addColumn<QPoint>("at");      // window coordinates
+        QTest::addColumn<Offer>("kind");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("box"); // the box that takes the picture
+        const QString avatarBox = names::AvatarBox;
+        const QString iconBox = names::IconBox;
+        const QPoint onAvatar = GestureScene::kAvatarSpot;
+        const QPoint onIcon(110, 160);
+        QTest::newRow("file onto the avatar")
+            << avatarBox << onAvatar << Offer::GreenFile << Outcome::Taken << avatarBox;
+        QTest::newRow("file onto the icon")
+            << iconBox << onIcon << Offer::GreenFile << Outcome::Taken << iconBox;
+        QTest::newRow("png data onto the icon")
+            << iconBox << onIcon << Offer::GreenPngData << Outcome::Taken << iconBox;
+        QTest::newRow("jpeg data onto the avatar")
+            << avatarBox << onAvatar << Offer::GreenJpegData << Outcome::Taken << avatarBox;
+        QTest::newRow("picture object onto the icon")
+            << iconBox << onIcon << Offer::GreenImageObject << Outcome::Taken << iconBox;
+        // The window itself gets the drop wherever no control takes drops.
+        QTest::newRow("window, over the icon")
+            << QString() << onIcon << Offer::GreenPngData << Outcome::Taken << iconBox;
+        QTest::newRow("window, over the background")
+            << QString() << QPoint(200, 20) << Offer::GreenFile << Outcome::Taken << avatarBox;
+        QTest::newRow("a button") << QString(names::SaveButton) << QPoint(200, 180)
+                                  << Offer::GreenFile << Outcome::Taken << avatarBox;
+        QTest::newRow("the number box") << QString(names::NumberBox) << QPoint(260, 56)
+                                        << Offer::GreenPngData << Outcome::Taken << avatarBox;
+        QTest::newRow("text file")
+            << iconBox << onIcon << Offer::TextFile << Outcome::FileNotShown << QString();
+        QTest::newRow("broken picture data")
+            << avatarBox << onAvatar << Offer::BrokenData << Outcome::DataNotShown << QString();
+        QTest::newRow("text") << avatarBox << onAvatar << Offer::Text << Outcome::Refused
+                              << QString();
+        QTest::newRow("address of a picture elsewhere")
+            << QString() << onAvatar << Offer::RemoteUrl << Outcome::Refused << QString();
+    }
+    void drops() {
+        QFETCH(QString, target);
+        QFETCH(QPoint, at);
+        QFETCH(Offer, kind);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, box);
+        Fixture f;
+        QVERIFY(f.ready);
+        QWidget* receiver = target.isEmpty() ? f.window() : f.widget(target);
+        const std::unique_ptr<QMimeData> data(offer(kind, f.greenFile));
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen);
+        QCOMPARE(test::dropOn(receiver, receiver->mapFrom(f.window(), at), *data),
+                 outcome != Outcome::Refused);
+        QTest::qWait(50); // the drop is taken once the event loop runs
+        f.expect(outcome, box, seen);
+        if (outcome != Outcome::Refused && outcome != Outcome::Taken) {
+            QCOMPARE(seen.text, Fixture::messageFor(outcome));
+        }
+        QCOMPARE(f.number->text(), QString());
+    }
+
+    // Whatever the source allows, a drop never lets it delete the user's file.
+    void moveOnlyDragIsRefused() {
+        Fixture f;
+        QVERIFY(f.ready);
+        const std::unique_ptr<QMimeData> data(offer(Offer::GreenFile, f.greenFile));
+        QVERIFY(!test::dropOn(f.avatar, {20, 20}, *data, Qt::MoveAction));
+        QVERIFY(QFile::exists(f.greenFile));
+    }
+
+    void numberBoxStillTakesDroppedText() {
+        Fixture f;
+        QVERIFY(f.ready);
+        const std::unique_ptr<QMimeData> data(offer(Offer::Text, {}));
+        test::dropOn(f.number, {20, 10}, *data);
+        QCOMPARE(f.number->text(), QString("12345"));
+        QVERIFY(!isGreen(test::shownColour(f.avatar)));
+    }
+
+    void pastes_data() {
+        QTest::addColumn<Offer>("kind");
+        QTest::addColumn<bool>("pointerOverIcon");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("box");
+        const QString avatarBox = names::AvatarBox;
+        const QString iconBox = names::IconBox;
+        QTest::newRow("file") << Offer::GreenFile << false << Outcome::Taken << avatarBox;
+        QTest::newRow("file, pointer over the icon")
+            << Offer::GreenFile << true << Outcome::Taken << iconBox;
+        QTest::newRow("picture object, pointer over the icon")
+            << Offer::GreenImageObject << true << Outcome::Taken << iconBox;
+        QTest::newRow("png data") << Offer::GreenPngData << false << Outcome::Taken << avatarBox;
+        QTest::newRow("text file")
+            << Offer::TextFile << false << Outcome::FileNotShown << QString();
+        QTest::newRow("broken picture data, pointer over the icon")
+            << Offer::BrokenData << true << Outcome::DataNotShown << QString();
+        QTest::newRow("text") << Offer::Text << true << Outcome::Refused << QString();
+    }
+    void pastes() {
+        QFETCH(Offer, kind);
+        QFETCH(bool, pointerOverIcon);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, box);
+        Fixture f;
+        QVERIFY(f.ready);
+        f.focusPictures();
+        f.pointer().moveTo(pointerOverIcon ? QPoint(110, 160) : QPoint(60, 80));
+        f.setClipboard(offer(kind, f.greenFile));
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen);
+        f.key(Qt::Key_V, Qt::ControlModifier);
+        QTest::qWait(20);
+        f.expect(outcome, box, seen);
+        if (outcome == Outcome::Refused) {
+            QCOMPARE(f.hint->text(), messages::ClipboardHasNoPicture);
+        }
+    }
+
+    // What Ctrl+C puts on the clipboard is what saving writes: the same JPEG
+    // file, and the capture it was made from. The round guide that shows
+    // while the icon moves is in neither.
+    void copyHoldsWhatSaveWrites() {
+        Fixture f;
+        QVERIFY(f.ready);
+        f.focusPictures();
+        const QImage plain =
+            f.main->runTime().screenImage(f.main->runTime().windowHandle(names::AvatarBox));
+        f.placeIcon({97, 136}); // one press takes it back to where `plain` shows it
+        f.key(Qt::Key_Left);
+        QVERIFY(f.guide()->isVisible());
+        QVERIFY(f.window()->grab(f.avatar->geometry()).toImage() != plain); // the guide shows
+
+        f.key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(f.hint->text(), messages::Copied);
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen);
+        f.main->saveHandler().save();
+        QVERIFY(seen.shown);
+        QVERIFY(f.guide()->isVisible()); // neither took the guide away
+
+        const QStringList saved = QDir(f.dir.path()).entryList({"*.jpg"});
+        QCOMPARE(saved.size(), 1);
+        QFile file(QDir(f.dir.path()).filePath(saved.first()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QMimeData* clip = QApplication::clipboard()->mimeData();
+        QCOMPARE(clip->data("image/jpeg"), file.readAll());
+        const QImage copied = qvariant_cast<QImage>(clip->imageData());
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
+                 plain.convertToFormat(QImage::Format_RGB32));
+    }
+
+    void copyNoteGoesAgain() {
+        Fixture f;
+        QVERIFY(f.ready);
+        f.focusPictures();
+        f.key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(f.hint->text(), messages::Copied);
+        QVERIFY(f.gestures().hint().pending());
+        QTRY_COMPARE_WITH_TIMEOUT(f.hint->text(), f.ownHint, 5000);
+        QVERIFY(!f.gestures().hint().pending());
+    }
+};
+
+QTEST_MAIN(PictureTransferTest)
+#include "PictureTransferTest.moc"

@@ -1,0 +1,223 @@
+// The avatar server as an adversary: odd statuses, redirects that lead nowhere, bodies that
+// never end or lie about their length, broken connections and answers that are no HTTP at
+// all, all through the real window's download button. Whatever arrives, the window keeps
+// painting, the avatar shown before stays, and the message says what went wrong.
+#include "app/MainWindow.h"
+#include "app/WindowDescription.h"
+#include "features/ControlNames.h"
+#include "features/DownloadHandler.h"
+#include "platform/PropertyIds.h"
+#include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinPicture.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/ModalDriver.h"
+#include "support/PointerDriver.h"
+#include "support/TestPictures.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+
+using namespace pelomir;
+using Reply = LoopbackHttpServer::Reply;
+using Hops = QList<Reply>;
+
+Q_DECLARE_METATYPE(pelomir::LoopbackHttpServer::Reply)
+
+namespace {
+
+const QPoint kDownloadButton(228, 140);
+const QString kFailedTitle = QStringLiteral("Zelvor提示：获取头像失败");
+
+QByteArray picture() {
+    return test::fixtureBytes(QStringLiteral("grid.png"));
+}
+
+Reply redirect(int status, const QByteArray& location, const QByteArray& body = {}) {
+    return Reply::http(status, body, "Location: " + location + "\r\n");
+}
+
+Reply paced(Reply reply, qsizetype chunkSize, int delayMs) {
+    reply.chunkSize = chunkSize;
+    reply.chunkDelayMs = delayMs;
+    return reply;
+}
+
+// The header of a real JPEG, its frame claiming 65500 x 65500 pixels.
+QByteArray jpegBomb() {
+    QByteArray bytes = test::makeLargeJpeg(QSize(16, 16));
+    const qsizetype frame = bytes.indexOf("\xff\xc0");
+    if (frame < 0) {
+        qWarning("no baseline frame in the test JPEG");
+        return bytes;
+    }
+    const char side[] = "\xff\xdc\xff\xdc"; // height, width
+    bytes.replace(frame + 5, 4, side, 4);
+    return bytes;
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The real window, every request reaching the loopback server as its HTTP proxy (the https
+// one included, so a redirect to https never leaves the machine). The n-th request gets
+// hops[n % hops.size()].
+struct Fixture {
+    LoopbackHttpServer server;
+    std::unique_ptr<MainWindow> main = MainWindow::load(mainWindowDescription());
+    std::atomic<int> served = 0;
+
+    explicit Fixture(const Hops& hops, int timeoutMs) {
+        const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(server.port());
+        qputenv("http_proxy", proxy);
+        qputenv("https_proxy", proxy);
+        qunsetenv("no_proxy");
+        qunsetenv("NO_PROXY");
+        server.setHandler([this, hops](const LoopbackHttpServer::Request&) {
+            return hops[served++ % hops.size()];
+        });
+        HttpOptions options;
+        options.connectTimeoutMs = 1000;
+        options.totalTimeoutMs = timeoutMs;
+        main->downloadHandler().setOptions(options);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main->window()));
+        main->runTime().writeProperty(names::NumberBox, prop::EditText, QStringLiteral("10001"));
+    }
+    ~Fixture() {
+        qunsetenv("http_proxy");
+        qunsetenv("https_proxy");
+    }
+
+    SkinPicture* avatar() { return main->runTime().control<SkinPicture>(names::AvatarBox); }
+};
+
+} // namespace
+
+class HostileServerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void answerIsShownOrRefused_data();
+    void answerIsShownOrRefused();
+};
+
+void HostileServerTest::answerIsShownOrRefused_data() {
+    QTest::addColumn<Hops>("hops");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<QString>("says"); // empty: the picture is shown, no message
+
+    const QByteArray png = picture();
+    const QByteArray pngHeaders = "HTTP/1.0 200 OK\r\nContent-Type: image/png\r\n";
+    const QByteArray fullLength = "Content-Length: " + QByteArray::number(png.size()) + "\r\n";
+    const int quick = 2000;
+
+    QTest::newRow("204 without body")
+        << Hops{Reply::raw("HTTP/1.0 204 No Content\r\n\r\n")} << quick << "不是图片";
+    QTest::newRow("204 with body")
+        << Hops{Reply::raw("HTTP/1.0 204 No Content\r\n" + fullLength + "\r\n" + png)} << quick
+        << "不是图片";
+    QTest::newRow("301 without location")
+        << Hops{Reply::http(301, "<html>moved</html>")} << quick << "HTTP 301";
+    QTest::newRow("302 without location or body")
+        << Hops{Reply::raw("HTTP/1.0 302 Found\r\n\r\n")} << quick << "HTTP 302";
+    QTest::newRow("301 with body, then the picture")
+        << Hops{redirect(301, "http://q.qlogo.cn/moved", "<html>moved</html>"),
+                Reply::http(200, png)}
+        << quick << "";
+    QTest::newRow("404 without body")
+        << Hops{Reply::http(404, {})} << quick << "HTTP 404（找不到头像）";
+    QTest::newRow("500 with page")
+        << Hops{Reply::http(500, "<html>oops</html>", "Content-Type: text/html\r\n")} << quick
+        << "HTTP 500（服务器内部错误）";
+    QTest::newRow("redirects back and forth")
+        << Hops{redirect(301, "http://q.qlogo.cn/a"), redirect(302, "http://q.qlogo.cn/b")} << quick
+        << "转向次数太多";
+    QTest::newRow("redirect to ftp")
+        << Hops{redirect(302, "ftp://q.qlogo.cn/avatar.png")} << quick << "不支持的地址";
+    QTest::newRow("redirect to data")
+        << Hops{redirect(302, "data:image/png;base64,iVBORw0KGgo=")} << quick << "不支持的地址";
+    // The proxy answers the tunnel request of the second hop with a refusal.
+    QTest::newRow("redirect to https, tunnel refused")
+        << Hops{redirect(302, "https://q.qlogo.cn/x"), Reply::http(403, "no tunnels")} << quick
+        << "无法连接";
+    QTest::newRow("body that never ends")
+        << Hops{paced(Reply::raw(pngHeaders + "\r\n" + png + QByteArray(8 << 20, '\0')), 4096, 2)}
+        << 800 << "超时";
+    QTest::newRow("one byte every 200 ms")
+        << Hops{paced(Reply::raw(pngHeaders + fullLength + "\r\n" + png), 1, 200)} << 1200
+        << "超时";
+    QTest::newRow("length smaller than the body")
+        << Hops{Reply::raw(pngHeaders + "Content-Length: 40\r\n\r\n" + png)} << quick << "不是图片";
+    Reply reset = Reply::raw(pngHeaders + fullLength + "\r\n" + png.left(png.size() / 2));
+    reset.ending = Reply::Ending::Reset;
+    reset.pauseBeforeEndingMs = 100;
+    QTest::newRow("reset mid-body") << Hops{reset} << quick << "没有下载完整";
+    QTest::newRow("garbage instead of HTTP")
+        << Hops{Reply::raw(QByteArray("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03", 11))} << quick
+        << "无法连接";
+    QTest::newRow("HTTP/0.9: the body alone") << Hops{Reply::raw(png)} << quick << "无法连接";
+    QTest::newRow("jpeg bomb") << Hops{Reply::http(200, jpegBomb())} << quick << "太大";
+}
+
+void HostileServerTest::answerIsShownOrRefused() {
+    QFETCH(Hops, hops);
+    QFETCH(int, timeoutMs);
+    QFETCH(QString, says);
+    Fixture f(hops, timeoutMs);
+    const QByteArray before = f.avatar()->pictureBytes();
+    DownloadHandler& handler = f.main->downloadHandler();
+
+    // While the download runs, a timer keeps asking the avatar box to repaint.
+    PaintCounter painted;
+    f.avatar()->installEventFilter(&painted);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        f.avatar()->update();
+    });
+    ticker.start(20);
+
+    test::SeenMessage seen;
+    test::acceptNextMessage(&seen);
+    QSignalSpy done(&handler, &DownloadHandler::finished);
+    QElapsedTimer clock;
+    clock.start();
+    test::PointerDriver(f.main->window()).click(kDownloadButton);
+    QVERIFY(done.wait(timeoutMs + 8000));
+    const qint64 took = clock.elapsed();
+    ticker.stop();
+    QTest::qWait(20); // lets the message box be driven
+
+    // Ideal would be one tick per 20 ms; a fifth of that still shows a live event loop.
+    QVERIFY2(ticks >= took / 100,
+             qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
+    QVERIFY2(painted.paints >= took / 200, qPrintable(QString::number(painted.paints)));
+    QVERIFY(!handler.busy());
+    const auto* button = f.main->runTime().control<SkinButton>(names::DownloadButton);
+    QCOMPARE(button->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
+    QVERIFY(f.avatar()->hasPicture());
+    if (says.isEmpty()) {
+        QVERIFY2(!seen.shown, qPrintable(seen.text));
+        QCOMPARE(f.avatar()->pictureBytes(), picture());
+        return;
+    }
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, kFailedTitle);
+    QVERIFY2(seen.text.contains(says), qPrintable(seen.text));
+    QCOMPARE(f.avatar()->pictureBytes(), before);
+}
+
+QTEST_MAIN(HostileServerTest)
+#include "HostileServerTest.moc"

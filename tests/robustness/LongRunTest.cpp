@@ -1,0 +1,201 @@
+// A long session in one process: round after round of download, import, drag and save through
+// the real window. Every round must work, and memory must settle: the resident size may grow
+// by less than kMaxGrowth (20 MB) from the end of the first tenth of the rounds to the last.
+// Under AddressSanitizer the session is 200 rounds instead of 1000 and the quarantine is kept
+// small: AddressSanitizer's own records grow by some 20 kB a round (without it: under 1 kB),
+// and LeakSanitizer checks for leaks when the process ends.
+#include "app/MainWindow.h"
+#include "app/WindowDescription.h"
+#include "features/ControlNames.h"
+#include "features/DownloadHandler.h"
+#include "features/ImportHandler.h"
+#include "features/Messages.h"
+#include "features/SaveHandler.h"
+#include "platform/PropertyIds.h"
+#include "platform/skin/SkinPicture.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/ModalDriver.h"
+#include "support/PointerDriver.h"
+#include "support/TestPictures.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PELOMIR_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELOMIR_SANITIZED 1
+#endif
+#endif
+
+using namespace pelomir;
+using Reply = LoopbackHttpServer::Reply;
+
+#ifdef PELOMIR_SANITIZED
+// A small quarantine, so that freed memory is soon reused and the resident size means something.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=8:thread_local_quarantine_size_kb=64";
+}
+#endif
+
+namespace {
+
+#ifdef PELOMIR_SANITIZED
+constexpr int kRounds = 200;
+#else
+constexpr int kRounds = 1000;
+#endif
+constexpr qint64 kMaxGrowth = 20LL * 1024 * 1024;
+// A fresh server now and then, so that its finished connection threads are joined.
+constexpr int kRoundsPerServer = 100;
+const QPoint kDownloadButton(228, 140);
+const QPoint kGrab(5, 4); // where the icon is held, from its corner
+
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+QByteArray avatarPicture(QColor colour) {
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A folder in memory when there is one: a thousand saves each wait for the disk otherwise.
+QString scratchTemplate() {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString parent = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return parent + QStringLiteral("/pelomir-XXXXXX");
+}
+
+struct Session {
+    QTemporaryDir dir{scratchTemplate()};
+    std::unique_ptr<LoopbackHttpServer> server;
+    std::unique_ptr<MainWindow> main = MainWindow::load(mainWindowDescription());
+    QList<QByteArray> avatars = {avatarPicture(Qt::red), avatarPicture(Qt::darkGreen)};
+    QStringList icons = {test::fixturePath("alpha.png"), test::fixturePath("grid.gif")};
+    QStringList failures;
+
+    Session() {
+        main->runTime().setRunDirectory(QDir::toNativeSeparators(dir.path()));
+        main->runTime().setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+        main->runTime().writeProperty(names::NumberBox, prop::EditText, QStringLiteral("10001"));
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main->window()));
+    }
+    ~Session() { qunsetenv("http_proxy"); }
+
+    void freshServer() {
+        server = std::make_unique<LoopbackHttpServer>();
+        qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(server->port()));
+    }
+    void fail(int round, const QString& what) {
+        failures << QStringLiteral("round %1: %2").arg(round).arg(what);
+    }
+    SkinPicture* box(const QString& name) { return main->runTime().control<SkinPicture>(name); }
+    void round(int n);
+    void download(int n);
+    void drag(int n);
+    void save(int n);
+};
+
+void Session::round(int n) {
+    if (n % kRoundsPerServer == 0) {
+        freshServer();
+    }
+    download(n);
+    if (!loadPictureFile(main->runTime(), names::IconBox, icons[n % 2])) {
+        fail(n, QStringLiteral("import refused"));
+    }
+    drag(n);
+    save(n);
+}
+
+void Session::download(int n) {
+    const QByteArray body = avatars[n % 2];
+    server->setHandler([body](const auto&) { return Reply::http(200, body); });
+    test::SeenMessage seen;
+    test::acceptNextMessage(&seen);
+    QSignalSpy done(&main->downloadHandler(), &DownloadHandler::finished);
+    test::PointerDriver(main->window()).click(kDownloadButton);
+    if ((done.isEmpty() && !done.wait(5000)) || seen.shown ||
+        box(names::AvatarBox)->pictureBytes() != body) {
+        fail(n, QStringLiteral("download: ") + seen.text);
+    }
+}
+
+// Moves the icon 30 pixels up and left on even rounds, and back on odd ones.
+void Session::drag(int n) {
+    const QPoint from = box(names::IconBox)->pos();
+    const QPoint by = n % 2 == 0 ? QPoint(-30, -30) : QPoint(30, 30);
+    // The move starts with the first step after the press, and is measured from there.
+    const QPoint start = from + kGrab + QPoint(1, 0);
+    test::PointerDriver pointer(main->window());
+    pointer.press(from + kGrab);
+    pointer.moveTo(start);
+    pointer.glideTo(start + by, 8);
+    pointer.release();
+    if (box(names::IconBox)->pos() != from + by) {
+        fail(n, QStringLiteral("icon not moved"));
+    }
+}
+
+void Session::save(int n) {
+    test::SeenMessage seen;
+    test::acceptNextMessage(&seen);
+    main->saveHandler().save();
+    QTest::qWait(0);
+    if (seen.title != messages::SaveTitle) {
+        fail(n, QStringLiteral("save: ") + seen.text);
+    }
+}
+
+} // namespace
+
+class LongRunTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void thousandRoundsInOneSession();
+};
+
+void LongRunTest::thousandRoundsInOneSession() {
+    Session s;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 settled = 0;
+    qsizetype windows = 0;
+    int rounds = 0;
+    for (; rounds < kRounds && s.failures.size() < 5; ++rounds) {
+        s.round(rounds);
+        if (rounds + 1 == kRounds / 10) {
+            settled = residentBytes();
+            windows = QApplication::topLevelWidgets().size();
+        }
+    }
+    const qint64 growth = residentBytes() - settled;
+    qInfo("%d rounds in %lld ms; resident size grew by %lld kB after round %d", rounds,
+          clock.elapsed(), growth / 1024, kRounds / 10);
+    QVERIFY2(s.failures.isEmpty(), qPrintable(s.failures.join(QStringLiteral("\n"))));
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows); // no dialog or box left behind
+    QCOMPARE(QDir(s.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY2(settled > 0 && growth < kMaxGrowth, qPrintable(QString::number(growth)));
+}
+
+QTEST_MAIN(LongRunTest)
+#include "LongRunTest.moc"
