@@ -14,13 +14,15 @@ namespace {
 std::vector<int> waves(int length, double broadPeriod, double finePeriod) {
     std::vector<int> wave(size_t(std::max(length, 0)));
     for (int i = 0; i < length; ++i) {
-        wave[size_t(i)] = int(48 * qSin(2 * M_PI * i / broadPeriod) +
-                              14 * qSin(2 * M_PI * i / finePeriod));
+        wave[size_t(i)] =
+            int(48 * qSin(2 * M_PI * i / broadPeriod) + 14 * qSin(2 * M_PI * i / finePeriod));
     }
     return wave;
 }
 
-int channel(int value) { return std::clamp(value, 0, 255); }
+int channel(int value) {
+    return std::clamp(value, 0, 255);
+}
 
 } // namespace
 

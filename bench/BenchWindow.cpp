@@ -24,9 +24,13 @@ QWidget* BenchWindow::widget(const QString& controlName) const {
     return m_main->control(controlName)->widget();
 }
 
-QWindow* BenchWindow::handle() const { return m_main->window()->windowHandle(); }
+QWindow* BenchWindow::handle() const {
+    return m_main->window()->windowHandle();
+}
 
-PaintWaiter::PaintWaiter(QWidget* widget) { widget->installEventFilter(this); }
+PaintWaiter::PaintWaiter(QWidget* widget) {
+    widget->installEventFilter(this);
+}
 
 bool PaintWaiter::wait(int timeoutMs) {
     if (!m_painted) {

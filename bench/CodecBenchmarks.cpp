@@ -1,7 +1,6 @@
 // The parts of an import and of a save on their own, with in-process anchors.
 #include "bench/BenchWindow.h"
-#include "features/ControlNames.h"
-#include "platform/JpegEncoder.h"
+#include "features/AvatarCapture.h"
 #include "platform/PictureDecoder.h"
 #include "platform/RunTime.h"
 #include "platform/SafeFileWriter.h"
@@ -25,7 +24,8 @@ void decodeFile(benchmark::State& state, const QString& name) {
         return;
     }
     for (auto _ : state) {
-        const DecodedPicture picture = PictureDecoder::decode(bytes, kAvatarBox, DisplayMode::Stretch);
+        const DecodedPicture picture =
+            PictureDecoder::decode(bytes, kAvatarBox, DisplayMode::Stretch);
         if (!picture.ok()) {
             state.SkipWithError("the picture did not decode");
             return;
@@ -35,27 +35,35 @@ void decodeFile(benchmark::State& state, const QString& name) {
     state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
 }
 
-void decodeJpeg48(benchmark::State& state) { decodeFile(state, QStringLiteral("photo48.jpg")); }
-BENCHMARK(decodeJpeg48)->Name("import/decode_jpeg_48mp")->Iterations(10)->Unit(benchmark::kMillisecond);
+void decodeJpeg48(benchmark::State& state) {
+    decodeFile(state, QStringLiteral("photo48.jpg"));
+}
+BENCHMARK(decodeJpeg48)
+    ->Name("import/decode_jpeg_48mp")
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
-void decodePng100(benchmark::State& state) { decodeFile(state, QStringLiteral("photo100.png")); }
-BENCHMARK(decodePng100)->Name("import/decode_png_100mp")->Iterations(3)->Unit(benchmark::kMillisecond);
+void decodePng100(benchmark::State& state) {
+    decodeFile(state, QStringLiteral("photo100.png"));
+}
+BENCHMARK(decodePng100)
+    ->Name("import/decode_png_100mp")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // The avatar box's pixels with the icon over it, as a save captures them.
 QImage capturedAvatar() {
     static const QImage shot = [] {
         BenchWindow w;
-        RunTime& rt = w.runTime();
-        return w.ready() ? rt.screenImage(rt.windowHandle(names::AvatarBox)) : QImage();
+        return w.ready() ? captureAvatar(w.runTime()) : QImage();
     }();
     return shot;
 }
 
 void saveCapture(benchmark::State& state) {
     BenchWindow w;
-    RunTime& rt = w.runTime();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(rt.screenImage(rt.windowHandle(names::AvatarBox)).constBits());
+        benchmark::DoNotOptimize(captureAvatar(w.runTime()).constBits());
     }
 }
 BENCHMARK(saveCapture)->Name("save/part_capture")->Unit(benchmark::kMillisecond);
@@ -63,7 +71,7 @@ BENCHMARK(saveCapture)->Name("save/part_capture")->Unit(benchmark::kMillisecond)
 void saveEncode(benchmark::State& state) {
     const QImage shot = capturedAvatar();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(encodeJpeg(shot, 95).constData());
+        benchmark::DoNotOptimize(avatarJpeg(shot).constData());
     }
 }
 BENCHMARK(saveEncode)->Name("save/part_encode")->Unit(benchmark::kMillisecond);
@@ -109,7 +117,7 @@ BENCHMARK(anchorEncode)->Name("save/anchor_encode_cjpeg_settings")->Unit(benchma
 
 void saveWrite(benchmark::State& state) {
     QTemporaryDir dir;
-    const QByteArray jpeg = encodeJpeg(capturedAvatar(), 95);
+    const QByteArray jpeg = avatarJpeg(capturedAvatar());
     const SafeFileWriter writer;
     const QString path = dir.filePath(QStringLiteral("Kwent.jpg"));
     for (auto _ : state) {
@@ -125,11 +133,12 @@ BENCHMARK(saveWrite)->Name("save/part_write_synced")->Unit(benchmark::kMilliseco
 // The same bytes with a plain write that leaves them in the page cache, as cjpeg does.
 void plainWrite(benchmark::State& state) {
     QTemporaryDir dir;
-    const QByteArray jpeg = encodeJpeg(capturedAvatar(), 95);
+    const QByteArray jpeg = avatarJpeg(capturedAvatar());
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("plain.jpg")));
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.constData(), "wb");
-        const bool ok = f && std::fwrite(jpeg.constData(), 1, size_t(jpeg.size()), f) == size_t(jpeg.size());
+        const bool ok =
+            f && std::fwrite(jpeg.constData(), 1, size_t(jpeg.size()), f) == size_t(jpeg.size());
         if (!f || std::fclose(f) != 0 || !ok) {
             state.SkipWithError("the write failed");
             return;

@@ -73,7 +73,11 @@ void download(benchmark::State& state) {
     state.counters["first_ms"] = first * 1000;
     state.counters["bytes"] = double(body.size());
 }
-BENCHMARK(download)->Name("download/click_to_pixels")->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(download)
+    ->Name("download/click_to_pixels")
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

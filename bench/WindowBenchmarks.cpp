@@ -1,17 +1,13 @@
 // The window as a user drives it: a repaint while the icon is dragged, a save, a download.
 #include "bench/BenchWindow.h"
 #include "bench/Samples.h"
+#include "features/AvatarCapture.h"
 #include "features/ControlNames.h"
-#include "features/DownloadHandler.h"
 #include "features/SaveHandler.h"
-#include "platform/JpegEncoder.h"
-#include "platform/PropertyIds.h"
 #include "platform/RunTime.h"
 #include "platform/SafeFileWriter.h"
 #include "platform/skin/SkinWindow.h"
-#include "support/LoopbackHttpServer.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -45,32 +41,40 @@ void dragRepaint(benchmark::State& state) {
     const QPoint start = icon->pos();
     QTest::mousePress(w.handle(), Qt::LeftButton, {}, icon->geometry().center());
     QTest::mouseMove(w.handle(), icon->geometry().center() + QPoint(1, 1)); // picks it up
-    Samples samples;
+    Samples wall;
+    Samples cpu;
     int frame = 0;
     for (auto _ : state) {
         QTest::mouseMove(w.handle(), dragPoint(frame++));
         QCoreApplication::processEvents(); // what the move itself queued
+        const double cpu0 = threadCpuMs();
         const Clock::time_point t0 = Clock::now();
         w.main().window()->repaint();
         const double s = secondsSince(t0);
+        cpu.add(threadCpuMs() - cpu0);
         state.SetIterationTime(s);
-        samples.add(s * 1000);
+        wall.add(s * 1000);
     }
     QTest::mouseRelease(w.handle(), Qt::LeftButton, {}, dragPoint(frame));
     if (icon->pos() == start) {
         state.SkipWithError("the icon did not follow the pointer");
     }
-    samples.report(state);
+    wall.report(state);
+    cpu.report(state, "cpu_");
 }
-BENCHMARK(dragRepaint)->Name("drag/repaint")->UseManualTime()->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(dragRepaint)
+    ->Name("drag/repaint")
+    ->UseManualTime()
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond);
 
-// What SaveHandler::save() does before its message: check the folder, capture the avatar box
-// with the icon over it, encode, write the complete file.
+// What SaveHandler::save() does before its message: capture the avatar box with the icon
+// over it, check the folder, encode, write the complete file.
 bool saveOnce(RunTime& rt, const SafeFileWriter& writer) {
+    const QImage shot = captureAvatar(rt);
     const bool writable = SafeFileWriter::isDirectoryWritable(rt.runDirectory());
-    const QImage shot = rt.screenImage(rt.windowHandle(names::AvatarBox));
     const QString file = SaveHandler::savedFileName(rt.runDirectory(), rt.currentTime());
-    const QByteArray jpeg = encodeJpeg(shot, 95);
+    const QByteArray jpeg = avatarJpeg(shot);
     return writable && !jpeg.isEmpty() && writer.write(file, jpeg).ok;
 }
 
@@ -97,7 +101,11 @@ void save(benchmark::State& state) {
     }
     samples.report(state);
 }
-BENCHMARK(save)->Name("save/whole")->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(save)
+    ->Name("save/whole")
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

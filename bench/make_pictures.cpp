@@ -7,7 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
 #include "bench/BenchPictures.h"
-#include "features/ControlNames.h"
+#include "features/AvatarCapture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,8 +40,7 @@ QByteArray avatarBoxPixels() {
     if (!QTest::qWaitForWindowExposed(main->window())) {
         return {};
     }
-    pelomir::RunTime& rt = main->runTime();
-    const QImage shot = rt.screenImage(rt.windowHandle(pelomir::names::AvatarBox));
+    const QImage shot = pelomir::captureAvatar(main->runTime());
     return pelomir::bench::encodePicture(shot.convertToFormat(QImage::Format_RGB888), "ppm");
 }
 
@@ -59,14 +58,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Qt's PNG quality 80 is zlib level 1: quick to write, and inflating costs about the same.
-    const bool ok =
-        ensure(dir, QStringLiteral("photo48.jpg"),
-               [] { return encodePicture(photoLike({8000, 6000}), "jpeg", 90); }) &&
-        ensure(dir, QStringLiteral("photo100.png"),
-               [] { return encodePicture(photoLike({12288, 8192}), "png", 80); }) &&
-        ensure(dir, QStringLiteral("avatar100k.jpg"),
-               [] { return jpegWithin(photoLike({480, 480}), 100 * 1024); }) &&
-        ensure(dir, QStringLiteral("avatar_box.ppm"), avatarBoxPixels);
+    const bool ok = ensure(dir, QStringLiteral("photo48.jpg"),
+                           [] {
+                               return encodePicture(photoLike({8000, 6000}), "jpeg", 90);
+                           }) &&
+                    ensure(dir, QStringLiteral("photo100.png"),
+                           [] {
+                               return encodePicture(photoLike({12288, 8192}), "png", 80);
+                           }) &&
+                    ensure(dir, QStringLiteral("avatar100k.jpg"),
+                           [] {
+                               return jpegWithin(photoLike({480, 480}), 100 * 1024);
+                           }) &&
+                    ensure(dir, QStringLiteral("avatar_box.ppm"), avatarBoxPixels);
     if (!ok) {
         std::fputs("cannot write the bench pictures\n", stderr);
     }

@@ -74,13 +74,14 @@ median() { # numbers on stdin, one a line
     sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# hf_median CSV ROW: median in milliseconds of the ROW-th command of a hyperfine CSV export.
-hf_median() {
-    awk -F, -v row="$2" 'NR == row + 1 { printf "%.2f\n", $4 * 1000 }' "$1"
-}
+mean() { awk '{ s += $1 } END { printf "%.1f\n", s / NR }'; }
 
-hf_cpu() { # CSV ROW: user + system milliseconds (means)
-    awk -F, -v row="$2" 'NR == row + 1 { printf "%.1f\n", ($5 + $6) * 1000 }' "$1"
+# column FILE N: the N-th column of a whitespace-separated file.
+column() { awk -v n="$2" '{ print $n }' "$1"; }
+
+# hf_median CSV: median in milliseconds of the single command of a hyperfine CSV export.
+hf_median() {
+    awk -F, 'NR == 2 { printf "%.2f\n", $4 * 1000 }' "$1"
 }
 
 # gb_value NAME FIELD: a figure (real_time in the benchmark's unit, or a counter) of the first
@@ -94,23 +95,47 @@ print(f"{runs[0][field]:.3f}" if runs and field in runs[0] else "n/a")' \
         "$RESULTS/inprocess.json" "$1" "$2"
 }
 
-peak_kb() { # command...: median maximum resident set size over 5 runs, in KiB
+elapsed_ms() { # command...: wall time of one run, in milliseconds
+    local t0=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1
+    awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }'
+}
+
+# pair NAME RUNS: times the commands in the arrays ANCHOR and PROGRAM, alternating run by run
+# so that a change in the machine's load hits both alike. Writes NAME.times ("anchor program"
+# ms a line) and NAME.res.anchor / NAME.res.program ("user+sys ms, peak RSS KiB" a line).
+pair() {
+    local name=$1 runs=$2 i
+    for _ in 1 2 3; do # warm the page cache
+        "${ANCHOR[@]}" >/dev/null 2>&1
+        "${PROGRAM[@]}" >/dev/null 2>&1
+    done
+    for i in $(seq "$runs"); do
+        echo "$(elapsed_ms "${ANCHOR[@]}") $(elapsed_ms "${PROGRAM[@]}")"
+    done >"$RESULTS/$name.times"
+    resources "$RESULTS/$name.res.anchor" "${ANCHOR[@]}"
+    resources "$RESULTS/$name.res.program" "${PROGRAM[@]}"
+}
+
+resources() { # file command...: five runs under /usr/bin/time
+    local out=$1
+    shift
     for _ in 1 2 3 4 5; do
-        /usr/bin/time -f %M -o "$RESULTS/time.out" "$@" >/dev/null 2>&1
-        tail -n1 "$RESULTS/time.out"
-    done | median
+        /usr/bin/time -f '%U %S %M' -o "$RESULTS/time.out" "$@" >/dev/null 2>&1
+        awk '{ printf "%.0f %d\n", ($1 + $2) * 1000, $3 }' "$RESULTS/time.out"
+    done >"$out"
 }
 
 measure_start() {
-    hyperfine -N --warmup 5 --runs "$RUNS" --export-csv "$RESULTS/start.csv" \
-        "$BIN/bench_anchor_window" "$BIN/pelomir_start_bench"
+    ANCHOR=("$BIN/bench_anchor_window")
+    PROGRAM=("$BIN/pelomir_start_bench")
+    pair start "$RUNS"
 }
 
 measure_import() { # picture file, result name, runs
-    hyperfine -N --warmup 2 --runs "$3" --export-csv "$RESULTS/$2.csv" \
-        "$BIN/pelomir_import_bench $1" "vipsthumbnail $1 -s 150x150 -o $RESULTS/thumb.jpg"
-    peak_kb "$BIN/pelomir_import_bench" "$1" >"$RESULTS/$2.rss.program"
-    peak_kb vipsthumbnail "$1" -s 150x150 -o "$RESULTS/thumb.jpg" >"$RESULTS/$2.rss.anchor"
+    ANCHOR=(vipsthumbnail "$1" -s 150x150 -o "$RESULTS/thumb.jpg")
+    PROGRAM=("$BIN/pelomir_import_bench" "$1")
+    pair "$2" "$3"
 }
 
 measure_in_process() {
@@ -141,18 +166,19 @@ measure_download_anchor() {
     wait "$server"
 }
 
-# cpu_state PID: "<utime+stime ticks> <run time ns> <context switches>", all threads summed.
+# cpu_state PID: "<utime+stime ticks> <run time ns> <voluntary switches>", threads summed.
 cpu_state() {
     local ticks ns=0 switches=0 t
     ticks=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
     for t in /proc/"$1"/task/*; do
         ns=$((ns + $(cut -d' ' -f1 "$t/schedstat")))
-        switches=$((switches + $(awk '/ctxt_switches/ { s += $2 } END { print s }' "$t/status")))
+        switches=$((switches + $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status")))
     done
     echo "$ticks $ns $switches"
 }
 
-# measure_idle NAME COMMAND...: CPU use of a started program over 10 quiet seconds.
+# measure_idle NAME COMMAND...: CPU use of a started program over 10 quiet seconds, from 2 s
+# after its start: "<utime+stime ms> <run time ms> <wake-ups>" in idle.NAME.
 measure_idle() {
     local name=$1 pid before after
     shift
@@ -184,8 +210,9 @@ rss_at_rest() { # command...: median VmRSS in KiB two seconds after start, over 
 machine() {
     echo "- CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -n1), nproc $(nproc)," \
         "$(free -g | awk '/^Mem:/ { print $2 }') GiB memory"
-    echo "- $(uname -sr), Qt $(dpkg-query -W -f='${Version}' qt6-base-dev)," \
-        "platform $PLATFORM, load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "- $(uname -sr), Qt $(dpkg-query -W -f='${Version}' qt6-base-dev), platform $PLATFORM"
+    echo "- load average at the start: $(sed 's/.*load average: //' "$RESULTS/load.start")," \
+        "at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
 source "$ROOT/bench/summary.sh"
@@ -196,6 +223,7 @@ main() {
     mkdir -p "$RESULTS" "$DATA"
     start_display
     "$BIN/bench_make_pictures" "$DATA"
+    uptime >"$RESULTS/load.start"
     measure_start
     measure_import "$DATA/photo48.jpg" import_jpeg "$RUNS"
     measure_import "$DATA/photo100.png" import_png 10
@@ -204,6 +232,9 @@ main() {
     measure_download_anchor
     measure_idle program "$BUILD_DIR/app/pelomir"
     measure_idle anchor "$BIN/bench_anchor_window" --stay
+    # Without a window manager nothing activates the window on Xvfb; offscreen does, as a
+    # desktop would, and the focused number box then blinks its caret.
+    QT_QPA_PLATFORM=offscreen measure_idle active "$BUILD_DIR/app/pelomir"
     rss_at_rest "$BUILD_DIR/app/pelomir" >"$RESULTS/rest.program"
     rss_at_rest "$BIN/bench_anchor_window" --stay >"$RESULTS/rest.anchor"
     summary | tee "$RESULTS/summary.md"

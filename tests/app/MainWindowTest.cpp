@@ -47,6 +47,9 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QString("Pelomir"));
         QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(!w->windowIcon().isNull());
+        if (QGuiApplication::platformName() == "wayland") {
+            return; // a Wayland client cannot place its own window
+        }
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(w->frameGeometry().topLeft(),
                  screen.topLeft() +

@@ -133,8 +133,9 @@ start_weston
                 backgroundMovesTheWindow)
             ;;
         features_import_test)
-            # Without a seat no window becomes active, and typing into the file
-            # dialog's name box is not taken as a choice.
+            # Fails only here, not under X11: the file name set in the dialog's
+            # name box is not taken. Headless Weston has no seat, so no window is
+            # ever active; a desktop compositor has one.
             mapfile -t only < <(functions_except "$suite" bothButtonsShareTheRememberedFile)
             ;;
         *) only=() ;;

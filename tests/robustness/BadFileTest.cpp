@@ -71,18 +71,18 @@ void putLe16(QByteArray& out, int value) {
     out.append(bytes, 2);
 }
 
-// A GIF whose screen and only image claim 65535 x 65535 pixels, with almost no data.
-QByteArray gifBomb() {
+// A GIF whose screen and only image claim side x side pixels, with almost no data.
+QByteArray gifBomb(int side) {
     QByteArray gif("GIF89a");
-    putLe16(gif, 65535);
-    putLe16(gif, 65535);
+    putLe16(gif, side);
+    putLe16(gif, side);
     gif.append("\x80\x00\x00", 3);             // two-colour table follows
     gif.append("\x00\x00\x00\xff\xff\xff", 6); // black, white
     gif.append(',');
     putLe16(gif, 0);
     putLe16(gif, 0);
-    putLe16(gif, 65535);
-    putLe16(gif, 65535);
+    putLe16(gif, side);
+    putLe16(gif, side);
     gif.append("\x00\x02\x02\x44\x01\x00;", 7);
     return gif;
 }
@@ -193,8 +193,11 @@ void BadFileTest::fileIsShownOrRefused_data() {
         << 1 << Probes{{{75, 75}, Qt::blue}};
     QTest::newRow("tiff") << avatar << bytes << "scan.tif" << fixtureBytes("grid.tiff") << QString()
                           << QSize(4, 3) << 1 << gridProbes();
-    QTest::newRow("gif bomb") << icon << bytes << "bomb.gif" << gifBomb() << "太大" << QSize() << 0
-                              << Probes{};
+    QTest::newRow("gif bomb") << icon << bytes << "bomb.gif" << gifBomb(65535) << "太大" << QSize()
+                              << 0 << Probes{};
+    // Under the pixel limit, but 50 bytes cannot hold 144 megapixels.
+    QTest::newRow("gif bomb under the limit")
+        << avatar << bytes << "blank.gif" << gifBomb(12000) << notShown << QSize() << 0 << Probes{};
     QTest::newRow("48-megapixel photo")
         << avatar << bytes << "camera.jpg" << test::makeLargeJpeg(QSize(8000, 6000)) << QString()
         << QSize(8000, 6000) << 1 << Probes{{{37, 75}, Qt::red}, {{112, 75}, Qt::blue}};

@@ -1,11 +1,12 @@
 // Replays every input the fuzz targets ever found trouble with (tests/robustness/regressions,
 // one folder per target) through the very checks the targets run; see fuzz/README.md for what
-// each one was. A picture input must also not flood the log: Qt's decoders warn once per
-// problem, not once per entry a damaged header claims.
+// each one was. Each must also be dealt with quickly, and a picture must not flood the log:
+// Qt's decoders warn once per problem, not once per entry a damaged header claims.
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/ScriptedServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <memory>
 
@@ -15,6 +16,7 @@ namespace {
 
 const QString kRegressions = QStringLiteral(PELOMIR_REGRESSIONS_DIR);
 constexpr int kMaxWarnings = 50;
+constexpr qint64 kMaxMilliseconds = 2000; // the slowest took 8 s before its fix
 
 int g_messages = 0;
 
@@ -55,11 +57,14 @@ private Q_SLOTS:
         const QByteArray bytes = contentOf(path);
         QVERIFY(!bytes.isEmpty());
         g_messages = 0;
+        QElapsedTimer clock;
+        clock.start();
         const QtMessageHandler previous = qInstallMessageHandler(countMessage);
         const QString problem = fuzz::checkPicture(bytes);
         qInstallMessageHandler(previous);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY2(g_messages <= kMaxWarnings, qPrintable(QString::number(g_messages)));
+        QVERIFY2(clock.elapsed() < kMaxMilliseconds, qPrintable(QString::number(clock.elapsed())));
     }
 
     void httpInput_data() { addInputsOf(QStringLiteral("http")); }
@@ -67,8 +72,11 @@ private Q_SLOTS:
         QFETCH(QString, path);
         const QByteArray input = contentOf(path);
         QVERIFY(!input.isEmpty());
+        QElapsedTimer clock;
+        clock.start();
         const QString problem = fuzz::checkHttpAnswers(*m_server, input);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY2(clock.elapsed() < kMaxMilliseconds, qPrintable(QString::number(clock.elapsed())));
     }
 };
 
