@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Pelomir"));
     QApplication::setOrganizationDomain(QStringLiteral("pelomir.example"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.pelomir.pelomir"));
+    // A steady caret: a blinking one wakes the program twice a second while idle.
+    QApplication::setCursorFlashTime(0);
     QDir::setCurrent(pelomir::RunTime::programRunDirectory());
     if (!pelomir::descriptionReadable()) {
         pelomir::RunTime::fail(QStringLiteral("载入窗口模板数据段出错!"));

@@ -62,6 +62,10 @@ QImage capturedAvatar() {
 
 void saveCapture(benchmark::State& state) {
     BenchWindow w;
+    if (!w.ready()) {
+        state.SkipWithError("the window was not exposed");
+        return;
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(captureAvatar(w.runTime()).constBits());
     }

@@ -39,6 +39,20 @@ double clickToPixels(BenchWindow& w, PaintWaiter& painted) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// One click an iteration, each timed until its avatar was painted.
+void clickRepeatedly(benchmark::State& state, BenchWindow& w, PaintWaiter& painted,
+                     Samples& samples) {
+    for (auto _ : state) {
+        const double s = clickToPixels(w, painted);
+        if (s < 0) {
+            state.SkipWithError("the avatar was not shown");
+            return;
+        }
+        state.SetIterationTime(s);
+        samples.add(s * 1000);
+    }
+}
+
 void download(benchmark::State& state) {
     const QByteArray body = avatarBytes();
     if (body.isEmpty()) {
@@ -52,6 +66,10 @@ void download(benchmark::State& state) {
     qunsetenv("no_proxy");
     qunsetenv("NO_PROXY");
     BenchWindow w;
+    if (!w.ready()) {
+        state.SkipWithError("the window was not exposed");
+        return;
+    }
     w.runTime().writeProperty(names::NumberBox, prop::EditText, QStringLiteral("10001"));
     PaintWaiter painted(w.widget(names::AvatarBox));
     QObject::connect(&w.main().downloadHandler(), &DownloadHandler::finished, &painted,
@@ -59,14 +77,10 @@ void download(benchmark::State& state) {
     // The first click of a process also sets up libcurl; it is reported on its own.
     const double first = clickToPixels(w, painted);
     Samples samples;
-    for (auto _ : state) {
-        const double s = first < 0 ? -1 : clickToPixels(w, painted);
-        if (s < 0) {
-            state.SkipWithError("the avatar was not shown");
-            break;
-        }
-        state.SetIterationTime(s);
-        samples.add(s * 1000);
+    if (first < 0) {
+        state.SkipWithError("the avatar was not shown");
+    } else {
+        clickRepeatedly(state, w, painted, samples);
     }
     qunsetenv("http_proxy");
     samples.report(state);

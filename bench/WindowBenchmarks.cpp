@@ -33,11 +33,11 @@ QPoint dragPoint(int i) {
 
 void dragRepaint(benchmark::State& state) {
     BenchWindow w;
-    QWidget* icon = w.widget(names::IconBox);
     if (!w.ready()) {
         state.SkipWithError("the window was not exposed");
         return;
     }
+    QWidget* icon = w.widget(names::IconBox);
     const QPoint start = icon->pos();
     QTest::mousePress(w.handle(), Qt::LeftButton, {}, icon->geometry().center());
     QTest::mouseMove(w.handle(), icon->geometry().center() + QPoint(1, 1)); // picks it up

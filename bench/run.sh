@@ -6,6 +6,8 @@
 #   BUILD_DIR  build folder (default build/bench; Release, as the release preset, benches on)
 #   RUNS       repetitions of each whole-process timing (default 30)
 #   PLATFORM   xcb, on a private Xvfb server (default), or offscreen
+#   NICE       scheduling priority for the measurements, e.g. -15 (needs root) on a machine
+#              that other work keeps busy; empty (default) leaves it as it is
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -17,6 +19,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-fo
 BUILD_DIR=$(realpath -m "${BUILD_DIR:-build/bench}")
 RUNS=${RUNS:-30}
 PLATFORM=${PLATFORM:-xcb}
+NICE=${NICE:-}
 RESULTS=$BUILD_DIR/bench-results
 DATA=$BUILD_DIR/bench-data
 BIN=$BUILD_DIR/bench
@@ -63,10 +66,14 @@ start_display() {
         >"$RESULTS/xvfb.log" 2>&1 &
     XVFB_PID=$!
     trap stop_display EXIT
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         [ -s "$RESULTS/display" ] && break
         sleep 0.1
     done
+    if [ ! -s "$RESULTS/display" ]; then
+        echo "Xvfb did not start; see $RESULTS/xvfb.log" >&2
+        exit 1
+    fi
     export DISPLAY=":$(head -n1 "$RESULTS/display")"
 }
 
@@ -130,6 +137,8 @@ measure_start() {
     ANCHOR=("$BIN/bench_anchor_window")
     PROGRAM=("$BIN/pelomir_start_bench")
     pair start "$RUNS"
+    ANCHOR=("$BIN/bench_anchor_window" --text)
+    pair start_text "$RUNS"
 }
 
 measure_import() { # picture file, result name, runs
@@ -210,7 +219,8 @@ rss_at_rest() { # command...: median VmRSS in KiB two seconds after start, over 
 machine() {
     echo "- CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -n1), nproc $(nproc)," \
         "$(free -g | awk '/^Mem:/ { print $2 }') GiB memory"
-    echo "- $(uname -sr), Qt $(dpkg-query -W -f='${Version}' qt6-base-dev), platform $PLATFORM"
+    echo "- $(uname -sr), Qt $(dpkg-query -W -f='${Version}' qt6-base-dev), platform $PLATFORM," \
+        "priority (nice) $(ps -o ni= -p $$ | xargs)"
     echo "- load average at the start: $(sed 's/.*load average: //' "$RESULTS/load.start")," \
         "at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
@@ -221,6 +231,9 @@ main() {
     ensure_packages
     build
     mkdir -p "$RESULTS" "$DATA"
+    if [ -n "$NICE" ]; then
+        renice -n "$NICE" -p $$ >/dev/null # every measured process and Xvfb inherit it
+    fi
     start_display
     "$BIN/bench_make_pictures" "$DATA"
     uptime >"$RESULTS/load.start"
@@ -237,6 +250,7 @@ main() {
     QT_QPA_PLATFORM=offscreen measure_idle active "$BUILD_DIR/app/pelomir"
     rss_at_rest "$BUILD_DIR/app/pelomir" >"$RESULTS/rest.program"
     rss_at_rest "$BIN/bench_anchor_window" --stay >"$RESULTS/rest.anchor"
+    rss_at_rest "$BIN/bench_anchor_window" --stay --text >"$RESULTS/rest.anchor_text"
     summary | tee "$RESULTS/summary.md"
 }
 

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     pelomir::RunTime::guardStartup(false);
     QApplication::setApplicationName(QStringLiteral("Pelomir"));
     QApplication::setOrganizationDomain(QStringLiteral("pelomir.example"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.pelomir.pelomir"));
     QDir::setCurrent(pelomir::RunTime::programRunDirectory());
     if (!pelomir::descriptionReadable()) {
         return 1;

@@ -12,10 +12,12 @@ row() { # what anchor program ratio target verdict
     printf '| %s | %s | %s | %s | %s | %s |\n' "$@"
 }
 
+ms() { awk -v v="$1" 'BEGIN { printf "%.2f ms", v }'; }
+
 ratio_row() { # what anchor-ms program-ms limit
     local r
     r=$(ratio "$2" "$3")
-    row "$1" "$2 ms" "$3 ms" "$r ×" "≤ $4 ×" "$(verdict "$r" "$4")"
+    row "$1" "$(ms "$2")" "$(ms "$3")" "$r ×" "≤ $4 ×" "$(verdict "$r" "$4")"
 }
 
 memory_row() { # what anchor-KiB program-KiB limit
@@ -43,14 +45,14 @@ summary_targets() {
     ratio_row "Import 100 MP PNG, whole process" "$a" "$p" 1.5
     p50=$(gb_value drag/repaint p50_ms)
     p99=$(gb_value drag/repaint p99_ms)
-    row "Whole-window repaint during a drag, p50" "—" "$p50 ms" "—" "≤ 2 ms" "$(verdict "$p50" 2)"
-    row "Whole-window repaint during a drag, p99" "—" "$p99 ms" "—" "≤ 4 ms" "$(verdict "$p99" 4)"
+    row "Whole-window repaint during a drag, p50" "—" "$(ms "$p50")" "—" "≤ 2 ms" "$(verdict "$p50" 2)"
+    row "Whole-window repaint during a drag, p99" "—" "$(ms "$p99")" "—" "≤ 4 ms" "$(verdict "$p99" 4)"
     ratio_row "Save: capture, encode, file on disk" "$(hf_median "$RESULTS/cjpeg.csv")" \
         "$(gb_value save/whole p50_ms)" 1.5
     ratio_row "Download 100 KB avatar, click to pixels" "$(hf_median "$RESULTS/curl.csv")" \
         "$(gb_value download/click_to_pixels p50_ms)" 1.2
     read -r _ idle _ <"$RESULTS/idle.active"
-    row "Idle 10 s, window active: CPU time" "—" "$idle ms" "—" "< 5 ms" "$(verdict "$idle" 4.999)"
+    row "Idle 10 s, window active: CPU time" "—" "$(ms "$idle")" "—" "< 5 ms" "$(verdict "$idle" 4.999)"
     memory_row "Memory at rest (VmRSS)" "$(cat "$RESULTS/rest.anchor")" \
         "$(cat "$RESULTS/rest.program")" 1.3
 }
@@ -62,9 +64,14 @@ idle_figures() { # name
 }
 
 summary_details() {
-    local name
+    local name a p
     echo '| Detail | Anchor | Pelomir |'
     echo '|---|---|---|'
+    read -r a p <<<"$(pair_ms start_text | xargs)"
+    echo "| start beside an anchor showing one line of Chinese text (median; ratio $(ratio "$a" "$p") ×) | $(ms "$a") | $(ms "$p") |"
+    a=$(cat "$RESULTS/rest.anchor_text")
+    p=$(cat "$RESULTS/rest.program")
+    echo "| memory at rest beside that anchor (ratio $(ratio "$a" "$p") ×) | $(mib "$a") | $(mib "$p") |"
     for name in start import_jpeg import_png; do
         echo "| $name: CPU time (user+sys, mean of 5) | $(cpu_ms "$name" anchor) ms | $(cpu_ms "$name" program) ms |"
     done

@@ -6,7 +6,9 @@ namespace pelomir::messages {
 
 namespace {
 
-QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 QString statusText(int status) {
     switch (status) {
@@ -80,7 +82,8 @@ QString downloadNotShown(DecodedPicture::Status status) {
 }
 
 QString fileUnreadable(const QString& path) {
-    return QStringLiteral("无法读取这个文件：\n%1\n\n请确认文件还在，并且有读取权限。").arg(shown(path));
+    return QStringLiteral("无法读取这个文件：\n%1\n\n请确认文件还在，并且有读取权限。")
+        .arg(shown(path));
 }
 
 QString fileEmpty(const QString& path) {
@@ -88,7 +91,8 @@ QString fileEmpty(const QString& path) {
 }
 
 QString fileIsFolder(const QString& path) {
-    return QStringLiteral("这是一个文件夹，不是图片文件：\n%1\n\n请选择文件夹里的一张图片。").arg(shown(path));
+    return QStringLiteral("这是一个文件夹，不是图片文件：\n%1\n\n请选择文件夹里的一张图片。")
+        .arg(shown(path));
 }
 
 QString fileNotShown(const QString& path, DecodedPicture::Status status) {

@@ -25,7 +25,7 @@ sockaddr_in loopback(quint16 port) {
 }
 
 // Reads until the blank line after the headers, the client's end, or a second of silence.
-void readRequest(int fd) {
+QByteArray readRequest(int fd) {
     const timeval wait{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     QByteArray request;
@@ -33,10 +33,23 @@ void readRequest(int fd) {
     while (!request.contains("\r\n\r\n") && request.size() < kMaxRequestBytes) {
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0) {
-            return;
+            break;
         }
         request.append(buffer, qsizetype(n));
     }
+    return request;
+}
+
+// Whether the answer might open the tunnel a CONNECT asks for. libcurl is lenient about where
+// the status line is, so any line holding "HTTP/" and later " 2" counts.
+bool grantsTunnel(const QByteArray& answer) {
+    for (const QByteArray& line : answer.split('\n')) {
+        const qsizetype version = line.indexOf("HTTP/");
+        if (version >= 0 && line.indexOf(" 2", version) > version) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void sendAll(int fd, const char* data, qsizetype size) {
@@ -107,8 +120,13 @@ void ScriptedServer::run() {
 void ScriptedServer::serve(int fd) {
     const int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    readRequest(fd);
-    const ScriptedAnswer answer = nextAnswer();
+    const bool tunnel = readRequest(fd).startsWith("CONNECT ");
+    ScriptedAnswer answer = nextAnswer();
+    // A granted tunnel leads into a TLS handshake, which is not what is fuzzed here and costs
+    // half a second each time; the tunnel is closed at once instead.
+    if (tunnel && grantsTunnel(answer.bytes)) {
+        answer.bytes.clear();
+    }
     const qsizetype piece = answer.pieceSize > 0 ? answer.pieceSize : answer.bytes.size();
     for (qsizetype at = 0; at < answer.bytes.size(); at += piece) {
         sendAll(fd, answer.bytes.constData() + at, std::min(piece, answer.bytes.size() - at));

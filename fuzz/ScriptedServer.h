@@ -15,10 +15,11 @@ struct ScriptedAnswer {
     bool reset = false;      // abortive close (RST) instead of FIN
 };
 
-// A bare HTTP server on 127.0.0.1 for fuzzing: one thread, one connection at a time. It reads a
-// request up to its blank line, sends the next scripted answer (the last one again once they
-// run out) and ends the connection. Nothing is kept from one script to the next, so it can
-// serve millions of inputs in one process.
+// A bare HTTP server (and proxy) on 127.0.0.1 for fuzzing: one thread, one connection at a
+// time. It reads a request up to its blank line, sends the next scripted answer (the last one
+// again once they run out) and ends the connection; an answer that would grant a CONNECT
+// tunnel is not sent. Nothing is kept from one script to the next, so it can serve millions of
+// inputs in one process.
 class ScriptedServer {
 public:
     ScriptedServer();

@@ -20,7 +20,6 @@ namespace {
 
 QString g_pictureDir;
 QString g_httpDir;
-int g_written = 0;
 
 // Named after the content, as libFuzzer names its own finds.
 void put(const QString& dir, const QByteArray& bytes) {
@@ -30,7 +29,6 @@ void put(const QString& dir, const QByteArray& bytes) {
         std::fprintf(stderr, "make_corpus: cannot write %s\n", qPrintable(file.fileName()));
         std::exit(1);
     }
-    ++g_written;
 }
 
 QImage sample(QImage::Format format) {
@@ -159,14 +157,8 @@ QByteArray chunked(const QByteArray& body) {
            "\r\n" + body.mid(half) + "\r\n0\r\nX-Trailer: yes\r\n\r\n";
 }
 
-void writeAnswers(const QString& fixtureDir) {
-    const auto fixture = [&](const char* name) {
-        QFile file(QDir(fixtureDir).filePath(QString::fromLatin1(name)));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const QByteArray png = fixture("grid.png");
-    const QByteArray jpeg = fixture("quadrants.jpg");
-    const QByteArray gif = fixture("animated.gif");
+// Answers that bring the avatar: whole, streamed, chunked, redirected.
+void writeGoodAnswers(const QByteArray& png, const QByteArray& jpeg, const QByteArray& gif) {
     const QByteArray moved = "HTTP/1.0 302 Found\r\nLocation: /moved\r\nContent-Length: 0\r\n\r\n";
     for (const char flags : {Close, Reset, Bytewise}) {
         answer(flags, {ok(png)});
@@ -177,28 +169,41 @@ void writeAnswers(const QString& fixtureDir) {
     answer(Close, {moved, ok(png)});
     answer(Close, {"HTTP/1.1 301 Moved\r\nLocation: http://q.qlogo.cn/a?b=1#f\r\n\r\nmoved", moved,
                    ok(jpeg)});
-    answer(Close, {moved});
-    answer(Close, {"HTTP/1.0 302 Found\r\nLocation: ftp://127.0.0.1/a.jpg\r\n\r\n"});
-    answer(Close, {"HTTP/1.0 302 Found\r\nLocation: https://q.qlogo.cn/x\r\n\r\n"});
     answer(Close, {"HTTP/1.0 307 Temporary\r\nLocation: //other.example/x\r\n\r\n", ok(png)});
-    answer(Close, {"HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\n<html>404</html>"});
-    answer(Close, {"HTTP/1.0 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"});
-    answer(Close, {"HTTP/1.0 204 No Content\r\n\r\n"});
     answer(Close, {"HTTP/1.1 100 Continue\r\n\r\n" + ok(png)});
-    answer(Close, {png});                       // HTTP/0.9: body only
-    answer(Close, {"SSH-2.0-OpenSSH_9.2\r\n"}); // not HTTP
-    answer(Close, {QByteArray()});              // closed without a word
-    answer(Close, {"HTTP/1.0 200 OK\r\nContent-Length: 99999\r\n\r\n" + png});
-    answer(Close, {"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n" + png});
-    answer(Close, {"HTTP/1.0 200 OK\r\nContent-Length: -1\r\n\r\n" + png});
-    answer(Close, {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\nContent-Length: 9\r\n\r\n" + png});
-    answer(Close, {"HTTP/1.0 200 OK\r\nContent-Length: 1073741824\r\n\r\n" + png});
-    answer(Close, {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n" + png});
     answer(Close, {"HTTP/1.0 200 OK\r\nContent-Encoding: gzip\r\nX-Folded: a\r\n b\r\n\r\n" + png});
     answer(Close, {"HTTP/1.0 200 OK\r\nX-Long: " + QByteArray(3000, 'x') + "\r\n\r\n" + png});
     answer(Close, {"HTTP/1.0 200 OK\n\n" + png}); // bare line feeds
+}
+
+// Answers that must be refused: error statuses, bad redirects, lying lengths, no HTTP at all.
+void writeBadAnswers(const QByteArray& png) {
+    answer(Close, {"HTTP/1.0 302 Found\r\nLocation: /moved\r\n\r\n"}); // a loop
+    answer(Close, {"HTTP/1.0 302 Found\r\nLocation: ftp://127.0.0.1/a.jpg\r\n\r\n"});
+    answer(Close, {"HTTP/1.0 302 Found\r\nLocation: https://q.qlogo.cn/x\r\n\r\n"});
+    answer(Close, {"HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\n<html>404</html>"});
+    answer(Close, {"HTTP/1.0 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"});
+    answer(Close, {"HTTP/1.0 204 No Content\r\n\r\n"});
+    answer(Close, {png});                       // HTTP/0.9: body only
+    answer(Close, {"SSH-2.0-OpenSSH_9.2\r\n"}); // not HTTP
+    answer(Close, {QByteArray()});              // closed without a word
+    for (const char* length : {"99999", "10", "-1", "5\r\nContent-Length: 9", "1073741824"}) {
+        answer(Close,
+               {"HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray(length) + "\r\n\r\n" + png});
+    }
+    answer(Close, {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n" + png});
     answer(SmallLimit, {ok(QByteArray(1500, 'a'))});
     answer(SmallLimit, {"HTTP/1.0 200 OK\r\n\r\n" + QByteArray(1500, 'a')});
+}
+
+void writeAnswers(const QString& fixtureDir) {
+    const auto fixture = [&](const char* name) {
+        QFile file(QDir(fixtureDir).filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray png = fixture("grid.png");
+    writeGoodAnswers(png, fixture("quadrants.jpg"), fixture("animated.gif"));
+    writeBadAnswers(png);
 }
 
 } // namespace
@@ -219,6 +224,8 @@ int main(int argc, char** argv) {
     }
     writePictures(fixtureDir);
     writeAnswers(fixtureDir);
-    std::printf("make_corpus: %d seeds in %s\n", g_written, argv[2]);
+    std::printf("make_corpus: %lld picture and %lld answer seeds in %s\n",
+                qlonglong(QDir(g_pictureDir).count() - 2), qlonglong(QDir(g_httpDir).count() - 2),
+                argv[2]);
     return 0;
 }

@@ -4,7 +4,7 @@
 # Environment:
 #   FUZZ_BUILD_DIR   build directory (default: build/fuzz)
 #   FUZZ_WORKERS     processes per target (default: 1)
-#   FUZZ_KEEP_GOING  1: record every crash, leak and hang and go on instead of stopping at the first
+#   FUZZ_KEEP_GOING  1: a process that finds something starts again (default: it stops there)
 # Targets run side by side. The corpus found so far is kept in <build>/corpus/<target> and
 # resumed on the next run; finds go to <build>/artifacts/<target>/, logs to <build>/logs/.
 # Exits 1 when any target found something.
@@ -71,7 +71,7 @@ for target in "${TARGETS[@]}"; do
     finds=$(find "$BUILD/artifacts/$target" -type f | wc -l)
     runs=$(cat "$BUILD/logs/$target".*.log | awk '/^stat::number_of_executed_units/ { n += $2 } END { print n + 0 }')
     cpu=$(awk '$1 ~ /^[0-9.]+$/ { t += $1 + $2 } END { printf "%.0f", t }' "$BUILD/logs/$target.cpu")
-    echo "$target: $runs inputs, ${cpu}s CPU, corpus $(ls "$BUILD/corpus/$target" | wc -l) files," \
+    echo "$target: $runs inputs, ${cpu}s CPU, corpus $(find "$BUILD/corpus/$target" -type f | wc -l) files," \
          "$finds find(s) in $BUILD/artifacts/$target"
     [ "$finds" -eq 0 ] || status=1
 done

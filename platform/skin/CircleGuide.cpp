@@ -26,7 +26,20 @@ void CircleGuide::showOver(const QRect& area) {
 }
 
 void CircleGuide::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    if (m_cache.isNull() || m_cache.deviceIndependentSize() != QSizeF(size()) ||
+        !qFuzzyCompare(m_cache.devicePixelRatio(), dpr)) {
+        m_cache = render();
+    }
+    QPainter(this).drawPixmap(0, 0, m_cache);
+}
+
+QPixmap CircleGuide::render() const {
+    const qreal dpr = devicePixelRatioF();
+    QPixmap pixmap((QSizeF(size()) * dpr).toSize());
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = QRectF(rect());
     QPainterPath corners;
@@ -40,6 +53,7 @@ void CircleGuide::paintEvent(QPaintEvent*) {
     p.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
     p.setPen(QPen(kRing, 1.0));
     p.drawEllipse(circle.adjusted(1.5, 1.5, -1.5, -1.5));
+    return pixmap;
 }
 
 } // namespace pelomir

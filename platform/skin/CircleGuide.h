@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace pelomir {
@@ -17,6 +18,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap render() const;
+
+    // The ring drawn once per size and pixel ratio: a drag repaints it often.
+    QPixmap m_cache;
 };
 
 } // namespace pelomir

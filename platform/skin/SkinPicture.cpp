@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace pelomir {
 
@@ -90,7 +91,7 @@ void SkinPicture::redecode() {
 
 void SkinPicture::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!m_picture.image.isNull()) {
+    if (!m_picture.image.isNull() && event->size() != event->oldSize()) {
         redecode();
     }
 }

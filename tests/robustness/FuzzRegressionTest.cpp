@@ -16,7 +16,7 @@ namespace {
 
 const QString kRegressions = QStringLiteral(PELOMIR_REGRESSIONS_DIR);
 constexpr int kMaxWarnings = 50;
-constexpr qint64 kMaxMilliseconds = 2000; // the slowest took 8 s before its fix
+constexpr qint64 kMaxMilliseconds = 1000; // before its fix the slowest took 3 s (debug build)
 
 int g_messages = 0;
 

@@ -123,10 +123,10 @@ void HostileServerTest::answerIsShownOrRefused_data() {
     const int quick = 2000;
 
     QTest::newRow("204 without body")
-        << Hops{Reply::raw("HTTP/1.0 204 No Content\r\n\r\n")} << quick << "不是图片";
+        << Hops{Reply::raw("HTTP/1.0 204 No Content\r\n\r\n")} << quick << "空的回应";
     QTest::newRow("204 with body")
         << Hops{Reply::raw("HTTP/1.0 204 No Content\r\n" + fullLength + "\r\n" + png)} << quick
-        << "不是图片";
+        << "空的回应";
     QTest::newRow("301 without location")
         << Hops{Reply::http(301, "<html>moved</html>")} << quick << "HTTP 301";
     QTest::newRow("302 without location or body")
