@@ -3,7 +3,6 @@
 #include "platform/HttpClient.h"
 
 #include <QObject>
-
 #include <atomic>
 #include <memory>
 #include <thread>

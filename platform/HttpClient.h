@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <atomic>
 #include <memory>
 
@@ -33,9 +32,9 @@ struct HttpOptions {
 
 struct HttpResult {
     HttpOutcome outcome = HttpOutcome::CannotReach;
-    int status = 0;    // final HTTP status, 0 when no answer arrived
-    QByteArray body;   // whole body for Ok; what arrived otherwise
-    QString detail;    // technical detail (curl's message), never shown as the main text
+    int status = 0;  // final HTTP status, 0 when no answer arrived
+    QByteArray body; // whole body for Ok; what arrived otherwise
+    QString detail;  // technical detail (curl's message), never shown as the main text
 };
 
 // One synchronous HTTP/1.0 GET, knowing nothing of any window. Safe to call
