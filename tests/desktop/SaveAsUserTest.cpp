@@ -6,6 +6,7 @@
 #include "support/PointerDriver.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
@@ -31,9 +32,13 @@ private Q_SLOTS:
         auto main = MainWindow::load(mainWindowDescription());
         QVERIFY(main);
         main->runTime().setRunDirectory(runDirectory);
+        // A moment of its own, so an earlier save in the same second is no match.
+        const QDateTime moment(QDate(2001, 2, 3), QTime(4, 5, 6));
+        main->runTime().setClock([moment] { return moment; });
+        const QString expected = QDir(pictures).filePath("Kwent2001年2月3日4时5分6秒.jpg");
+        QFile::remove(expected);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
-        const QStringList before = QDir(pictures).entryList({"Kwent*.jpg"}, QDir::Files);
 
         test::SeenMessage seen;
         test::acceptNextMessage(&seen);
@@ -43,7 +48,7 @@ private Q_SLOTS:
 
         QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
         QCOMPARE(seen.text, "以保存到：" + QDir::toNativeSeparators(pictures) + "下");
-        QCOMPARE(QDir(pictures).entryList({"Kwent*.jpg"}, QDir::Files).size(), before.size() + 1);
+        QVERIFY(QFileInfo(expected).isFile());
         QVERIFY(QDir(runDirectory).entryList({"Kwent*.jpg"}, QDir::Files).isEmpty());
     }
 };
