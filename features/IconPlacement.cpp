@@ -2,8 +2,8 @@
 
 #include "features/ControlNames.h"
 #include "features/EditHistory.h"
-#include "features/GestureMessages.h"
 #include "features/HintNote.h"
+#include "features/Messages.h"
 #include "platform/RunTime.h"
 #include "platform/skin/CircleGuide.h"
 #include "platform/skin/SkinControl.h"

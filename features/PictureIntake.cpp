@@ -1,7 +1,6 @@
 #include "features/PictureIntake.h"
 
 #include "features/ControlNames.h"
-#include "features/GestureMessages.h"
 #include "features/ImportHandler.h"
 #include "features/Messages.h"
 #include "features/PictureSource.h"

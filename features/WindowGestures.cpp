@@ -2,8 +2,8 @@
 
 #include "features/AvatarCapture.h"
 #include "features/ControlNames.h"
-#include "features/GestureMessages.h"
 #include "features/KeyGesture.h"
+#include "features/Messages.h"
 #include "features/PictureIntake.h"
 #include "features/PictureSource.h"
 #include "platform/RunTime.h"

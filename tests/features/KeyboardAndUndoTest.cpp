@@ -1,6 +1,6 @@
 #include "GestureScene.h"
 #include "features/DownloadHandler.h"
-#include "features/GestureMessages.h"
+#include "features/Messages.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ModalDriver.h"
 

@@ -1,5 +1,4 @@
 #include "GestureScene.h"
-#include "features/GestureMessages.h"
 #include "features/Messages.h"
 #include "features/SaveHandler.h"
 #include "support/ModalDriver.h"
