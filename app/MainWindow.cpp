@@ -7,6 +7,7 @@
 #include "features/ImportHandler.h"
 #include "features/SaveHandler.h"
 #include "features/WindowGestures.h"
+#include "platform/PictureDecoder.h"
 #include "platform/PropertyIds.h"
 #include "platform/RunTime.h"
 #include "platform/skin/CircleGuide.h"
@@ -19,6 +20,7 @@
 #include "platform/skin/SkinStyle.h"
 
 #include <QIcon>
+#include <QPixmap>
 
 namespace pelomir {
 
@@ -33,14 +35,24 @@ SkinFrame::Settings skinSettings() {
     s.borderType = 3;
     s.firstColor = QColor(128, 128, 128, 150);
     s.secondColor = QColor(255, 255, 255, 140);
-    s.panel = QImage(asset::SkinPanel);
-    s.photograph = QImage(asset::SkinPhoto);
-    s.badge = QImage(asset::Badge);
+    s.panel = PictureDecoder::readBuiltIn(asset::SkinPanel);
+    // Shown only blurred, from a third of the window's size: an eighth of its sides is ample,
+    // and the JPEG decoder gives it almost for free.
+    s.photograph = PictureDecoder::readBuiltIn(asset::SkinPhoto, QSize(160, 90));
+    s.badge = PictureDecoder::readBuiltIn(asset::Badge);
     s.transparentWindow = false;
     s.opacity = 255;
     s.font = skin::font(skin::kSongTi, 12);
     s.textColor = Qt::black;
     return s;
+}
+
+QIcon programIcon(const QStringList& paths) {
+    QIcon icon;
+    for (const QString& path : paths) {
+        icon.addPixmap(QPixmap::fromImage(PictureDecoder::readBuiltIn(path)));
+    }
+    return icon;
 }
 
 FileDialogControl::Settings dialogSettings() {
@@ -75,7 +87,7 @@ std::unique_ptr<MainWindow> MainWindow::load(const WindowDescription& descriptio
     main->m_window = std::make_unique<SkinWindow>();
     SkinWindow* w = main->m_window.get();
     w->setWindowTitle(description.caption);
-    w->setWindowIcon(QIcon(description.icon));
+    w->setWindowIcon(programIcon(description.icon));
     w->setFixedSize(description.size);
     w->setFont(skin::defaultFont());
     w->centerOnPrimaryScreen();

@@ -74,8 +74,10 @@ const WindowDescription& mainWindowDescription() {
 }
 
 bool descriptionReadable() {
-    for (const QString& path : {asset::Avatar, asset::Icon, asset::SkinPanel, asset::SkinPhoto,
-                                asset::Badge, asset::ProgramIcon}) {
+    QStringList paths = {asset::Avatar, asset::Icon, asset::SkinPanel, asset::SkinPhoto,
+                         asset::Badge};
+    paths += asset::ProgramIcon;
+    for (const QString& path : paths) {
         if (!QFile::exists(path)) {
             return false;
         }

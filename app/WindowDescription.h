@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace pelomir {
@@ -26,7 +27,7 @@ struct ControlDescription {
 struct WindowDescription {
     QString caption;
     QSize size;
-    QString icon;
+    QStringList icon; // the program icon, at several sizes
     std::vector<ControlDescription> controls; // stacking order, first on top
 };
 
@@ -38,9 +39,17 @@ namespace asset {
 inline const QString Avatar = QStringLiteral(":/assets/avatar.jpg");
 inline const QString Icon = QStringLiteral(":/assets/icon.png");
 inline const QString SkinPanel = QStringLiteral(":/assets/skin_panel.png");
-inline const QString SkinPhoto = QStringLiteral(":/assets/skin_photo.png");
+inline const QString SkinPhoto = QStringLiteral(":/assets/skin_photo.jpg");
 inline const QString Badge = QStringLiteral(":/assets/badge.jpg");
-inline const QString ProgramIcon = QStringLiteral(":/assets/pelomir.ico");
+// The window's icon at the sizes window systems ask for; larger ones come from the icon
+// theme, which the desktop entry names.
+inline const QStringList ProgramIcon = {
+    QStringLiteral(":/assets/icons/hicolor/16x16/apps/pelomir.png"),
+    QStringLiteral(":/assets/icons/hicolor/32x32/apps/pelomir.png"),
+    QStringLiteral(":/assets/icons/hicolor/48x48/apps/pelomir.png"),
+    QStringLiteral(":/assets/icons/hicolor/64x64/apps/pelomir.png"),
+    QStringLiteral(":/assets/icons/hicolor/128x128/apps/pelomir.png"),
+};
 } // namespace asset
 
 // True when every picture that the description refers to is present.

@@ -1,10 +1,9 @@
 #include "platform/HttpClient.h"
 
-#include <algorithm>
-#include <curl/curl.h>
-#include <memory>
+#include "platform/CurlApi.h"
 
-static_assert(LIBCURL_VERSION_NUM >= 0x075500, "libcurl 7.85 or newer is needed");
+#include <algorithm>
+#include <memory>
 
 namespace pelomir {
 namespace {
@@ -12,20 +11,14 @@ namespace {
 // Never reserve more than this up front, whatever Content-Length claims.
 constexpr qint64 kMaxReserve = 4LL * 1024 * 1024;
 
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    ~CurlGlobal() { curl_global_cleanup(); }
-    CurlGlobal(const CurlGlobal&) = delete;
-    CurlGlobal& operator=(const CurlGlobal&) = delete;
-};
-
-void ensureCurlReady() {
-    static const CurlGlobal global;
+// Only reached once HttpClient::get() has found the library loaded.
+const CurlApi& curl() {
+    return *CurlApi::instance();
 }
 
-using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
-using ParsedUrl = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+using EasyHandle = std::unique_ptr<CURL, decltype(CurlApi::curl_easy_cleanup)>;
+using HeaderList = std::unique_ptr<curl_slist, decltype(CurlApi::curl_slist_free_all)>;
+using ParsedUrl = std::unique_ptr<CURLU, decltype(CurlApi::curl_url_cleanup)>;
 
 // What the callbacks learn during one transfer.
 struct Transfer {
@@ -57,7 +50,7 @@ size_t onBody(char* data, size_t size, size_t count, void* userdata) {
     }
     if (transfer.body.capacity() == 0) {
         curl_off_t announced = -1;
-        curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        curl().curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         if (announced > 0)
             transfer.body.reserve(std::min({qint64(announced), transfer.limit, kMaxReserve}));
     }
@@ -84,8 +77,8 @@ bool isHttpScheme(const char* scheme) {
 
 bool hasPart(CURLU* url, CURLUPart part) {
     char* text = nullptr;
-    const bool present = curl_url_get(url, part, &text, 0) == CURLUE_OK;
-    curl_free(text);
+    const bool present = curl().curl_url_get(url, part, &text, 0) == CURLUE_OK;
+    curl().curl_free(text);
     return present;
 }
 
@@ -93,15 +86,15 @@ bool hasPart(CURLU* url, CURLUPart part) {
 QString urlProblem(const QByteArray& url) {
     if (url.isEmpty() || url.contains('\0'))
         return QStringLiteral("empty or binary URL");
-    ParsedUrl parsed(curl_url(), &curl_url_cleanup);
+    ParsedUrl parsed(curl().curl_url(), curl().curl_url_cleanup);
     if (!parsed)
         return QStringLiteral("out of memory");
-    if (const CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.constData(), 0))
-        return QString::fromUtf8(curl_url_strerror(rc));
+    if (const CURLUcode rc = curl().curl_url_set(parsed.get(), CURLUPART_URL, url.constData(), 0))
+        return QString::fromUtf8(curl().curl_url_strerror(rc));
     char* scheme = nullptr;
-    curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0);
+    curl().curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0);
     const bool httpScheme = scheme && isHttpScheme(scheme);
-    curl_free(scheme);
+    curl().curl_free(scheme);
     if (!httpScheme)
         return QStringLiteral("not an http or https URL");
     if (hasPart(parsed.get(), CURLUPART_USER) || hasPart(parsed.get(), CURLUPART_PASSWORD))
@@ -116,7 +109,7 @@ public:
 
     template <typename Value> Options& set(CURLoption option, Value value) {
         if (m_result == CURLE_OK)
-            m_result = curl_easy_setopt(m_handle, option, value);
+            m_result = curl().curl_easy_setopt(m_handle, option, value);
         return *this;
     }
     CURLcode result() const { return m_result; }
@@ -210,7 +203,7 @@ QString detailOf(CURLcode code, const char* errorText, HttpOutcome outcome, long
                                           : QStringLiteral("HTTP status %1").arg(status);
     if (errorText[0] != '\0')
         return QString::fromUtf8(errorText);
-    return QString::fromUtf8(curl_easy_strerror(code));
+    return QString::fromUtf8(curl().curl_easy_strerror(code));
 }
 
 QByteArray withoutFragment(const QByteArray& url) {
@@ -222,10 +215,10 @@ HttpResult perform(const QByteArray& url, const HttpOptions& options) {
     // Everything the handle points at is declared before it, so outlives it.
     Transfer transfer;
     char errorText[CURL_ERROR_SIZE] = {};
-    HeaderList headers(curl_slist_append(nullptr, "Accept: */*"), &curl_slist_free_all);
+    HeaderList headers(curl().curl_slist_append(nullptr, "Accept: */*"), curl().curl_slist_free_all);
     // An empty value stops libcurl from adding the header at all.
-    HeaderList proxyHeaders(curl_slist_append(nullptr, "Proxy-Connection:"), &curl_slist_free_all);
-    EasyHandle handle(curl_easy_init(), &curl_easy_cleanup);
+    HeaderList proxyHeaders(curl().curl_slist_append(nullptr, "Proxy-Connection:"), curl().curl_slist_free_all);
+    EasyHandle handle(curl().curl_easy_init(), curl().curl_easy_cleanup);
     HttpResult result;
     if (!handle || !headers || !proxyHeaders) {
         result.detail = QStringLiteral("cannot set up the transfer");
@@ -236,10 +229,10 @@ HttpResult perform(const QByteArray& url, const HttpOptions& options) {
     transfer.cancel = options.cancel.get();
     CURLcode code = configure(transfer, url, options, headers.get(), proxyHeaders.get(), errorText);
     if (code == CURLE_OK)
-        code = curl_easy_perform(handle.get());
+        code = curl().curl_easy_perform(handle.get());
 
     long status = 0;
-    curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    curl().curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
     // Whether the last request sent got at least a status line back.
     const bool answered = transfer.requests > 0 && transfer.answers >= transfer.requests;
     result.outcome = outcomeOf(code, transfer, answered, status);
@@ -255,6 +248,11 @@ HttpResult perform(const QByteArray& url, const HttpOptions& options) {
 HttpClient::HttpClient(HttpOptions options) : m_options(options) {}
 
 HttpResult HttpClient::get(const QByteArray& url) const {
+    if (!CurlApi::instance()) {
+        HttpResult result;
+        result.detail = CurlApi::loadError();
+        return result; // CannotReach
+    }
     const QByteArray target = withoutFragment(url);
     if (QString problem = urlProblem(target); !problem.isEmpty()) {
         HttpResult result;
@@ -262,7 +260,6 @@ HttpResult HttpClient::get(const QByteArray& url) const {
         result.detail = std::move(problem);
         return result;
     }
-    ensureCurlReady();
     return perform(target, m_options);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QFile>
 #include <QImageReader>
 #include <QPixelFormat>
 #include <QRectF>
@@ -202,6 +203,14 @@ Status inspect(QImageReader& reader, qint64 fileBytes, QSize& stored) {
     return checkDeclaredSize(stored, fileBytes);
 }
 
+void pinFormat(QImageReader& reader, const QByteArray& head) {
+    const QByteArray format = PictureDecoder::formatBySignature(head);
+    if (!format.isEmpty()) {
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
+    }
+}
+
 QImage readPixels(QImageReader& reader, QSize declared) {
     const AllocationLimitRaise raise(declared);
     return reader.read();
@@ -241,6 +250,7 @@ DecodedPicture PictureDecoder::decode(const QByteArray& bytes, QSize boxPixels, 
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    pinFormat(reader, bytes);
     QSize stored;
     result.status = inspect(reader, bytes.size(), stored);
     if (!result.ok()) {
@@ -264,6 +274,33 @@ DecodedPicture PictureDecoder::decode(const QByteArray& bytes, QSize boxPixels, 
     result.image = readyToDraw(applyPlan(image, plan));
     result.frameCount = reader.supportsAnimation() ? std::max(1, reader.imageCount()) : 1;
     return result;
+}
+
+QByteArray PictureDecoder::formatBySignature(const QByteArray& head) {
+    if (head.startsWith("\x89PNG\r\n\x1a\n")) {
+        return "png";
+    }
+    if (head.startsWith("\xff\xd8\xff")) {
+        return "jpeg";
+    }
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) {
+        return "gif";
+    }
+    return {};
+}
+
+QImage PictureDecoder::readBuiltIn(const QString& path, QSize scaledTo) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QImageReader reader(&file);
+    pinFormat(reader, file.peek(8));
+    if (scaledTo.isValid()) {
+        reader.setQuality(100); // lets the JPEG decoder scale smoothly
+        reader.setScaledSize(scaledTo);
+    }
+    return reader.read();
 }
 
 QPoint PictureDecoder::placement(const DecodedPicture& picture, QSize boxPixels, DisplayMode mode) {

@@ -113,7 +113,7 @@ std::vector<Job> jobs() {
         {QStringLiteral("hicolor"), writeHicolor},
         {QStringLiteral("skin_photo"),
          [](const QDir& d) {
-             return writeRgb(paintRoomPhoto(), d.filePath(QStringLiteral("skin_photo.png")));
+             return writeJpeg(paintRoomPhoto(), d.filePath(QStringLiteral("skin_photo.jpg")));
          }},
         {QStringLiteral("ico"), writeIco},
         {QStringLiteral("skin_panel"),

@@ -10,17 +10,12 @@ namespace {
 constexpr int kBadgeSize = 22;
 constexpr int kBannerSeparatorY = 37;
 
-// A soft blur by shrinking to a third of the logical size and smoothly
-// enlarging to device pixels again; the blur looks the same at every scale.
-QImage softened(const QImage& image, QSize size, qreal dpr) {
-    const QSize device = (QSizeF(size) * dpr).toSize();
+// The middle of image, scaled to cover size.
+QImage coverCrop(const QImage& image, QSize size) {
     const QImage cover =
-        image.scaled(device, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QImage crop =
-        cover.copy((cover.width() - device.width()) / 2, (cover.height() - device.height()) / 2,
-                   device.width(), device.height());
-    return crop.scaled(size / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return cover.copy((cover.width() - size.width()) / 2, (cover.height() - size.height()) / 2,
+                      size.width(), size.height());
 }
 
 } // namespace
@@ -29,6 +24,11 @@ SkinFrame::SkinFrame(const QString& name) : SkinControl(ControlKind::Frame, name
 
 void SkinFrame::setSettings(Settings settings) {
     m_settings = std::move(settings);
+    // The panel gives the frame its border colour and nothing else: its pixels are not kept.
+    if (!m_settings.panel.isNull()) {
+        m_border = m_settings.panel.pixelColor(0, 0);
+        m_settings.panel = QImage();
+    }
     m_cache = QPixmap();
 }
 
@@ -41,32 +41,38 @@ void SkinFrame::paintBackground(QPainter& p, QSize size, qreal dpr) const {
 }
 
 QPixmap SkinFrame::renderBackground(QSize size, qreal dpr) const {
-    QPixmap pixmap((QSizeF(size) * dpr).toSize());
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(QColor(240, 240, 240));
-    QPainter p(&pixmap);
+    QImage image = photographLayer(size, dpr);
+    image.setDevicePixelRatio(dpr);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintPhotograph(p, size, dpr);
     paintPanel(p, size);
     paintBadge(p, size);
-    return pixmap;
+    p.end();
+    return QPixmap::fromImage(std::move(image));
 }
 
-void SkinFrame::paintPhotograph(QPainter& p, QSize size, qreal dpr) const {
+// A soft blur, the same at every scale: the photograph, cut to cover the window, at a third
+// of the logical size, smoothly enlarged to device pixels. The second colour veils it so that
+// text stays legible; veiling the small image gives the same pixels for a ninth of the work.
+QImage SkinFrame::photographLayer(QSize size, qreal dpr) const {
+    const QSize small = (size / 3).expandedTo(QSize(1, 1));
+    QImage layer(small, QImage::Format_RGB32);
+    layer.fill(QColor(240, 240, 240));
+    QPainter p(&layer);
     if (!m_settings.photograph.isNull()) {
-        p.drawImage(QRect(QPoint(), size), softened(m_settings.photograph, size, dpr));
+        p.drawImage(0, 0, coverCrop(m_settings.photograph, small));
     }
-    // The second colour veils the photograph so that text stays legible.
-    p.fillRect(QRect(QPoint(), size), m_settings.secondColor);
+    p.fillRect(layer.rect(), m_settings.secondColor);
+    p.end();
+    return layer.scaled((QSizeF(size) * dpr).toSize(), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
 }
 
 void SkinFrame::paintPanel(QPainter& p, QSize size) const {
-    // The panel image gives the frame: its border colour, drawn one pixel wide.
-    QColor border =
-        m_settings.panel.isNull() ? QColor(160, 160, 160) : m_settings.panel.pixelColor(0, 0);
+    // The panel's border colour, drawn one pixel wide.
     const QRectF outer = QRectF(QPointF(), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(border, 1));
+    p.setPen(QPen(m_border, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(outer);
 

@@ -19,8 +19,8 @@ public:
         int borderType = 3;
         QColor firstColor{128, 128, 128, 150};
         QColor secondColor{255, 255, 255, 140};
-        QImage panel;      // image set entry "窗口"
-        QImage photograph; // background picture
+        QImage panel;      // image set entry "窗口"; only its border colour is kept
+        QImage photograph; // background picture, shown blurred
         QImage badge;
         bool transparentWindow = false;
         int opacity = 255;
@@ -40,11 +40,12 @@ public:
 
 private:
     QPixmap renderBackground(QSize size, qreal dpr) const;
-    void paintPhotograph(QPainter& p, QSize size, qreal dpr) const;
+    QImage photographLayer(QSize size, qreal dpr) const;
     void paintPanel(QPainter& p, QSize size) const;
     void paintBadge(QPainter& p, QSize size) const;
 
     Settings m_settings;
+    QColor m_border{160, 160, 160};
     mutable QPixmap m_cache;
 };
 
