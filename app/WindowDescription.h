@@ -27,7 +27,7 @@ struct ControlDescription {
 struct WindowDescription {
     QString caption;
     QSize size;
-    QStringList icon; // the program icon, at several sizes
+    QStringList icon;                         // the program icon, at several sizes
     std::vector<ControlDescription> controls; // stacking order, first on top
 };
 

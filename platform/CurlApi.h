@@ -6,22 +6,22 @@
 namespace pelomir {
 
 // The libcurl functions the HTTP client calls, each under its own name.
-#define PELOMIR_CURL_FUNCTIONS(X)                                                               \
-    X(curl_global_init)                                                                         \
-    X(curl_global_cleanup)                                                                      \
-    X(curl_easy_init)                                                                           \
-    X(curl_easy_cleanup)                                                                        \
-    X(curl_easy_setopt)                                                                         \
-    X(curl_easy_getinfo)                                                                        \
-    X(curl_easy_perform)                                                                        \
-    X(curl_easy_strerror)                                                                       \
-    X(curl_slist_append)                                                                        \
-    X(curl_slist_free_all)                                                                      \
-    X(curl_url)                                                                                 \
-    X(curl_url_cleanup)                                                                         \
-    X(curl_url_set)                                                                             \
-    X(curl_url_get)                                                                             \
-    X(curl_url_strerror)                                                                        \
+#define PELOMIR_CURL_FUNCTIONS(X)                                                                  \
+    X(curl_global_init)                                                                            \
+    X(curl_global_cleanup)                                                                         \
+    X(curl_easy_init)                                                                              \
+    X(curl_easy_cleanup)                                                                           \
+    X(curl_easy_setopt)                                                                            \
+    X(curl_easy_getinfo)                                                                           \
+    X(curl_easy_perform)                                                                           \
+    X(curl_easy_strerror)                                                                          \
+    X(curl_slist_append)                                                                           \
+    X(curl_slist_free_all)                                                                         \
+    X(curl_url)                                                                                    \
+    X(curl_url_cleanup)                                                                            \
+    X(curl_url_set)                                                                                \
+    X(curl_url_get)                                                                                \
+    X(curl_url_strerror)                                                                           \
     X(curl_free)
 
 // libcurl, loaded on the first download rather than at start: it brings two dozen libraries

@@ -215,9 +215,11 @@ HttpResult perform(const QByteArray& url, const HttpOptions& options) {
     // Everything the handle points at is declared before it, so outlives it.
     Transfer transfer;
     char errorText[CURL_ERROR_SIZE] = {};
-    HeaderList headers(curl().curl_slist_append(nullptr, "Accept: */*"), curl().curl_slist_free_all);
+    HeaderList headers(curl().curl_slist_append(nullptr, "Accept: */*"),
+                       curl().curl_slist_free_all);
     // An empty value stops libcurl from adding the header at all.
-    HeaderList proxyHeaders(curl().curl_slist_append(nullptr, "Proxy-Connection:"), curl().curl_slist_free_all);
+    HeaderList proxyHeaders(curl().curl_slist_append(nullptr, "Proxy-Connection:"),
+                            curl().curl_slist_free_all);
     EasyHandle handle(curl().curl_easy_init(), curl().curl_easy_cleanup);
     HttpResult result;
     if (!handle || !headers || !proxyHeaders) {
