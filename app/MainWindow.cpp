@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/StartingPictures.h"
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
 #include "features/DownloadHandler.h"
@@ -7,7 +8,6 @@
 #include "features/ImportHandler.h"
 #include "features/SaveHandler.h"
 #include "features/WindowGestures.h"
-#include "platform/PictureDecoder.h"
 #include "platform/PropertyIds.h"
 #include "platform/RunTime.h"
 #include "platform/skin/CircleGuide.h"
@@ -30,16 +30,12 @@ QByteArray resourceBytes(const QString& path) {
     return RunTime::readFile(path);
 }
 
+// The skin's settings but its images, which arrive later (StartingPictures).
 SkinFrame::Settings skinSettings() {
     SkinFrame::Settings s;
     s.borderType = 3;
     s.firstColor = QColor(128, 128, 128, 150);
     s.secondColor = QColor(255, 255, 255, 140);
-    s.panel = PictureDecoder::readBuiltIn(asset::SkinPanel);
-    // Shown only blurred, from a third of the window's size: an eighth of its sides is ample,
-    // and the JPEG decoder gives it almost for free.
-    s.photograph = PictureDecoder::readBuiltIn(asset::SkinPhoto, QSize(160, 90));
-    s.badge = PictureDecoder::readBuiltIn(asset::Badge);
     s.transparentWindow = false;
     s.opacity = 255;
     s.font = skin::font(skin::kSongTi, 12);
@@ -47,10 +43,10 @@ SkinFrame::Settings skinSettings() {
     return s;
 }
 
-QIcon programIcon(const QStringList& paths) {
+QIcon iconOf(const QList<QImage>& images) {
     QIcon icon;
-    for (const QString& path : paths) {
-        icon.addPixmap(QPixmap::fromImage(PictureDecoder::readBuiltIn(path)));
+    for (const QImage& image : images) {
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }
@@ -83,11 +79,11 @@ struct MainWindow::Handlers {
 MainWindow::~MainWindow() = default;
 
 std::unique_ptr<MainWindow> MainWindow::load(const WindowDescription& description) {
+    StartingPictures pictures(description.icon);
     std::unique_ptr<MainWindow> main(new MainWindow);
     main->m_window = std::make_unique<SkinWindow>();
     SkinWindow* w = main->m_window.get();
     w->setWindowTitle(description.caption);
-    w->setWindowIcon(programIcon(description.icon));
     w->setFixedSize(description.size);
     w->setFont(skin::defaultFont());
     w->centerOnPrimaryScreen();
@@ -95,6 +91,7 @@ std::unique_ptr<MainWindow> MainWindow::load(const WindowDescription& descriptio
     if (!main->createControls(description)) {
         return nullptr;
     }
+    main->showPictures(description, pictures.take());
     main->bindEvents();
     main->setTabOrder();
     return main;
@@ -168,7 +165,6 @@ SkinControl* MainWindow::createControl(const ControlDescription& d) {
         auto* p = new SkinPicture(d.name, w);
         p->setGeometry(d.rect);
         p->setDisplayMode(DisplayMode::Stretch);
-        p->setPictureBytes(resourceBytes(d.picture));
         widget = p;
         control = p;
         break;
@@ -183,6 +179,24 @@ SkinControl* MainWindow::createControl(const ControlDescription& d) {
         widget->setAccessibleName(d.accessibleName);
     }
     return control;
+}
+
+// The window icon, the skin's images and the boxes' starting pictures, once the worker has
+// decoded what it could while the controls were made.
+void MainWindow::showPictures(const WindowDescription& description,
+                              StartingPictures::Images images) {
+    m_window->setWindowIcon(iconOf(images.icon));
+    auto* frame = m_runTime->control<SkinFrame>(names::SkinControl);
+    SkinFrame::Settings settings = frame->settings();
+    settings.panel = std::move(images.panel);
+    settings.photograph = std::move(images.photograph);
+    settings.badge = std::move(images.badge);
+    frame->setSettings(std::move(settings));
+    for (const ControlDescription& d : description.controls) {
+        if (d.kind == ControlKind::Picture) {
+            control(d.name)->setProperty(prop::Picture, resourceBytes(d.picture));
+        }
+    }
 }
 
 void MainWindow::bindEvents() {

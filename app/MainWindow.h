@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/StartingPictures.h"
 #include "platform/RunTime.h"
 #include "platform/skin/SkinWindow.h"
 
@@ -37,6 +38,7 @@ private:
     MainWindow() = default;
     bool createControls(const WindowDescription& description);
     SkinControl* createControl(const ControlDescription& d);
+    void showPictures(const WindowDescription& description, StartingPictures::Images images);
     void bindEvents();
     void setTabOrder();
 

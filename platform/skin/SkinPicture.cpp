@@ -47,10 +47,14 @@ bool SkinPicture::setProperty(int id, const QVariant& value) {
     return SkinControl::setProperty(id, value);
 }
 
-DecodedPicture SkinPicture::decodeForBox(const QByteArray& bytes) const {
-    const qreal dpr = devicePixelRatioF();
-    DecodedPicture decoded = PictureDecoder::decode(bytes, (QSizeF(size()) * dpr).toSize(), m_mode);
-    decoded.image.setDevicePixelRatio(dpr);
+QSize SkinPicture::boxPixels() const {
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+DecodedPicture SkinPicture::decodeForBox(const QByteArray& bytes) {
+    m_decodedFor = boxPixels();
+    DecodedPicture decoded = PictureDecoder::decode(bytes, m_decodedFor, m_mode);
+    decoded.image.setDevicePixelRatio(devicePixelRatioF());
     return decoded;
 }
 
@@ -91,7 +95,8 @@ void SkinPicture::redecode() {
 
 void SkinPicture::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!m_picture.image.isNull() && event->size() != event->oldSize()) {
+    // The first resize, on show, has no old size to compare; the size decoded for tells.
+    if (!m_picture.image.isNull() && boxPixels() != m_decodedFor) {
         redecode();
     }
 }

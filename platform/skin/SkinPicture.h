@@ -46,7 +46,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    DecodedPicture decodeForBox(const QByteArray& bytes) const;
+    QSize boxPixels() const; // the box's size in device pixels
+    DecodedPicture decodeForBox(const QByteArray& bytes);
     void redecode();
     // Decodes again when the window now has another device pixel ratio than
     // the picture was decoded for, so the box stays sharp on every screen.
@@ -54,6 +55,7 @@ private:
 
     QByteArray m_bytes;
     DecodedPicture m_picture;
+    QSize m_decodedFor; // the box's device size at the last decode
     DisplayMode m_mode = DisplayMode::Stretch;
 };
 

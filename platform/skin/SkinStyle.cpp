@@ -1,11 +1,15 @@
 #include "platform/skin/SkinStyle.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <map>
 
 namespace pelomir::skin {
 
-QFont font(const QString& family, int pixelSize) {
+namespace {
+
+QStringList candidatesFor(const QString& family) {
     QStringList families{family};
     if (family == kYaHei) {
         families << QStringLiteral("Microsoft YaHei") << QStringLiteral("WenQuanYi Micro Hei")
@@ -15,8 +19,36 @@ QFont font(const QString& family, int pixelSize) {
                  << QStringLiteral("Noto Serif CJK SC") << QStringLiteral("WenQuanYi Micro Hei");
     }
     families << QStringLiteral("WenQuanYi Micro Hei") << QStringLiteral("Noto Sans CJK SC");
+    return families;
+}
+
+// The first candidate that is installed. Asked for a family it does not have, Qt sorts every
+// font by fontconfig's rules for each script of the text, and may take Latin letters from
+// another font than the CJK ones.
+QStringList installedFirst(const QStringList& candidates) {
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& candidate : candidates) {
+        if (installed.contains(candidate, Qt::CaseInsensitive)) {
+            return {candidate};
+        }
+    }
+    return candidates;
+}
+
+const QStringList& familiesFor(const QString& family) {
+    static std::map<QString, QStringList> resolved; // GUI thread only
+    auto it = resolved.find(family);
+    if (it == resolved.end()) {
+        it = resolved.emplace(family, installedFirst(candidatesFor(family))).first;
+    }
+    return it->second;
+}
+
+} // namespace
+
+QFont font(const QString& family, int pixelSize) {
     QFont f;
-    f.setFamilies(families);
+    f.setFamilies(familiesFor(family));
     f.setPixelSize(pixelSize);
     f.setWeight(QFont::Normal);
     f.setStyle(QFont::StyleNormal);

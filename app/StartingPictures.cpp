@@ -1,0 +1,38 @@
+#include "app/StartingPictures.h"
+
+#include "app/WindowDescription.h"
+#include "platform/PictureDecoder.h"
+
+namespace pelomir {
+
+namespace {
+
+StartingPictures::Images decodeAll(const QStringList& iconPaths) {
+    StartingPictures::Images images;
+    images.panel = PictureDecoder::readBuiltIn(asset::SkinPanel);
+    // Shown only blurred, from a third of the window's size: an eighth of its sides is ample,
+    // and the JPEG decoder gives it almost for free.
+    images.photograph = PictureDecoder::readBuiltIn(asset::SkinPhoto, QSize(160, 90));
+    images.badge = PictureDecoder::readBuiltIn(asset::Badge);
+    for (const QString& path : iconPaths) {
+        images.icon.append(PictureDecoder::readBuiltIn(path));
+    }
+    return images;
+}
+
+} // namespace
+
+StartingPictures::StartingPictures(const QStringList& iconPaths)
+    : m_pending(std::async(std::launch::async, decodeAll, iconPaths)) {}
+
+StartingPictures::~StartingPictures() {
+    if (m_pending.valid()) {
+        m_pending.wait();
+    }
+}
+
+StartingPictures::Images StartingPictures::take() {
+    return m_pending.get();
+}
+
+} // namespace pelomir

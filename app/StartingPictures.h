@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QStringList>
+#include <future>
+
+namespace pelomir {
+
+// The skin images and the window icon, decoded on a worker thread while the GUI thread
+// creates the controls and sets up its fonts. Decoding them also loads the image format
+// plugins, so the picture boxes' starting pictures decode quickly afterwards.
+class StartingPictures {
+public:
+    struct Images {
+        QImage panel;
+        QImage photograph;
+        QImage badge;
+        QList<QImage> icon; // one image per size
+    };
+
+    explicit StartingPictures(const QStringList& iconPaths);
+    ~StartingPictures();
+    StartingPictures(const StartingPictures&) = delete;
+    StartingPictures& operator=(const StartingPictures&) = delete;
+
+    // Waits for the worker; call once.
+    Images take();
+
+private:
+    std::future<Images> m_pending;
+};
+
+} // namespace pelomir
