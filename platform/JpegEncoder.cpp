@@ -106,7 +106,9 @@ void setUpCompression(CompressJob& job, const QImage& rgb, int quality) {
         cinfo.comp_info[c].h_samp_factor = 1;
         cinfo.comp_info[c].v_samp_factor = 1;
     }
-    cinfo.optimize_coding = TRUE;
+    // Standard Huffman tables: one pass, a quarter of the time that optimised tables take
+    // (which libjpeg-turbo cannot speed up with SIMD), for files some 8 % larger.
+    cinfo.optimize_coding = FALSE;
     cinfo.write_JFIF_header = TRUE;
     cinfo.dct_method = JDCT_ISLOW;
 }

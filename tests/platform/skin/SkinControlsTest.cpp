@@ -4,10 +4,14 @@
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinStyle.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/PointerDriver.h"
 
 #include <QBuffer>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -81,6 +85,22 @@ struct Scene {
 class SkinControlsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Each skin font names one installed family, which draws the Chinese and the Latin letters
+    // of the captions alike.
+    void skinFontsUseOneInstalledFamily() {
+        const QString text = QStringLiteral("Zelvor小站 zelvor.example QQ号码 ＞ω＜");
+        for (const QString& family : {skin::kYaHei, skin::kSongTi}) {
+            const QFont font = skin::font(family, 12);
+            QCOMPARE(font.families().size(), 1);
+            QVERIFY(QFontDatabase::families().contains(font.families().first()));
+            QCOMPARE(QFontInfo(font).family(), font.families().first());
+            const QFontMetrics metrics(font);
+            for (const QChar c : text) {
+                QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
+            }
+        }
+    }
+
     void frontMostControlTakesThePointer() {
         Scene s;
         QCOMPARE(s.window.controlAt({20, 20}), static_cast<SkinControl*>(s.back));
