@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
+#include "platform/FontWarmUp.h"
 #include "platform/RunTime.h"
 
 #include <QApplication>
@@ -12,9 +13,11 @@ int main(int argc, char** argv) {
                    stderr);
         return -1;
     }
+    pelomir::FontWarmUp fonts; // overlaps the run time's start
     pelomir::RunTime::guardStartup(true);
     QApplication app(argc, argv);
     pelomir::RunTime::guardStartup(false);
+    fonts.wait();
     QApplication::setApplicationName(QStringLiteral("Pelomir"));
     QApplication::setOrganizationDomain(QStringLiteral("pelomir.example"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.pelomir.pelomir"));

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
 #include "bench/FirstFrameExit.h"
+#include "platform/FontWarmUp.h"
 #include "platform/RunTime.h"
 
 #include <QApplication>
@@ -14,9 +15,11 @@ int main(int argc, char** argv) {
         std::fputs("no display\n", stderr);
         return 2;
     }
+    pelomir::FontWarmUp fonts; // overlaps the run time's start
     pelomir::RunTime::guardStartup(true);
     QApplication app(argc, argv);
     pelomir::RunTime::guardStartup(false);
+    fonts.wait();
     QApplication::setApplicationName(QStringLiteral("Pelomir"));
     QApplication::setOrganizationDomain(QStringLiteral("pelomir.example"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.pelomir.pelomir"));
