@@ -230,6 +230,8 @@ void MainWindow::bindEvents() {
     control(names::IconBox)->bindEvent(SkinPicture::kPointerMovedEvent, [&rt] { dragIconBox(rt); });
     auto* numberBox = rt.control<SkinEdit>(names::NumberBox);
     QObject::connect(numberBox, &QLineEdit::returnPressed, numberBox, fetch);
+    // A number being typed is a download to come: load the HTTP library meanwhile.
+    QObject::connect(numberBox, &QLineEdit::textEdited, &download, &DownloadHandler::prepare);
 }
 
 void MainWindow::setTabOrder() {

@@ -46,10 +46,18 @@ void DownloadHandler::download() {
     start(avatar::avatarUrl(*number));
 }
 
+void DownloadHandler::prepare() {
+    if (m_prepared || m_busy || m_worker.joinable()) {
+        return;
+    }
+    m_prepared = true;
+    m_worker = std::thread([] { HttpClient::prepare(); });
+}
+
 void DownloadHandler::start(const QByteArray& url) {
     setBusy(true);
     if (m_worker.joinable()) {
-        m_worker.join(); // the previous transfer has already ended
+        m_worker.join(); // the previous transfer has ended; a preparation may still run
     }
     // The destructor joins the worker, so this outlives it; the result comes
     // back through the event loop, which drops it if the handler is gone by then.

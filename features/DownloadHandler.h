@@ -22,6 +22,9 @@ public:
     ~DownloadHandler() override;
 
     void download();
+    // Loads the HTTP library on the worker ahead of the first download; meant for the
+    // moment the user starts typing a number. Later calls do nothing.
+    void prepare();
     bool busy() const { return m_busy; }
     void setOptions(const HttpOptions& options);
 
@@ -42,6 +45,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
     std::thread m_worker;
     bool m_busy = false;
+    bool m_prepared = false;
     QString m_caption;
 };
 

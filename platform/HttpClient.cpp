@@ -249,6 +249,10 @@ HttpResult perform(const QByteArray& url, const HttpOptions& options) {
 
 HttpClient::HttpClient(HttpOptions options) : m_options(options) {}
 
+void HttpClient::prepare() {
+    CurlApi::instance();
+}
+
 HttpResult HttpClient::get(const QByteArray& url) const {
     if (!CurlApi::instance()) {
         HttpResult result;

@@ -47,6 +47,10 @@ public:
 
     HttpResult get(const QByteArray& url) const;
 
+    // Loads and sets up libcurl now, so that the first get() need not wait for it. Blocks
+    // while it loads (some 15 ms); safe from any thread.
+    static void prepare();
+
     const HttpOptions& options() const { return m_options; }
 
 private:
