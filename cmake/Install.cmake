@@ -35,6 +35,10 @@ if(WIN32 OR APPLE)
     NO_UNSUPPORTED_PLATFORM_ERROR)
   install(SCRIPT ${pelomir_deploy})
 endif()
+if(WIN32)
+  # Loaded at run time (CurlApi), so no deployment script sees it.
+  install(IMPORTED_RUNTIME_ARTIFACTS CURL::libcurl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 if(UNIX AND NOT APPLE)
   install(FILES ${pelomir_packaging}/${PELOMIR_APP_ID}.desktop

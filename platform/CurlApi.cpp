@@ -8,12 +8,13 @@ namespace pelomir {
 
 namespace {
 
-#if defined(Q_OS_WIN)
-constexpr const char* kLibraryName = "libcurl";
+#if defined(PELOMIR_CURL_LIBRARY)
+constexpr const char* kLibraryName = PELOMIR_CURL_LIBRARY; // set by the build
+constexpr int kLibraryMajor = -1;                         // the whole file name
 #else
 constexpr const char* kLibraryName = "curl";
+constexpr int kLibraryMajor = 4; // libcurl's ABI version since 7.16: libcurl.so.4
 #endif
-constexpr int kLibraryMajor = 4; // libcurl's ABI version since 7.16
 
 class LoadedCurl {
 public:
