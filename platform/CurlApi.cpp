@@ -10,7 +10,7 @@ namespace {
 
 #if defined(PELOMIR_CURL_LIBRARY)
 constexpr const char* kLibraryName = PELOMIR_CURL_LIBRARY; // set by the build
-constexpr int kLibraryMajor = -1;                         // the whole file name
+constexpr int kLibraryMajor = -1;                          // the whole file name
 #else
 constexpr const char* kLibraryName = "curl";
 constexpr int kLibraryMajor = 4; // libcurl's ABI version since 7.16: libcurl.so.4
