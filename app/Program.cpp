@@ -1,0 +1,44 @@
+#include "app/Program.h"
+
+#include "app/MainWindow.h"
+#include "app/WindowDescription.h"
+#include "platform/FontWarmUp.h"
+#include "platform/RunTime.h"
+
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+
+namespace pelomir {
+
+int runProgram(int& argc, char** argv, const std::function<void(MainWindow&)>& onLoaded) {
+    if (!RunTime::displayAvailable()) {
+        std::fputs(RunTime::errorText(QStringLiteral("载入启动窗口失败")).toUtf8(), stderr);
+        return -1;
+    }
+    FontWarmUp fonts; // overlaps the run time's start
+    RunTime::guardStartup(true);
+    QApplication app(argc, argv);
+    RunTime::guardStartup(false);
+    fonts.wait();
+    QApplication::setApplicationName(QStringLiteral("Pelomir"));
+    QApplication::setOrganizationDomain(QStringLiteral("pelomir.example"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.pelomir.pelomir"));
+    // A steady caret: a blinking one wakes the program twice a second while idle.
+    QApplication::setCursorFlashTime(0);
+    QDir::setCurrent(RunTime::programRunDirectory());
+    if (!descriptionReadable()) {
+        RunTime::fail(QStringLiteral("载入窗口模板数据段出错!"));
+    }
+    auto window = MainWindow::load(mainWindowDescription());
+    if (!window) {
+        RunTime::fail(QStringLiteral("载入启动窗口失败"));
+    }
+    if (onLoaded) {
+        onLoaded(*window);
+    }
+    window->show();
+    return QApplication::exec();
+}
+
+} // namespace pelomir
