@@ -24,8 +24,9 @@ namespace pelomir {
     X(curl_url_strerror)                                                                           \
     X(curl_free)
 
-// libcurl, loaded on the first download rather than at start: it brings two dozen libraries
-// (TLS, Kerberos, LDAP, SSH…) that a session without a download never needs.
+// libcurl, loaded when first needed (HttpClient::prepare() or the first get()) rather than at
+// start: it brings two dozen libraries (TLS, Kerberos, LDAP, SSH…) that the window does not
+// need to appear.
 struct CurlApi {
 #define PELOMIR_CURL_POINTER(name) decltype(&::name) name = nullptr;
     PELOMIR_CURL_FUNCTIONS(PELOMIR_CURL_POINTER)

@@ -203,8 +203,23 @@ Status inspect(QImageReader& reader, qint64 fileBytes, QSize& stored) {
     return checkDeclaredSize(stored, fileBytes);
 }
 
+// The format that a file's first bytes name beyond doubt, or empty.
+QByteArray formatBySignature(const QByteArray& head) {
+    if (head.startsWith("\x89PNG\r\n\x1a\n")) {
+        return "png";
+    }
+    if (head.startsWith("\xff\xd8\xff")) {
+        return "jpeg";
+    }
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) {
+        return "gif";
+    }
+    return {};
+}
+
+// Pinned to a format, Qt skips its probing, which loads every image plugin and its libraries.
 void pinFormat(QImageReader& reader, const QByteArray& head) {
-    const QByteArray format = PictureDecoder::formatBySignature(head);
+    const QByteArray format = formatBySignature(head);
     if (!format.isEmpty()) {
         reader.setFormat(format);
         reader.setAutoDetectImageFormat(false);
@@ -274,19 +289,6 @@ DecodedPicture PictureDecoder::decode(const QByteArray& bytes, QSize boxPixels, 
     result.image = readyToDraw(applyPlan(image, plan));
     result.frameCount = reader.supportsAnimation() ? std::max(1, reader.imageCount()) : 1;
     return result;
-}
-
-QByteArray PictureDecoder::formatBySignature(const QByteArray& head) {
-    if (head.startsWith("\x89PNG\r\n\x1a\n")) {
-        return "png";
-    }
-    if (head.startsWith("\xff\xd8\xff")) {
-        return "jpeg";
-    }
-    if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) {
-        return "gif";
-    }
-    return {};
 }
 
 QImage PictureDecoder::readBuiltIn(const QString& path, QSize scaledTo) {

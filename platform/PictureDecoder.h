@@ -35,12 +35,8 @@ public:
 
     static DecodedPicture decode(const QByteArray& bytes, QSize boxPixels, DisplayMode mode);
 
-    // The format that a file's first bytes name beyond doubt ("png", "jpeg" or "gif"), or
-    // empty. A reader pinned to it skips Qt's probing, which loads every image plugin.
-    static QByteArray formatBySignature(const QByteArray& head);
-
-    // Reads one of the program's own pictures (a resource), pinned to its format where the
-    // signature names one; scaledTo, when valid, lets the decoder shrink it while reading.
+    // Reads one of the program's own pictures (a resource), by content as decode() does;
+    // scaledTo, when valid, lets the decoder shrink it while reading.
     static QImage readBuiltIn(const QString& path, QSize scaledTo = QSize());
 
     // Where the decoded image goes inside a box of boxPixels for the mode.
