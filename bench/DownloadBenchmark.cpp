@@ -4,8 +4,6 @@
 #include "bench/Samples.h"
 #include "features/ControlNames.h"
 #include "features/DownloadHandler.h"
-#include "platform/PropertyIds.h"
-#include "platform/RunTime.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/LoopbackHttpServer.h"
 

@@ -51,20 +51,25 @@ QSize SkinPicture::boxPixels() const {
     return (QSizeF(size()) * devicePixelRatioF()).toSize();
 }
 
-DecodedPicture SkinPicture::decodeForBox(const QByteArray& bytes) {
-    m_decodedFor = boxPixels();
-    DecodedPicture decoded = PictureDecoder::decode(bytes, m_decodedFor, m_mode);
+DecodedPicture SkinPicture::decodeForBox(const QByteArray& bytes) const {
+    DecodedPicture decoded = PictureDecoder::decode(bytes, boxPixels(), m_mode);
     decoded.image.setDevicePixelRatio(devicePixelRatioF());
     return decoded;
 }
 
+void SkinPicture::showPicture(DecodedPicture picture) {
+    m_picture = std::move(picture);
+    m_decodedFor = boxPixels();
+    update();
+}
+
 DecodedPicture::Status SkinPicture::setPictureBytes(const QByteArray& bytes) {
     m_bytes = bytes;
-    m_picture = decodeForBox(bytes);
-    if (!m_picture.ok()) {
-        m_picture.image = QImage();
+    DecodedPicture decoded = decodeForBox(bytes);
+    if (!decoded.ok()) {
+        decoded.image = QImage();
     }
-    update();
+    showPicture(std::move(decoded));
     return m_picture.status;
 }
 
@@ -74,8 +79,7 @@ DecodedPicture::Status SkinPicture::loadPicture(const QByteArray& bytes) {
         return decoded.status;
     }
     m_bytes = bytes;
-    m_picture = std::move(decoded);
-    update();
+    showPicture(std::move(decoded));
     return m_picture.status;
 }
 
@@ -87,10 +91,11 @@ void SkinPicture::setDisplayMode(DisplayMode mode) {
 }
 
 void SkinPicture::redecode() {
-    if (!m_bytes.isEmpty()) {
-        m_picture = decodeForBox(m_bytes);
+    if (m_bytes.isEmpty()) {
+        update();
+        return;
     }
-    update();
+    showPicture(decodeForBox(m_bytes));
 }
 
 void SkinPicture::resizeEvent(QResizeEvent* event) {

@@ -47,7 +47,8 @@ protected:
 
 private:
     QSize boxPixels() const; // the box's size in device pixels
-    DecodedPicture decodeForBox(const QByteArray& bytes);
+    DecodedPicture decodeForBox(const QByteArray& bytes) const;
+    void showPicture(DecodedPicture picture); // with the box's device size it was decoded for
     void redecode();
     // Decodes again when the window now has another device pixel ratio than
     // the picture was decoded for, so the box stays sharp on every screen.
