@@ -70,20 +70,23 @@ public:
     // A loopback port that nothing listens on: bound once, then released.
     static quint16 unusedPort();
 
+    // A socket: a descriptor, or a Winsock SOCKET; -1 for none.
+    using Socket = qintptr;
+
 private:
     enum class Wait { Ready, TimedOut, Stop };
 
     void run();
-    void serve(int fd);
-    bool readRequest(int fd, Request& request);
-    bool sendAll(int fd, const char* data, qsizetype size);
-    void sendReply(int fd, const Reply& reply);
-    void waitForClientToLeave(int fd);
-    Wait waitFor(int fd, short events, int timeoutMs);
+    void serve(Socket fd);
+    bool readRequest(Socket fd, Request& request);
+    bool sendAll(Socket fd, const char* data, qsizetype size);
+    void sendReply(Socket fd, const Reply& reply);
+    void waitForClientToLeave(Socket fd);
+    Wait waitFor(Socket fd, short events, int timeoutMs);
     Reply answer(const Request& request);
 
-    int m_listenFd = -1;
-    int m_wakeFds[2] = {-1, -1};
+    Socket m_listenFd = -1;
+    Socket m_wakeFds[2] = {-1, -1}; // a connected pair: a byte on [1] wakes the threads
     quint16 m_port = 0;
     std::atomic<bool> m_stopping = false;
     mutable std::mutex m_mutex;
