@@ -8,11 +8,105 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#if defined(Q_OS_WIN)
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace pelomir {
 
 namespace {
+
+// The few file calls that differ between POSIX and Windows; errors are errno values.
+#if defined(Q_OS_WIN)
+int openNew(const QString& path) {
+    return ::_wopen(reinterpret_cast<const wchar_t*>(path.utf16()),
+                    _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+}
+
+void removeFile(const QString& path) {
+    ::_wunlink(reinterpret_cast<const wchar_t*>(path.utf16()));
+}
+
+int syncDescriptor(int fd) {
+    return ::_commit(fd);
+}
+
+int errnoFromWindows(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    default:
+        return EIO;
+    }
+}
+
+// Replaces an existing target; the move reaches the disk before it returns.
+int replaceFile(const QString& from, const QString& to) {
+    const auto wide = [](const QString& s) { return reinterpret_cast<const wchar_t*>(s.utf16()); };
+    return ::MoveFileExW(wide(from), wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : errnoFromWindows(::GetLastError());
+}
+
+// Windows keeps no permission bits to carry over, and a folder has no descriptor to sync.
+void keepPermissions(int, const QString&) {}
+void syncFolder(const QString&) {}
+#else
+int openNew(const QString& path) {
+    // 0666 lets the umask decide, as for any newly created file.
+    return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  0666);
+}
+
+void removeFile(const QString& path) {
+    ::unlink(QFile::encodeName(path).constData());
+}
+
+int syncDescriptor(int fd) {
+    return ::fsync(fd);
+}
+
+int replaceFile(const QString& from, const QString& to) {
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+               ? 0
+               : errno;
+}
+
+// Copies the permission bits of a file being replaced; best effort.
+void keepPermissions(int fd, const QString& target) {
+    struct stat old {};
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        (void)::fchmod(fd, old.st_mode & 07777);
+    }
+}
+
+// Makes the rename itself durable; the file is complete whatever happens.
+void syncFolder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+#endif
 
 enum class Stage { Create, Write, Replace };
 
@@ -42,7 +136,12 @@ QString detailFor(int err) {
 }
 
 QString reasonFor(Stage stage, int err) {
-    if (err == ENOSPC || err == EDQUOT) {
+#if defined(EDQUOT)
+    if (err == EDQUOT) {
+        return QStringLiteral("磁盘空间不足");
+    }
+#endif
+    if (err == ENOSPC) {
         return QStringLiteral("磁盘空间不足");
     }
     QString head;
@@ -79,7 +178,7 @@ public:
             ::close(m_fd);
         }
         if (!m_path.isEmpty()) {
-            ::unlink(m_path.constData());
+            removeFile(m_path);
         }
     }
 
@@ -89,9 +188,8 @@ public:
             const QString name =
                 QStringLiteral(".pelomir-%1.tmp")
                     .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-            const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
-            // 0666 lets the umask decide, as for any newly created file.
-            m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const QString path = QDir(folder).filePath(name);
+            m_fd = openNew(path);
             if (m_fd >= 0) {
                 m_path = path;
                 return 0;
@@ -104,11 +202,11 @@ public:
     }
 
     int fd() const { return m_fd; }
-    const QByteArray& path() const { return m_path; }
+    const QString& path() const { return m_path; }
 
     // Returns 0 or an errno value; the descriptor is gone either way.
     int flushAndClose() {
-        int err = ::fsync(m_fd) == 0 ? 0 : errno;
+        int err = syncDescriptor(m_fd) == 0 ? 0 : errno;
         if (::close(m_fd) != 0 && err == 0) {
             err = errno;
         }
@@ -120,7 +218,7 @@ public:
 
 private:
     int m_fd = -1;
-    QByteArray m_path;
+    QString m_path;
 };
 
 qint64 writeToDescriptor(int fd, const char* data, qint64 size) {
@@ -148,24 +246,6 @@ bool writeAll(const SafeFileWriter::WriteHook& sink, const QByteArray& data, int
     return true;
 }
 
-// Copies the permission bits of a file being replaced; best effort.
-void keepPermissions(int fd, const QByteArray& target) {
-    struct stat old {};
-    if (::stat(target.constData(), &old) == 0) {
-        (void)::fchmod(fd, old.st_mode & 07777);
-    }
-}
-
-// Makes the rename itself durable; the file is complete whatever happens.
-void syncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // A link to an existing file is followed, so the file itself is replaced.
 QString resolveTarget(const QString& path) {
     const QFileInfo info(path);
@@ -186,13 +266,12 @@ WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) 
         return failure(QStringLiteral("目标是一个文件夹"));
     }
     const QString folder = QFileInfo(target).absolutePath();
-    const QByteArray targetName = QFile::encodeName(target);
 
     TempFile temp;
     if (const int err = temp.create(folder); err != 0) {
         return failure(reasonFor(Stage::Create, err));
     }
-    keepPermissions(temp.fd(), targetName);
+    keepPermissions(temp.fd(), target);
 
     const int fd = temp.fd();
     const WriteHook sink =
@@ -205,8 +284,8 @@ WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) 
     if (const int syncErr = temp.flushAndClose(); syncErr != 0) {
         return failure(reasonFor(Stage::Write, syncErr));
     }
-    if (::rename(temp.path().constData(), targetName.constData()) != 0) {
-        return failure(reasonFor(Stage::Replace, errno));
+    if (const int moveErr = replaceFile(temp.path(), target); moveErr != 0) {
+        return failure(reasonFor(Stage::Replace, moveErr));
     }
     temp.release();
     syncFolder(folder);
