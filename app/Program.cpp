@@ -7,15 +7,35 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 
 namespace pelomir {
+
+namespace {
+
+// Qt's own texts (message box buttons, the file dialog) in Chinese, as the program's are.
+void installQtTexts(QTranslator& translator) {
+    if (translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&translator);
+    }
+}
+
+} // namespace
 
 int runProgram(int& argc, char** argv, const std::function<void(MainWindow&)>& onLoaded) {
     if (!RunTime::displayAvailable()) {
         std::fputs(RunTime::errorText(QStringLiteral("载入启动窗口失败")).toUtf8(), stderr);
         return -1;
     }
+#if defined(Q_OS_WIN)
+    // Qt keeps a stack per thread for PCRE2's compiled patterns; in the MinGW build freeing
+    // it when a worker thread ends crashes (seen under Wine). Interpreted patterns do here.
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
     FontWarmUp fonts; // overlaps the run time's start
     RunTime::guardStartup(true);
     QApplication app(argc, argv);
@@ -26,6 +46,8 @@ int runProgram(int& argc, char** argv, const std::function<void(MainWindow&)>& o
     QGuiApplication::setDesktopFileName(QStringLiteral("example.pelomir.pelomir"));
     // A steady caret: a blinking one wakes the program twice a second while idle.
     QApplication::setCursorFlashTime(0);
+    QTranslator qtTexts;
+    installQtTexts(qtTexts);
     QDir::setCurrent(RunTime::programRunDirectory());
     if (!descriptionReadable()) {
         RunTime::fail(QStringLiteral("载入窗口模板数据段出错!"));

@@ -114,8 +114,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libcurl4 (>= 7.85), qt6-image-formats-plugins, fonts-wqy-microhei | fonts-noto-cjk")
 # X11 support is part of libqt6gui6; Wayland sessions run it through
-# XWayland without the Wayland plugin.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+# XWayland without the Wayland plugin. Qt's Chinese texts come with its translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

@@ -1,6 +1,6 @@
 ; The Pelomir installer, for one user or for all users of the machine.
 ;   makensis -DVERSION=<x.y.z> -DSTAGE=<staged folder> -DLICENSE=<LICENSE> -DICON=<ico> -DOUTFILE=<exe> pelomir.nsi
-Unicode true
+Target amd64-unicode ; the program is 64-bit too; no 32-bit Windows to serve
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

@@ -212,6 +212,10 @@ private Q_SLOTS:
         QFETCH(HttpOutcome, outcome);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        if (reply.ending == Reply::Ending::Reset && reply.bytes.size() > 0 &&
+            !LoopbackHttpServer::resetsConnections()) {
+            QSKIP("this system ends a reset connection in order");
+        }
 
         const HttpResult result = fetch(reply);
         QCOMPARE(result.outcome, outcome);

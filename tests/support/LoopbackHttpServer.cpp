@@ -223,6 +223,15 @@ quint16 LoopbackHttpServer::unusedPort() {
     return port;
 }
 
+bool LoopbackHttpServer::resetsConnections() {
+#if defined(Q_OS_WIN)
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return !(ntdll && ::GetProcAddress(ntdll, "wine_get_version"));
+#else
+    return true;
+#endif
+}
+
 void LoopbackHttpServer::run() {
     std::vector<std::thread> connections;
     while (waitFor(m_listenFd, POLLIN, -1) == Wait::Ready) {

@@ -69,6 +69,9 @@ public:
 
     // A loopback port that nothing listens on: bound once, then released.
     static quint16 unusedPort();
+    // Whether Ending::Reset reaches the client as a reset. Wine closes such a socket
+    // in order, so there a reset looks like an ordinary end.
+    static bool resetsConnections();
 
     // A socket: a descriptor, or a Winsock SOCKET; -1 for none.
     using Socket = qintptr;
