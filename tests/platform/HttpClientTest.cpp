@@ -11,9 +11,10 @@
 namespace pelomir {
 
 char* toString(HttpOutcome outcome) {
-    static const char* const names[] = {"Ok",       "InvalidUrl",  "CannotReach",
-                                        "TimedOut", "ErrorStatus", "CutOff",
-                                        "TooLarge", "BadRedirect", "TooManyRedirects"};
+    static const char* const names[] = {"Ok",        "InvalidUrl",  "CannotReach",
+                                        "TimedOut",  "ErrorStatus", "CutOff",
+                                        "TooLarge",  "BadRedirect", "TooManyRedirects",
+                                        "Cancelled", "ProxyLogin",  "BadCertificate"};
     return qstrdup(names[int(outcome)]);
 }
 
