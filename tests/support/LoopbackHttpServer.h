@@ -70,6 +70,24 @@ public:
     // A loopback port that nothing listens on: bound once, then released.
     static quint16 unusedPort();
 
+    // A loopback port where a connection never gets through, as with a host that drops
+    // packets: its listening queue is kept full, so a client's connection attempt waits.
+    class StalledPort {
+    public:
+        StalledPort();
+        ~StalledPort();
+        StalledPort(const StalledPort&) = delete;
+        StalledPort& operator=(const StalledPort&) = delete;
+
+        quint16 port() const { return m_port; }
+        QByteArray url() const;
+
+    private:
+        int m_listenFd = -1;
+        int m_fillerFd = -1;
+        quint16 m_port = 0;
+    };
+
 private:
     enum class Wait { Ready, TimedOut, Stop };
 
