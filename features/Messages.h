@@ -23,8 +23,8 @@ inline const QString DownloadBusyCaption = QStringLiteral("正在获取头像…
 // A network's sign-in page or another web page came back instead of the avatar.
 inline const QString WebPageInstead =
     QStringLiteral("服务器返回的是一个网页，而不是头像图片。\n\n"
-                   "所在的网络可能需要先登录（比如酒店、机场、公司的无线网络）："
-                   "请在浏览器里打开任意网页登录后再试。");
+                   "所在的网络可能需要先登录（比如酒店、机场、公司的无线网络）。"
+                   "请在浏览器里打开任意网页，登录后再试。");
 // Why a download gave no avatar: from the HTTP outcome.
 QString downloadFailed(const HttpResult& result);
 // Why the downloaded bytes are no avatar.

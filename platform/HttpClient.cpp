@@ -185,6 +185,7 @@ HttpOutcome outcomeOf(CURLcode code, const Transfer& transfer, bool answered, lo
     case CURLE_TOO_MANY_REDIRECTS:
         return HttpOutcome::TooManyRedirects;
     case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE: // nothing to verify against
         return HttpOutcome::BadCertificate;
     case CURLE_URL_MALFORMAT: // the initial URL was checked, so a Location was bad
         return HttpOutcome::BadRedirect;

@@ -47,8 +47,10 @@ struct Fixture {
 
     Fixture() {
         qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(server.port()));
-        qunsetenv("no_proxy");
-        qunsetenv("NO_PROXY");
+        for (const char* name :
+             {"no_proxy", "NO_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+            qunsetenv(name); // an https hop goes straight to the loopback TLS port
+        }
         HttpOptions options;
         options.totalTimeoutMs = 1500;
         main->downloadHandler().setOptions(options);
@@ -291,12 +293,15 @@ private Q_SLOTS:
         QTest::newRow("page as image/png") << 12 << QStringList{webPage};
         QTest::newRow("511 network login") << 13 << QStringList{"HTTP 511", "登录"};
         QTest::newRow("proxy wants a login") << 14 << QStringList{"代理", "登录", "407"};
+        QTest::newRow("redirect to https, untrusted certificate")
+            << 15 << QStringList{"HTTPS", "证书无法验证"};
     }
     void failureKeepsThePictureAndSaysWhy() {
         QFETCH(int, script);
         QFETCH(QStringList, says);
         Fixture f;
-        f.server.setHandler([script](const LoopbackHttpServer::Request& r) {
+        const LoopbackHttpServer::UntrustedTlsPort tls;
+        f.server.setHandler([script, &tls](const LoopbackHttpServer::Request& r) {
             const QByteArray html = "Content-Type: text/html; charset=utf-8\r\n";
             const QByteArray page = "\r\n  <!DOCTYPE HTML><html><title>Wi-Fi</title></html>";
             switch (script) {
@@ -333,6 +338,8 @@ private Q_SLOTS:
                 return Reply::http(200, page, "Content-Type: image/png\r\n");
             case 13:
                 return Reply::http(511, page, html);
+            case 15:
+                return Reply::http(302, {}, "Location: " + tls.url("/avatar") + "\r\n");
             default:
                 return Reply::http(407, "<html>login</html>",
                                    "Proxy-Authenticate: Basic realm=\"office\"\r\n" + html);

@@ -448,6 +448,23 @@ private Q_SLOTS:
         QVERIFY(server.requests().isEmpty());
     }
 
+    void untrustedCertificateIsNamed_data() {
+        QTest::addColumn<bool>("redirected");
+        QTest::newRow("https URL") << false;
+        QTest::newRow("redirect to https") << true;
+    }
+
+    void untrustedCertificateIsNamed() {
+        QFETCH(bool, redirected);
+        const Server::UntrustedTlsPort tls;
+        Server server([&](const Server::Request&) { return redirectTo(tls.url("/avatar")); });
+        const HttpResult result =
+            HttpClient(testOptions()).get(redirected ? server.url("/a") : tls.url("/a"));
+        QCOMPARE(result.outcome, HttpOutcome::BadCertificate);
+        QVERIFY2(result.detail.contains("certificate"), qPrintable(result.detail));
+        QCOMPARE(tls.connections(), 1);
+    }
+
     void runsOnWorkerThreads() {
         Server server(
             [](const Server::Request& request) { return Reply::http(200, request.target); });
