@@ -115,7 +115,7 @@ void DownloadHandler::setBusy(bool busy) {
     if (busy) {
         m_caption = button->text();
         button->setText(messages::DownloadBusyCaption);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::setOverrideCursor(Qt::BusyCursor); // Esc and 关闭 still work
         qApp->installEventFilter(this);
     } else {
         button->setText(m_caption);
@@ -145,18 +145,20 @@ bool DownloadHandler::holdsBack(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut: // sent to a shortcut object, owned by a widget
     case QEvent::InputMethod:
+    case QEvent::ContextMenu:
     case QEvent::Wheel:
     case QEvent::Drop:
         break;
     default:
         return false;
     }
-    if (!watched->isWidgetType()) {
+    QObject* owner = watched->isWidgetType() ? watched : watched->parent();
+    if (!owner || !owner->isWidgetType()) {
         return false;
     }
-    auto* widget = static_cast<QWidget*>(watched);
+    auto* widget = static_cast<QWidget*>(owner);
     if (widget->window() != m_runTime.window()) {
         return false;
     }
