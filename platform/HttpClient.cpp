@@ -291,8 +291,13 @@ HttpResult perform(const QByteArray& url, const HttpOptions& options) {
     const bool answered = transfer.requests > 0 && transfer.answers >= transfer.requests;
     result.outcome = outcomeOf(code, transfer, answered, status, tunnelStatus);
     result.contentType = contentType ? QByteArray(contentType) : QByteArray();
-    // A hop that could not be reached leaves the status of the hop before it behind.
-    result.status = result.outcome == HttpOutcome::CannotReach ? 0 : int(status);
+    // A hop that could not be reached leaves the status of the hop before it behind, and so
+    // does a tunnel that the proxy refused.
+    if (result.outcome == HttpOutcome::CannotReach)
+        status = 0;
+    else if (result.outcome == HttpOutcome::ProxyLogin)
+        status = 407;
+    result.status = int(status);
     result.body = std::move(transfer.body);
     result.detail = detailOf(code, errorText, result.outcome, status, options.maxBodyBytes);
     return result;
