@@ -6,12 +6,16 @@
 #include "platform/skin/SkinControl.h"
 #include "platform/skin/SkinWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 
@@ -149,6 +153,35 @@ int RunTime::messageBox(const QString& text, unsigned flags, const QString& titl
     default:
         return mb::ResultOk;
     }
+}
+
+int RunTime::choiceBox(const QString& text, const QString& title,
+                       const QStringList& buttons) const {
+    QMessageBox box(m_window);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setIcon(QMessageBox::NoIcon);
+    QList<QAbstractButton*> added;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const bool last = i + 1 == buttons.size();
+        added.append(
+            box.addButton(buttons[i], last ? QMessageBox::AcceptRole : QMessageBox::ActionRole));
+    }
+    if (!added.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.last()));
+        box.setEscapeButton(added.last());
+    }
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    const qsizetype pressed = added.indexOf(box.clickedButton());
+    return int(pressed < 0 ? added.size() - 1 : pressed);
+}
+
+bool RunTime::openFolder(const QString& folder) const {
+    if (m_folderOpener) {
+        return m_folderOpener(folder);
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 bool RunTime::fileDialogOpen(const QString& dialogName) {
