@@ -35,10 +35,11 @@ QString savedTo(const QString& directory, const QString& fileName) {
     return QStringLiteral("已保存到：") + directory + QStringLiteral("下\n") + fileName;
 }
 
-QString savedInstead(const QString& directory, const QString& fileName, const QString& why) {
+QString savedInstead(const QString& directory, const QString& fileName, const QString& runDirectory,
+                     const QString& why) {
     return savedTo(directory, fileName) +
-           QStringLiteral("\n\n程序所在的文件夹无法保存（%1），所以改存到了“图片”文件夹。")
-               .arg(why);
+           QStringLiteral("\n\n没能存到程序所在的文件夹 %1，已改存到“图片”文件夹。\n原因：%2")
+               .arg(shown(runDirectory), why);
 }
 
 QString saveFailed(const QString& fileName, const QString& reason) {

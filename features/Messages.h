@@ -19,7 +19,8 @@ inline const QString OkButton = QStringLiteral("确定");
 // "已保存到：<dir>下" and the file's name on the next line.
 QString savedTo(const QString& directory, const QString& fileName);
 // Saved to the Pictures folder because the program's folder took nothing.
-QString savedInstead(const QString& directory, const QString& fileName, const QString& why);
+QString savedInstead(const QString& directory, const QString& fileName, const QString& runDirectory,
+                     const QString& why);
 QString saveFailed(const QString& fileName, const QString& reason);
 // The Pictures folder failed too, after the program's folder.
 QString saveFailedTwice(const QString& fileName, const QString& reason, const QString& fallbackName,

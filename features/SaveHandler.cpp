@@ -86,7 +86,8 @@ void SaveHandler::saveInstead(const QString& fileName, const WriteOutcome& faile
     const QString fallbackName = savedFileName(folder, moment);
     const WriteOutcome outcome = m_writer.write(fallbackName, jpeg);
     if (outcome.ok) {
-        showSaved(messages::savedInstead(folder, nameOf(outcome.path), failed.reason),
+        showSaved(messages::savedInstead(folder, nameOf(outcome.path), m_runTime.runDirectory(),
+                                         failed.reason),
                   outcome.path);
         return;
     }

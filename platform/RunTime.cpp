@@ -161,11 +161,10 @@ int RunTime::choiceBox(const QString& text, const QString& title,
     box.setWindowTitle(title);
     box.setText(text);
     box.setIcon(QMessageBox::NoIcon);
+    // One role for all keeps them in the order given on every desktop.
     QList<QAbstractButton*> added;
-    for (qsizetype i = 0; i < buttons.size(); ++i) {
-        const bool last = i + 1 == buttons.size();
-        added.append(
-            box.addButton(buttons[i], last ? QMessageBox::AcceptRole : QMessageBox::ActionRole));
+    for (const QString& button : buttons) {
+        added.append(box.addButton(button, QMessageBox::AcceptRole));
     }
     if (!added.isEmpty()) {
         box.setDefaultButton(qobject_cast<QPushButton*>(added.last()));

@@ -207,9 +207,10 @@ private Q_SLOTS:
         const test::SeenMessage seen = f.save();
         QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
         QCOMPARE(seen.text, "已保存到：" + QDir::toNativeSeparators(f.pictures.path()) + "下\n" +
-                                kName +
-                                "\n\n程序所在的文件夹无法保存（无法创建文件（路径中有一项不是"
-                                "文件夹）），所以改存到了“图片”文件夹。");
+                                kName + "\n\n没能存到程序所在的文件夹 " +
+                                QDir::toNativeSeparators(f.dir.filePath("blocker/app")) +
+                                "，已改存到“图片”文件夹。\n原因：无法创建文件（路径中有一项不是"
+                                "文件夹）");
         QVERIFY(QFile::exists(f.pictures.filePath(kName)));
 
         // Neither writable: an error naming both files, and no file anywhere.

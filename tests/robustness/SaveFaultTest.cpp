@@ -147,7 +147,8 @@ void SaveFaultTest::fullDisk() {
         QCOMPARE(entries(pictures), QStringList{QStringLiteral("filler")});
     } else {
         QCOMPARE(seen.title, messages::SaveTitle);
-        QCOMPARE(seen.text, messages::savedInstead(shownFolder(pictures), kName, full));
+        QCOMPARE(seen.text,
+                 messages::savedInstead(shownFolder(pictures), kName, shownFolder(disk), full));
         QCOMPARE(entries(pictures), QStringList{kName});
     }
 
@@ -187,8 +188,8 @@ void SaveFaultTest::readOnlyDisk() {
     const QString readOnly = QStringLiteral("无法创建文件（磁盘是只读的）");
     if (picturesWritable) {
         QCOMPARE(seen.title, messages::SaveTitle);
-        QCOMPARE(seen.text,
-                 messages::savedInstead(shownFolder(f.pictures.path()), kName, readOnly));
+        QCOMPARE(seen.text, messages::savedInstead(shownFolder(f.pictures.path()), kName,
+                                                   shownFolder(app), readOnly));
         QCOMPARE(entries(f.pictures.path()), QStringList{kName});
         return;
     }
