@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,7 +154,8 @@ void TempFile::removeStale(const QString& folder, qint64 cutoff) {
     }
     const uid_t me = ::geteuid();
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isOurName(QFile::decodeName(entry->d_name))) {
+        if (std::strncmp(entry->d_name, ".pelomir-", 9) != 0 ||
+            !isOurName(QFile::decodeName(entry->d_name))) {
             continue;
         }
         struct stat st {};
