@@ -232,6 +232,30 @@ bool LoopbackHttpServer::resetsConnections() {
 #endif
 }
 
+LoopbackHttpServer::StalledPort::StalledPort() {
+    m_listenFd = bindEphemeral(m_port);
+    // A backlog of 0 queues one connection, the filler's; the kernel drops the handshakes
+    // of those that follow for as long as nobody accepts.
+    m_fillerFd = openSocket();
+    const sockaddr_in address = loopbackAddress(m_port);
+    if (::listen(m_listenFd, 0) != 0 || m_fillerFd < 0 ||
+        ::connect(m_fillerFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        closeSocket(m_listenFd);
+        if (m_fillerFd >= 0)
+            closeSocket(m_fillerFd);
+        throw std::runtime_error("cannot set up a stalled loopback port");
+    }
+}
+
+LoopbackHttpServer::StalledPort::~StalledPort() {
+    closeSocket(m_fillerFd);
+    closeSocket(m_listenFd);
+}
+
+QByteArray LoopbackHttpServer::StalledPort::url() const {
+    return "http://127.0.0.1:" + QByteArray::number(m_port);
+}
+
 void LoopbackHttpServer::run() {
     std::vector<std::thread> connections;
     while (waitFor(m_listenFd, POLLIN, -1) == Wait::Ready) {
