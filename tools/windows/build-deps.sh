@@ -3,7 +3,8 @@
 # packages, each into its own cached prefix:
 #   ${PELOMIR_WIN_CACHE:-~/.cache/pelomir-windows}/<package>-<key>
 # The key covers the package's source version, the compiler, the toolchain file
-# and the build steps below, so a second run only checks and prints the prefixes.
+# and the build steps below (and the prefixes built before it), so a second run only
+# checks and prints the prefixes.
 # Prints the prefixes, one a line, on stdout; the build logs go to stderr.
 #   tools/windows/build-deps.sh [-j N]
 set -euo pipefail
@@ -34,8 +35,9 @@ unpack_source() { # package version
     local dir="$cache/src/$1-$2"
     if [ ! -f "$dir/.unpacked" ]; then
         rm -rf "$dir" "$dir.dl" && mkdir -p "$dir.dl"
-        (cd "$dir.dl" && apt-get source --download-only "$1=$2" >&2) || { rm -rf "$dir.dl"; return 1; }
-        dpkg-source --no-check -x "$dir.dl"/*.dsc "$dir" >&2
+        (cd "$dir.dl" && apt-get source -qq --download-only "$1=$2" >&2 2>/dev/null) ||
+            { rm -rf "$dir.dl"; return 1; }
+        dpkg-source --no-check -x "$dir.dl"/*.dsc "$dir" >&2 || return 1
         rm -rf "$dir.dl" && touch "$dir/.unpacked"
     fi
     echo "$dir"
@@ -45,22 +47,22 @@ unpack_source() { # package version
 # Runs with the prefixes built before it on CMAKE_PREFIX_PATH.
 deps_path=()
 component() { # name source-package
-    local name="$1" pkg="$2" versions version out="" src=""
+    local name="$1" pkg="$2" versions version out="" src
     versions="$(source_versions "$pkg")"
     [ -n "$versions" ] || { log "no source package $pkg (is deb-src configured?)"; exit 1; }
+    # The newest version, cached or fetched; an older one only when a mirror lags behind
+    # its index and the newest cannot be fetched.
     for version in $versions; do
-        [ -f "$cache/$name-$(prefix_key "$name" "$version")/.complete" ] &&
-            out="$cache/$name-$(prefix_key "$name" "$version")" && break
-    done
-    if [ -z "$out" ]; then
-        # A mirror may lag behind its index: the newest version that downloads.
-        for version in $versions; do
-            src="$(unpack_source "$pkg" "$version")" && break
-        done
-        [ -n "$src" ] || { log "cannot fetch the source of $pkg"; exit 1; }
         out="$cache/$name-$(prefix_key "$name" "$version")"
-        build_into "$name" "$version" "$src" "$out"
-    fi
+        [ -f "$out/.complete" ] && break
+        if src="$(unpack_source "$pkg" "$version")"; then
+            build_into "$name" "$version" "$src" "$out"
+            break
+        fi
+        log "$pkg $version cannot be fetched; trying an older version"
+        out=""
+    done
+    [ -n "$out" ] || { log "cannot fetch the source of $pkg"; exit 1; }
     deps_path+=("$out")
     echo "$out"
 }
