@@ -2,6 +2,9 @@
 
 #include "features/ControlNames.h"
 #include "features/Messages.h"
+#include "features/PictureIntake.h"
+#include "platform/BoundedFileReader.h"
+#include "platform/PictureSignature.h"
 #include "platform/PropertyIds.h"
 #include "platform/RunTime.h"
 #include "platform/skin/SkinPicture.h"
@@ -11,10 +14,6 @@
 namespace pelomir {
 
 namespace {
-
-// Larger files are refused before reading: no picture the boxes can decode
-// safely comes near this.
-constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
 
 void tell(RunTime& runTime, const QString& text) {
     runTime.messageBox(text, mb::IconWarning, messages::ImportFailedTitle);
@@ -42,16 +41,28 @@ bool loadPictureFile(RunTime& runTime, const QString& boxName, const QString& pa
         tell(runTime, messages::fileNotShown(path, DecodedPicture::Status::NotAPicture));
         return false;
     }
-    if (info.size() > kMaxFileBytes) {
+    // The first bytes must name a picture format before the rest is read.
+    using Outcome = BoundedFileReader::Outcome;
+    const BoundedFileReader::Result read =
+        BoundedFileReader::read(path, kMaxPictureBytes, PictureSignature::kHeadBytes,
+                                [](QByteArrayView head) { return isPictureHead(head); });
+    switch (read.outcome) {
+    case Outcome::Ok:
+        break;
+    case Outcome::Unreadable:
+        tell(runTime, messages::fileUnreadable(path));
+        return false;
+    case Outcome::Empty:
+        tell(runTime, messages::fileEmpty(path));
+        return false;
+    case Outcome::Refused:
+        tell(runTime, messages::fileNotShown(path, DecodedPicture::Status::NotAPicture));
+        return false;
+    case Outcome::TooLarge:
         tell(runTime, messages::fileNotShown(path, DecodedPicture::Status::TooLarge));
         return false;
     }
-    const QByteArray bytes = RunTime::readFile(path);
-    if (bytes.isEmpty()) {
-        const bool empty = info.isFile() && info.size() == 0;
-        tell(runTime, empty ? messages::fileEmpty(path) : messages::fileUnreadable(path));
-        return false;
-    }
+    const QByteArray& bytes = read.bytes;
     auto* box = runTime.control<SkinPicture>(boxName);
     const DecodedPicture::Status status = box->loadPicture(bytes);
     if (status != DecodedPicture::Status::Ok) {

@@ -4,10 +4,15 @@
 #include "features/ImportHandler.h"
 #include "features/Messages.h"
 #include "features/PictureSource.h"
+#include "platform/PictureSignature.h"
 #include "platform/RunTime.h"
 #include "platform/skin/SkinPicture.h"
 
 namespace pelomir {
+
+bool isPictureHead(QByteArrayView head) {
+    return PictureSignature::of(head) != PictureFormat::None;
+}
 
 QString pictureBoxFor(const SkinControl* front) {
     return front && front->name() == names::IconBox ? names::IconBox : names::AvatarBox;
@@ -16,14 +21,20 @@ QString pictureBoxFor(const SkinControl* front) {
 bool takePicture(RunTime& runTime, const QString& boxName, const PictureSource& source) {
     switch (source.kind) {
     case PictureSource::Kind::None:
+    case PictureSource::Kind::NoAnswer:
         return false;
     case PictureSource::Kind::File:
         return loadPictureFile(runTime, boxName, source.path);
     case PictureSource::Kind::Data:
         break;
     }
+    // Data that names no picture format is no picture, however large.
     auto* box = runTime.control<SkinPicture>(boxName);
-    const DecodedPicture::Status status = box->loadPicture(source.bytes);
+    DecodedPicture::Status status = DecodedPicture::Status::NotAPicture;
+    if (isPictureHead(source.bytes)) {
+        const bool tooLarge = source.cutOff || source.bytes.size() > kMaxPictureBytes;
+        status = tooLarge ? DecodedPicture::Status::TooLarge : box->loadPicture(source.bytes);
+    }
     if (status != DecodedPicture::Status::Ok) {
         runTime.messageBox(messages::dataNotShown(status), mb::IconWarning,
                            messages::ImportFailedTitle);
