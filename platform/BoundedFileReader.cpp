@@ -7,6 +7,7 @@ namespace pelomir {
 
 namespace {
 
+constexpr qint64 kFirstChunkBytes = 64 * 1024;
 constexpr qint64 kChunkBytes = 1024 * 1024;
 
 using Outcome = BoundedFileReader::Outcome;
@@ -41,15 +42,17 @@ BoundedFileReader::Result BoundedFileReader::read(const QString& path, qint64 ma
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return result;
     }
+    // Whole blocks: some files of the kernel's refuse reads of odd sizes.
     QByteArray bytes;
-    if (!readMore(file, bytes, std::max(headBytes, 1))) {
+    if (!readMore(file, bytes, kFirstChunkBytes)) {
         return result;
     }
     if (bytes.isEmpty()) {
         result.outcome = Outcome::Empty;
         return result;
     }
-    if (headCheck && !headCheck(bytes)) {
+    if (headCheck && !headCheck(QByteArrayView(bytes).first(
+                         std::min<qsizetype>(bytes.size(), std::max(headBytes, 0))))) {
         result.outcome = Outcome::Refused;
         return result;
     }
@@ -59,18 +62,19 @@ BoundedFileReader::Result BoundedFileReader::read(const QString& path, qint64 ma
         return result;
     }
     bytes.reserve(std::min(file.size(), maxBytes) + 1);
-    while (bytes.size() <= maxBytes) {
-        const qint64 before = bytes.size();
-        if (!readMore(file, bytes, std::min(kChunkBytes, maxBytes + 1 - before))) {
-            return result;
-        }
-        if (bytes.size() == before) {
-            result.outcome = Outcome::Ok;
-            result.bytes = std::move(bytes);
+    qint64 before = 0;
+    while (bytes.size() <= maxBytes && bytes.size() > before) {
+        before = bytes.size();
+        if (!readMore(file, bytes, kChunkBytes)) {
             return result;
         }
     }
-    result.outcome = Outcome::TooLarge;
+    if (bytes.size() > maxBytes) {
+        result.outcome = Outcome::TooLarge;
+        return result;
+    }
+    result.outcome = Outcome::Ok;
+    result.bytes = std::move(bytes);
     return result;
 }
 

@@ -23,7 +23,7 @@ public:
         QByteArray bytes; // the whole file when Ok
     };
     // Sees the file's first headBytes (fewer when the file is shorter)
-    // before the rest is read; false refuses the file.
+    // before more than its first block is read; false refuses the file.
     using HeadCheck = std::function<bool(QByteArrayView head)>;
 
     static Result read(const QString& path, qint64 maxBytes, int headBytes = 0,
