@@ -21,7 +21,9 @@ enum class Offer {
     TextFile,
     BrokenData,
     Text,
-    RemoteUrl
+    RemoteUrl,
+    GreenFileAndItsPath, // as file managers copy a file
+    TextFileAndItsPath
 };
 enum class Outcome { Taken, Refused, FileNotShown, DataNotShown };
 
@@ -59,6 +61,14 @@ QMimeData* offer(Offer kind, const QString& greenFile) {
         break;
     case Offer::RemoteUrl:
         data->setUrls({QUrl("https://example.com/cat.png")});
+        break;
+    case Offer::GreenFileAndItsPath:
+        data->setUrls({QUrl::fromLocalFile(greenFile)});
+        data->setText(greenFile);
+        break;
+    case Offer::TextFileAndItsPath:
+        data->setUrls({QUrl::fromLocalFile(test::fixturePath("notes.txt"))});
+        data->setText(test::fixturePath("notes.txt"));
         break;
     }
     return data;
@@ -215,6 +225,50 @@ private Q_SLOTS:
         f.expect(outcome, box, seen);
         if (outcome == Outcome::Refused) {
             QCOMPARE(f.hint->text(), messages::ClipboardHasNoPicture);
+        }
+    }
+
+    // Right after start the number box has the keys. Ctrl+V there takes a copied
+    // picture or picture file into the avatar box when the clipboard holds no other
+    // text; any other text is the number box's to paste.
+    void pasteWhileTheNumberBoxHasTheKeys_data() {
+        QTest::addColumn<Offer>("kind");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("typed"); // what the number box then holds
+        QTest::newRow("picture data") << Offer::GreenJpegData << Outcome::Taken << QString();
+        QTest::newRow("picture object") << Offer::GreenImageObject << Outcome::Taken << QString();
+        QTest::newRow("picture file") << Offer::GreenFile << Outcome::Taken << QString();
+        QTest::newRow("picture file with its path as text")
+            << Offer::GreenFileAndItsPath << Outcome::Taken << QString();
+        QTest::newRow("broken picture data")
+            << Offer::BrokenData << Outcome::DataNotShown << QString();
+        QTest::newRow("text") << Offer::Text << Outcome::Refused << QString("12345");
+        QTest::newRow("picture data with text")
+            << Offer::GreenPngData << Outcome::Refused << QString("green");
+        QTest::newRow("text file with its path as text")
+            << Offer::TextFileAndItsPath << Outcome::Refused << test::fixturePath("notes.txt");
+        QTest::newRow("address of a picture elsewhere")
+            << Offer::RemoteUrl << Outcome::Refused << QString("https://example.com/cat.png");
+    }
+    void pasteWhileTheNumberBoxHasTheKeys() {
+        QFETCH(Offer, kind);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, typed);
+        Fixture f;
+        QVERIFY(f.ready);
+        QVERIFY(f.number->hasFocus());
+        f.setClipboard(offer(kind, f.greenFile));
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen);
+        f.key(Qt::Key_V, Qt::ControlModifier);
+        QTest::qWait(20);
+        f.expect(outcome, outcome == Outcome::Taken ? QString(names::AvatarBox) : QString(), seen);
+        QCOMPARE(f.number->text(), typed);
+        QCOMPARE(f.hint->text(), f.ownHint);
+        if (outcome == Outcome::Taken) { // one step to take back, as any paste
+            f.focusPictures();
+            f.key(Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(!isGreen(test::shownColour(f.avatar)));
         }
     }
 
