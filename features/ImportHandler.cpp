@@ -19,6 +19,22 @@ void tell(RunTime& runTime, const QString& text) {
     runTime.messageBox(text, mb::IconWarning, messages::ImportFailedTitle);
 }
 
+QString readFailure(const QString& path, BoundedFileReader::Outcome outcome) {
+    using Outcome = BoundedFileReader::Outcome;
+    switch (outcome) {
+    case Outcome::Ok:
+    case Outcome::Unreadable:
+        break;
+    case Outcome::Empty:
+        return messages::fileEmpty(path);
+    case Outcome::Refused:
+        return messages::fileNotShown(path, DecodedPicture::Status::NotAPicture);
+    case Outcome::TooLarge:
+        return messages::fileNotShown(path, DecodedPicture::Status::TooLarge);
+    }
+    return messages::fileUnreadable(path);
+}
+
 } // namespace
 
 void importPicture(RunTime& runTime, const QString& boxName) {
@@ -42,24 +58,11 @@ bool loadPictureFile(RunTime& runTime, const QString& boxName, const QString& pa
         return false;
     }
     // The first bytes must name a picture format before the rest is read.
-    using Outcome = BoundedFileReader::Outcome;
     const BoundedFileReader::Result read =
         BoundedFileReader::read(path, kMaxPictureBytes, PictureSignature::kHeadBytes,
                                 [](QByteArrayView head) { return isPictureHead(head); });
-    switch (read.outcome) {
-    case Outcome::Ok:
-        break;
-    case Outcome::Unreadable:
-        tell(runTime, messages::fileUnreadable(path));
-        return false;
-    case Outcome::Empty:
-        tell(runTime, messages::fileEmpty(path));
-        return false;
-    case Outcome::Refused:
-        tell(runTime, messages::fileNotShown(path, DecodedPicture::Status::NotAPicture));
-        return false;
-    case Outcome::TooLarge:
-        tell(runTime, messages::fileNotShown(path, DecodedPicture::Status::TooLarge));
+    if (read.outcome != BoundedFileReader::Outcome::Ok) {
+        tell(runTime, readFailure(path, read.outcome));
         return false;
     }
     const QByteArray& bytes = read.bytes;
