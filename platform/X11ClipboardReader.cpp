@@ -92,17 +92,20 @@ bool X11ClipboardReader::connected() {
     m_targets = atom("TARGETS");
     m_incr = atom("INCR");
     m_property = atom("PELOMIR_CLIPBOARD");
-    return m_clipboard && m_targets && m_incr && m_property;
+    if (!m_clipboard || !m_targets || !m_incr || !m_property) {
+        disconnect();
+        return false;
+    }
+    return true;
 }
 
 // After an owner failed to answer, its answer may still come: a new
-// connection never mistakes it for the next one.
+// connection never mistakes it for the next one. Atoms stay valid on it.
 void X11ClipboardReader::disconnect() {
     if (m_connection) {
         xcb_disconnect(m_connection);
     }
     m_connection = nullptr;
-    m_offered.clear();
 }
 
 X11ClipboardReader::Atom X11ClipboardReader::atom(const char* name) {
@@ -114,10 +117,11 @@ X11ClipboardReader::Atom X11ClipboardReader::atom(const char* name) {
 }
 
 ClipboardReader::Formats X11ClipboardReader::formats(QDeadlineTimer deadline) {
-    if (QGuiApplication::clipboard()->ownsClipboard() || !connected()) {
+    m_offered.clear();
+    m_viaQt = QGuiApplication::clipboard()->ownsClipboard() || !connected();
+    if (m_viaQt) {
         return m_qt.formats(deadline);
     }
-    m_offered.clear();
     Formats formats;
     const std::optional<Atom> property = convert(m_targets, deadline);
     if (!property) {
@@ -168,11 +172,11 @@ QStringList X11ClipboardReader::targetNames(const QByteArray& atoms) {
 
 ClipboardReader::Data X11ClipboardReader::data(const QString& format, qint64 maxBytes,
                                                QDeadlineTimer deadline) {
-    if (QGuiApplication::clipboard()->ownsClipboard() || !m_connection) {
+    if (m_viaQt) {
         return m_qt.data(format, maxBytes, deadline);
     }
     const auto target = m_offered.constFind(format);
-    if (target == m_offered.constEnd()) {
+    if (target == m_offered.constEnd() || !connected()) {
         return {};
     }
     const std::optional<Atom> property = convert(*target, deadline);

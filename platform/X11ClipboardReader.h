@@ -13,7 +13,8 @@ namespace pelomir {
 // The clipboard on X11, read over a connection of its own: the owner is asked
 // for its formats (TARGETS) and then for each format chosen, and waiting ends
 // at the deadline, which Qt's own clipboard cannot do. While this program owns
-// the clipboard, Qt's copy of it is read instead.
+// the clipboard, Qt's copy of it is read instead. Data is read for the formats
+// that the last call of formats() found.
 class X11ClipboardReader : public ClipboardReader {
 public:
     explicit X11ClipboardReader(MimeDataReader::Source qtClipboard);
@@ -45,6 +46,7 @@ private:
     Atom m_incr = 0;
     Atom m_property = 0;
     QHash<QString, Atom> m_offered; // by the last answer to TARGETS
+    bool m_viaQt = false;           // the last formats came from Qt's own copy
 };
 
 } // namespace pelomir

@@ -8,9 +8,12 @@
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pelomir;
@@ -46,6 +49,14 @@ struct Owner {
         process.waitForFinished();
     }
 };
+
+// Asked for, as an X server without a window manager activates no window.
+std::unique_ptr<MainWindow> activeWindow() {
+    auto main = MainWindow::load(mainWindowDescription());
+    main->show();
+    main->window()->activateWindow();
+    return QTest::qWaitForWindowActive(main->window()) ? std::move(main) : nullptr;
+}
 
 } // namespace
 
@@ -102,6 +113,42 @@ private Q_SLOTS:
                  ClipboardReader::Outcome::Missing);
     }
 
+    // A picture copied here or in another program is pasted at once, in one piece or many.
+    void pastesAPicture_data() {
+        QTest::addColumn<int>("piece"); // 0: copied in this program
+        QTest::newRow("copied here") << 0;
+        QTest::newRow("another program, one piece") << 1'000'000;
+        QTest::newRow("another program, many pieces") << 100;
+    }
+    void pastesAPicture() {
+        QFETCH(int, piece);
+        auto main = activeWindow();
+        QVERIFY(main);
+        auto* avatar = main->runTime().control<SkinPicture>(names::AvatarBox);
+        test::PointerDriver(main->window()).click(avatar->geometry().center());
+        QImage green(40, 40, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("green.png");
+        QVERIFY(green.save(file));
+        std::unique_ptr<Owner> owner;
+        if (piece == 0) {
+            auto* data = new QMimeData;
+            data->setImageData(green);
+            QGuiApplication::clipboard()->setMimeData(data);
+        } else {
+            owner =
+                std::make_unique<Owner>(QStringList{"serve", "@" + file, QString::number(piece)});
+            QVERIFY(owner->ready());
+        }
+        test::SeenMessage seen; // none: the program's own copy needs no answer from outside
+        test::acceptNextMessage(&seen);
+        QTest::keyClick(main->window()->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY2(!seen.shown, qPrintable(seen.text));
+        const QColor shown = avatar->grab().toImage().pixelColor(75, 75);
+        QVERIFY2(shown.green() > 200 && shown.red() < 40, qPrintable(shown.name()));
+    }
+
     // A program that holds the clipboard and is stuck: Ctrl+V gives up after two
     // seconds with a message, wherever the keys are, and the avatar stays.
     void frozenOwnerLetsThePasteGo_data() {
@@ -111,10 +158,8 @@ private Q_SLOTS:
     }
     void frozenOwnerLetsThePasteGo() {
         QFETCH(bool, inNumberBox);
-        auto main = MainWindow::load(mainWindowDescription());
-        main->show();
-        main->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main->window()));
+        auto main = activeWindow();
+        QVERIFY(main);
         auto* avatar = main->runTime().control<SkinPicture>(names::AvatarBox);
         auto* number = main->runTime().control<SkinEdit>(names::NumberBox);
         if (!inNumberBox) {

@@ -3,11 +3,14 @@
 //   clipboard_owner serve N [PIECE] offers N bytes as image/png (a PNG signature, then a
 //                                   counting pattern) and text; data over PIECE bytes goes
 //                                   in PIECE-sized pieces (INCR)
+//   clipboard_owner serve @FILE [PIECE]  offers the file's bytes as image/png instead
 // Prints "ready" once it owns the clipboard, then runs until it is ended.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -142,7 +145,12 @@ int main(int argc, char** argv) {
             pause(); // requests pile up unanswered
         }
     }
-    server.data = pictureBytes(std::strtoul(argv[2], nullptr, 10));
+    if (argv[2][0] == '@') {
+        std::ifstream file(argv[2] + 1, std::ios::binary);
+        server.data.assign(std::istreambuf_iterator<char>(file), {});
+    } else {
+        server.data = pictureBytes(std::strtoul(argv[2], nullptr, 10));
+    }
     server.piece = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : server.data.size();
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
         const int type = event->response_type & ~0x80;
