@@ -31,12 +31,36 @@ QString statusText(int status) {
 
 } // namespace
 
-QString savedTo(const QString& directory) {
-    return QStringLiteral("以保存到：") + directory + QStringLiteral("下");
+QString savedTo(const QString& directory, const QString& fileName) {
+    return QStringLiteral("已保存到：") + directory + QStringLiteral("下\n") + fileName;
+}
+
+QString savedInstead(const QString& directory, const QString& fileName, const QString& runDirectory,
+                     const QString& why) {
+    return savedTo(directory, fileName) +
+           QStringLiteral("\n\n没能存到程序所在的文件夹 %1，已改存到“图片”文件夹。\n原因：%2")
+               .arg(shown(runDirectory), why);
 }
 
 QString saveFailed(const QString& fileName, const QString& reason) {
     return QStringLiteral("图片没有保存。\n\n文件：%1\n原因：%2").arg(shown(fileName), reason);
+}
+
+QString saveFailedTwice(const QString& fileName, const QString& reason, const QString& fallbackName,
+                        const QString& fallbackReason) {
+    return saveFailed(fileName, reason) +
+           QStringLiteral("\n\n改存到“图片”文件夹也没有成功。\n文件：%1\n原因：%2")
+               .arg(shown(fallbackName), fallbackReason);
+}
+
+QString nowhereToSave(const QString& fileName, const QString& reason) {
+    return saveFailed(fileName, reason) +
+           QStringLiteral("\n\n找不到你的主文件夹，也就没有“图片”文件夹可以改存，"
+                          "没有可以保存图片的地方。");
+}
+
+QString folderNotOpened(const QString& directory) {
+    return QStringLiteral("无法打开文件夹，请在文件管理器里自己打开：\n%1").arg(shown(directory));
 }
 
 QString invalidNumber() {

@@ -13,9 +13,21 @@ inline const QString SaveFailedTitle = QStringLiteral("Zelvor提示：保存失�
 inline const QString DownloadFailedTitle = QStringLiteral("Zelvor提示：获取头像失败");
 inline const QString ImportFailedTitle = QStringLiteral("Zelvor提示：导入失败");
 
-// "以保存到：<dir>下"
-QString savedTo(const QString& directory);
+inline const QString OpenFolderButton = QStringLiteral("打开文件夹");
+inline const QString OkButton = QStringLiteral("确定");
+
+// "已保存到：<dir>下" and the file's name on the next line.
+QString savedTo(const QString& directory, const QString& fileName);
+// Saved to the Pictures folder because the program's folder took nothing.
+QString savedInstead(const QString& directory, const QString& fileName, const QString& runDirectory,
+                     const QString& why);
 QString saveFailed(const QString& fileName, const QString& reason);
+// The Pictures folder failed too, after the program's folder.
+QString saveFailedTwice(const QString& fileName, const QString& reason, const QString& fallbackName,
+                        const QString& fallbackReason);
+// The program's folder took nothing and there is no home folder.
+QString nowhereToSave(const QString& fileName, const QString& reason);
+QString folderNotOpened(const QString& directory);
 
 QString invalidNumber();
 // Why a download gave no avatar: from the HTTP outcome.
