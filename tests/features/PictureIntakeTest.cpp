@@ -110,9 +110,11 @@ private Q_SLOTS:
                                                          {"pasted data", Way::PasteData},
                                                          {"dropped data", Way::DropData}};
         for (const auto& [name, way] : ways) {
+#ifdef Q_OS_LINUX
             if (isFileWay(way)) {
                 QTest::addRow("%s, endless", name) << way << Content::Endless;
             }
+#endif
             QTest::addRow("%s, huge text", name) << way << Content::HugeText;
             QTest::addRow("%s, huge picture", name) << way << Content::HugePicture;
         }

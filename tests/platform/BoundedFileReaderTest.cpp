@@ -70,11 +70,13 @@ private Q_SLOTS:
             << Make::Sparse << QByteArray("text") << 512 * mb << false << Outcome::Refused << mb;
         QTest::newRow("huge, reported over the limit")
             << Make::Sparse << QByteArray("head") << 512 * mb << true << Outcome::TooLarge << mb;
+#ifdef Q_OS_LINUX
         // What is read counts, not what the file system reports.
         QTest::newRow("reported empty, endless")
             << Make::ProcPagemap << QByteArray() << 8 * mb << true << Outcome::TooLarge << 10 * mb;
         QTest::newRow("reported empty, endless, head refused")
             << Make::ProcPagemap << QByteArray() << 8 * mb << false << Outcome::Refused << mb;
+#endif
     }
     void readsUpToTheLimit() {
         QFETCH(Make, kind);
