@@ -4,14 +4,30 @@
 #include "features/ImportHandler.h"
 #include "features/Messages.h"
 #include "features/PictureSource.h"
+#include "platform/BoundedFileReader.h"
 #include "platform/PictureSignature.h"
 #include "platform/RunTime.h"
 #include "platform/skin/SkinPicture.h"
+
+#include <QFileInfo>
 
 namespace pelomir {
 
 bool isPictureHead(QByteArrayView head) {
     return PictureSignature::of(head) != PictureFormat::None;
+}
+
+bool isPictureFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        return false; // a pipe would block the open
+    }
+    bool named = false;
+    BoundedFileReader::read(path, PictureSignature::kHeadBytes, PictureSignature::kHeadBytes,
+                            [&named](QByteArrayView head) {
+                                named = isPictureHead(head);
+                                return false; // the head is all it takes
+                            });
+    return named;
 }
 
 QString pictureBoxFor(const SkinControl* front) {

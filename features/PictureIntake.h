@@ -15,6 +15,8 @@ inline constexpr qint64 kMaxPictureBytes = 512LL * 1024 * 1024;
 
 // Whether a file's or data's first bytes name a picture format the boxes show.
 bool isPictureHead(QByteArrayView head);
+// Whether the path is a file whose first bytes name one; nothing more is read.
+bool isPictureFile(const QString& path);
 
 // The box that a picture dropped or pasted over a control goes to: the icon
 // box when it is that control, otherwise the avatar box.

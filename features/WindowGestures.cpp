@@ -6,15 +6,12 @@
 #include "features/Messages.h"
 #include "features/PictureIntake.h"
 #include "features/PictureSource.h"
-#include "platform/BoundedFileReader.h"
 #include "platform/ClipboardReader.h"
-#include "platform/PictureSignature.h"
 #include "platform/RunTime.h"
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 
-#include <QFileInfo>
 #include <QKeyEvent>
 
 namespace pelomir {
@@ -26,14 +23,7 @@ bool holdsPicture(const PictureSource& source) {
     if (source.kind != PictureSource::Kind::File) {
         return source.kind == PictureSource::Kind::Data;
     }
-    if (!QFileInfo(source.path).isFile()) {
-        return false;
-    }
-    const auto head = BoundedFileReader::read(source.path, PictureSignature::kHeadBytes,
-                                              PictureSignature::kHeadBytes, isPictureHead);
-    return head.outcome != BoundedFileReader::Outcome::Refused &&
-           head.outcome != BoundedFileReader::Outcome::Unreadable &&
-           head.outcome != BoundedFileReader::Outcome::Empty;
+    return isPictureFile(source.path);
 }
 
 } // namespace
