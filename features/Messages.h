@@ -30,6 +30,13 @@ QString nowhereToSave(const QString& fileName, const QString& reason);
 QString folderNotOpened(const QString& directory);
 
 QString invalidNumber();
+// The download button's caption while a download runs.
+inline const QString DownloadBusyCaption = QStringLiteral("正在获取头像…\r\n按Esc键取消");
+// A network's sign-in page or another web page came back instead of the avatar.
+inline const QString WebPageInstead =
+    QStringLiteral("服务器返回的是一个网页，而不是头像图片。\n\n"
+                   "所在的网络可能需要先登录（比如酒店、机场、公司的无线网络）。"
+                   "请在浏览器里打开任意网页，登录后再试。");
 // Why a download gave no avatar: from the HTTP outcome.
 QString downloadFailed(const HttpResult& result);
 // Why the downloaded bytes are no avatar.
@@ -56,5 +63,7 @@ inline const QString NothingToRedo = QStringLiteral("没有可以重做的操作
 inline const QString IconPartlyOutsideCircle =
     QStringLiteral("图标有一部分在圆形头像之外，会被裁掉");
 inline const QString IconOutsideCircle = QStringLiteral("图标整个在圆形头像之外，聊天里看不到它");
+inline const QString NumberDigitsOnly = QStringLiteral("QQ号码只能填数字");
+inline const QString DownloadCancelled = QStringLiteral("已取消获取头像，头像没有改变");
 
 } // namespace pelomir::messages
