@@ -37,7 +37,7 @@ QMimeData* offer(Offer kind, const QString& greenFile) {
         break;
     case Offer::GreenPngData:
         data->setData("image/png", test::pngOf(green));
-        data->setText("green");
+        data->setText("10001");
         break;
     case Offer::GreenJpegData: {
         QByteArray jpeg;
@@ -235,25 +235,30 @@ private Q_SLOTS:
         QTest::addColumn<Offer>("kind");
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<QString>("typed"); // what the number box then holds
-        QTest::newRow("picture data") << Offer::GreenJpegData << Outcome::Taken << QString();
-        QTest::newRow("picture object") << Offer::GreenImageObject << Outcome::Taken << QString();
-        QTest::newRow("picture file") << Offer::GreenFile << Outcome::Taken << QString();
+        QTest::addColumn<QString>("hint");  // empty: the hint line as it was
+        const QString same;
+        QTest::newRow("picture data") << Offer::GreenJpegData << Outcome::Taken << same << same;
+        QTest::newRow("picture object")
+            << Offer::GreenImageObject << Outcome::Taken << same << same;
+        QTest::newRow("picture file") << Offer::GreenFile << Outcome::Taken << same << same;
         QTest::newRow("picture file with its path as text")
-            << Offer::GreenFileAndItsPath << Outcome::Taken << QString();
+            << Offer::GreenFileAndItsPath << Outcome::Taken << same << same;
         QTest::newRow("broken picture data")
-            << Offer::BrokenData << Outcome::DataNotShown << QString();
-        QTest::newRow("text") << Offer::Text << Outcome::Refused << QString("12345");
+            << Offer::BrokenData << Outcome::DataNotShown << same << same;
+        QTest::newRow("text") << Offer::Text << Outcome::Refused << QString("12345") << same;
         QTest::newRow("picture data with text")
-            << Offer::GreenPngData << Outcome::Refused << QString("green");
+            << Offer::GreenPngData << Outcome::Refused << QString("10001") << same;
+        // The number box takes these as text, and refuses them as no number.
         QTest::newRow("text file with its path as text")
-            << Offer::TextFileAndItsPath << Outcome::Refused << test::fixturePath("notes.txt");
+            << Offer::TextFileAndItsPath << Outcome::Refused << same << messages::NumberDigitsOnly;
         QTest::newRow("address of a picture elsewhere")
-            << Offer::RemoteUrl << Outcome::Refused << QString("https://example.com/cat.png");
+            << Offer::RemoteUrl << Outcome::Refused << same << messages::NumberDigitsOnly;
     }
     void pasteWhileTheNumberBoxHasTheKeys() {
         QFETCH(Offer, kind);
         QFETCH(Outcome, outcome);
         QFETCH(QString, typed);
+        QFETCH(QString, hint);
         Fixture f;
         QVERIFY(f.ready);
         QVERIFY(f.number->hasFocus());
@@ -264,7 +269,7 @@ private Q_SLOTS:
         QTest::qWait(20);
         f.expect(outcome, outcome == Outcome::Taken ? QString(names::AvatarBox) : QString(), seen);
         QCOMPARE(f.number->text(), typed);
-        QCOMPARE(f.hint->text(), f.ownHint);
+        QCOMPARE(f.hint->text(), hint.isEmpty() ? f.ownHint : hint);
         if (outcome == Outcome::Taken) { // one step to take back, as any paste
             f.focusPictures();
             f.key(Qt::Key_Z, Qt::ControlModifier);
