@@ -12,8 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake ninja-build pkg-config git qt6-base-dev qt6-image-formats-plugins
-          libcurl4-openssl-dev libjpeg-dev libfontconfig-dev fonts-wqy-microhei clang-format
-          libssl-dev)
+          libcurl4-openssl-dev libjpeg-dev libfontconfig-dev libxcb1-dev fonts-wqy-microhei clang-format
+          libssl-dev xvfb xauth)
 
 # The Windows build: MinGW-w64, the tools that unpack Debian's source packages and build
 # them, Wine for the tests, NSIS and zip for the artefacts, Qt's Chinese translations.
