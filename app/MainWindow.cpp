@@ -54,8 +54,8 @@ QIcon iconOf(const QList<QImage>& images) {
 FileDialogControl::Settings dialogSettings() {
     FileDialogControl::Settings s;
     s.type = 0;
-    s.filter = QStringLiteral("图片文件|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff;*.ico;*.webp|"
-                              "所有文件|*");
+    s.filter = QStringLiteral("图片文件|*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.bmp;*.gif;*.tif;*.tiff;"
+                              "*.ico;*.webp|所有文件|*");
     s.initialFilter = 0;
     s.fileMustExist = true;
     s.promptToOverwrite = true;

@@ -10,6 +10,7 @@
 
 namespace pelomir {
 
+class Prompts;
 class SkinControl;
 class SkinWindow;
 
@@ -79,7 +80,14 @@ public:
     // button pressed (mb::Result*).
     int messageBox(const QString& text, unsigned flags, const QString& title = {}) const;
 
+    // The open-file dialog from the settings of the 通用对话框 of that name; true when the
+    // user confirmed a file, whose full path then becomes its file name property.
     bool fileDialogOpen(const QString& dialogName);
+
+    // Where message boxes and the file dialog go; the desktop's own dialogs unless set.
+    // The run time does not own them; nullptr goes back to the desktop's.
+    void setPrompts(Prompts* prompts) { m_prompts = prompts; }
+    Prompts& prompts() const;
 
     // Closes every window without asking and ends the event loop with code.
     void exit(int code);
@@ -103,6 +111,7 @@ private:
     SkinWindow* m_window;
     QString m_runDirectory;
     Clock m_clock;
+    Prompts* m_prompts = nullptr;
     std::map<QString, SkinControl*> m_controls;
 };
 

@@ -2,13 +2,10 @@
 #include "features/DownloadHandler.h"
 #include "features/Messages.h"
 #include "support/LoopbackHttpServer.h"
-#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QDir>
-#include <QLineEdit>
-#include <QPointer>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QUrl>
 
 using namespace pelomir;
@@ -62,17 +59,11 @@ struct Fixture : GestureScene {
         return test::filled({16, 16}, colour).save(path) ? path : QString();
     }
     void importIcon(const QString& path) const {
-        const QPointer<QTimer> watcher = test::whenModalShows([path](QWidget* modal) {
-            if (auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-                edit->setText(path);
-                QTest::keyClick(edit, Qt::Key_Return);
-            }
-        });
+        test::ScriptedPrompts prompts;
+        prompts.chooseFile(path);
+        main->runTime().setPrompts(&prompts);
         pointer().click(widget(names::IconImportButton)->geometry().center());
-        if (watcher) {
-            watcher->stop();
-            watcher->deleteLater();
-        }
+        main->runTime().setPrompts(nullptr);
     }
 };
 
