@@ -20,7 +20,9 @@
 #include "platform/skin/SkinStyle.h"
 
 #include <QIcon>
+#include <QKeySequence>
 #include <QPixmap>
+#include <QShortcut>
 
 namespace pelomir {
 
@@ -93,6 +95,7 @@ std::unique_ptr<MainWindow> MainWindow::load(const WindowDescription& descriptio
     }
     main->showPictures(description, pictures.take());
     main->bindEvents();
+    main->bindShortcuts();
     main->setTabOrder();
     return main;
 }
@@ -229,14 +232,38 @@ void MainWindow::bindEvents() {
     control(names::SaveButton)->bindEvent(click, [&save] { save.save(); });
     control(names::IconBox)->bindEvent(SkinPicture::kPointerMovedEvent, [&rt] { dragIconBox(rt); });
     auto* numberBox = rt.control<SkinEdit>(names::NumberBox);
+    numberBox->setDefaultButton(rt.control<SkinButton>(names::DownloadButton));
     QObject::connect(numberBox, &QLineEdit::returnPressed, numberBox, fetch);
     // A number being typed is a download to come: load the HTTP library meanwhile.
     QObject::connect(numberBox, &QLineEdit::textEdited, &download, &DownloadHandler::prepare);
 }
 
+// Ctrl+S saves, Ctrl+O imports the avatar and Ctrl+Shift+O the icon, as their buttons do,
+// wherever the focus is; not while a download runs.
+void MainWindow::bindShortcuts() {
+    const auto press = [this](const QKeySequence& keys, const QString& button) {
+        auto* shortcut = new QShortcut(keys, m_window.get());
+        shortcut->setContext(Qt::WindowShortcut);
+        auto* target = m_runTime->control<SkinButton>(button);
+        QObject::connect(shortcut, &QShortcut::activated, target, [this, target] {
+            if (!m_handlers->download.busy()) {
+                target->click();
+            }
+        });
+    };
+    press(QKeySequence(Qt::CTRL | Qt::Key_S), names::SaveButton);
+    press(QKeySequence(Qt::CTRL | Qt::Key_O), names::ImportButton);
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), names::IconImportButton);
+}
+
+// The picture boxes come right after the number box, so that the arrow keys can reach the icon.
 void MainWindow::setTabOrder() {
-    const QString order[] = {names::NumberBox,    names::DownloadButton, names::IconImportButton,
-                             names::ImportButton, names::SaveButton,     names::CloseButton};
+    for (const QString& box : {names::AvatarBox, names::IconBox}) {
+        control(box)->widget()->setFocusPolicy(Qt::StrongFocus);
+    }
+    const QString order[] = {names::NumberBox,        names::AvatarBox,    names::IconBox,
+                             names::DownloadButton,   names::IconImportButton,
+                             names::ImportButton,     names::SaveButton,   names::CloseButton};
     for (size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(control(order[i])->widget(), control(order[i + 1])->widget());
     }

@@ -114,6 +114,8 @@ bool DownloadHandler::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
     case QEvent::Drop:
         return watched->isWidgetType() &&
                static_cast<QWidget*>(watched)->window() == m_runTime.window();

@@ -21,17 +21,25 @@ inline constexpr int kDefaultFontPixels = 12;
 QFont font(const QString& family, int pixelSize);
 QFont defaultFont();
 
-// Rounded, lightly glassy face of a button in its hover/pressed/focus state.
+// Rounded, lightly glassy face of a button. Each state has a look of its own, so that they
+// can show together: hover lights the face, the default button (the one Enter presses) has an
+// accent border, and the keyboard focus an accent ring inside the border.
 struct ButtonState {
     bool hovered = false;
     bool pressed = false;
     bool focused = false;
+    bool isDefault = false;
     bool enabled = true;
 };
 void paintButtonFace(QPainter& p, const QRectF& r, const ButtonState& state);
 
 // Frame of the edit box.
 void paintEditFace(QPainter& p, const QRectF& r, bool focused);
+
+// Over a picture box: the mark of the keyboard focus, and the mark of the box that a dragged
+// picture would go to.
+void paintFocusMark(QPainter& p, const QRectF& r);
+void paintDropMark(QPainter& p, const QRectF& r);
 
 inline const QColor kAccent(88, 48, 224);
 

@@ -102,7 +102,9 @@ QPixmap SkinWindow::grabContent(const QRect& rect) {
             hidden.push_back(overlay);
         }
     }
+    m_plainGrab = true;
     const QPixmap shot = grab(rect);
+    m_plainGrab = false;
     for (QWidget* overlay : hidden) {
         overlay->show();
     }
@@ -189,10 +191,16 @@ void SkinWindow::dragMoveEvent(QDragMoveEvent* event) {
     }
 }
 
+void SkinWindow::dragLeaveEvent(QDragLeaveEvent* event) {
+    Q_EMIT dragEnded();
+    QWidget::dragLeaveEvent(event);
+}
+
 void SkinWindow::dropEvent(QDropEvent* event) {
     if (!takeDrop(event, event->position().toPoint())) {
         event->ignore();
     }
+    Q_EMIT dragEnded();
 }
 
 bool SkinWindow::takeDrop(QDropEvent* event, QPoint windowPos) {
@@ -255,13 +263,21 @@ bool SkinWindow::filterInput(QWidget* watched, QEvent* event) {
     case QEvent::Drop: {
         // A text box still takes the dragged text that the handler leaves.
         auto* drop = static_cast<QDropEvent*>(event);
-        return takeDrop(drop, watched->mapTo(this, drop->position().toPoint()));
+        const bool taken = takeDrop(drop, watched->mapTo(this, drop->position().toPoint()));
+        if (event->type() == QEvent::Drop) {
+            Q_EMIT dragEnded();
+        }
+        return taken;
     }
+    case QEvent::DragLeave:
+        Q_EMIT dragEnded();
+        return false;
     case QEvent::MouseButtonPress: {
-        // A press on a picture box takes the focus from any text box, so that
-        // the keys then reach the key handler.
+        // A press on a picture box takes the focus from any text box, so that the keys then
+        // reach the key handler: the box's own focus when it takes one, else the window's.
         const SkinControl* control = controlOf(watched);
-        if (control && control->kind() == ControlKind::Picture) {
+        if (control && control->kind() == ControlKind::Picture &&
+            !(watched->focusPolicy() & Qt::ClickFocus)) {
             setFocus(Qt::MouseFocusReason);
         }
         return false;

@@ -63,8 +63,10 @@ public:
     // A widget drawn over the controls for the user's eyes only: grabContent()
     // leaves it out.
     void addOverlay(QWidget* overlay);
-    // What the window shows inside the rectangle, overlays left out.
+    // What the window shows inside the rectangle, overlays and marks left out.
     QPixmap grabContent(const QRect& rect);
+    // False while grabContent() draws: controls then leave out their focus and drop marks.
+    bool marksShown() const { return !m_plainGrab; }
 
     void centerOnPrimaryScreen();
 
@@ -73,6 +75,8 @@ Q_SIGNALS:
     void moveStarted(QWidget* control);
     void moved(QWidget* control);
     void moveFinished(QWidget* control, QPoint from);
+    // What was dragged over the window has left it, or was dropped.
+    void dragEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -82,6 +86,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -106,6 +111,7 @@ private:
     KeyHandler m_keyHandler;
     DropHandler m_dropHandler;
     std::vector<QPointer<QWidget>> m_overlays;
+    bool m_plainGrab = false;
 };
 
 } // namespace pelomir

@@ -151,7 +151,9 @@ private Q_SLOTS:
         s.pointer().moveTo({200, 20});
         QCOMPARE(s.icon->pos(), place);
 
-        const QImage shot = s.main->window()->grab().toImage();
+        // The icon has the keys now; its focus mark is left out, as a screenshot leaves it.
+        SkinWindow* window = s.main->window();
+        const QImage shot = window->grabContent(window->rect()).toImage();
         for (const auto& [at, showsIcon] : probes) {
             QVERIFY2(near(shot.pixelColor(at), kIconColour) == showsIcon,
                      qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));

@@ -122,7 +122,9 @@ private Q_SLOTS:
             f.focusPictures();
             QVERIFY(!f.number->hasFocus());
         } else if (focus == Focus::Button) {
-            f.key(Qt::Key_Tab);
+            for (int i = 0; i < 3; ++i) { // past the avatar and the icon
+                f.key(Qt::Key_Tab);
+            }
             QCOMPARE(QApplication::focusWidget(), f.widget(names::DownloadButton));
         }
         f.press(keys);
