@@ -176,7 +176,7 @@ SkinControl* MainWindow::createControl(const ControlDescription& d) {
     widget->setFont(fontOf(d));
     widget->setGeometry(d.rect);
     if (!d.toolTip.isEmpty()) {
-        widget->setToolTip(d.toolTip);
+        widget->setToolTip(skin::toolTipText(d.toolTip));
     }
     if (!d.accessibleName.isEmpty()) {
         widget->setAccessibleName(d.accessibleName);
@@ -261,9 +261,9 @@ void MainWindow::setTabOrder() {
     for (const QString& box : {names::AvatarBox, names::IconBox}) {
         control(box)->widget()->setFocusPolicy(Qt::StrongFocus);
     }
-    const QString order[] = {names::NumberBox,        names::AvatarBox,    names::IconBox,
-                             names::DownloadButton,   names::IconImportButton,
-                             names::ImportButton,     names::SaveButton,   names::CloseButton};
+    const QString order[] = {names::NumberBox,      names::AvatarBox,        names::IconBox,
+                             names::DownloadButton, names::IconImportButton, names::ImportButton,
+                             names::SaveButton,     names::CloseButton};
     for (size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(control(order[i])->widget(), control(order[i + 1])->widget());
     }

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
 
 using namespace pelomir;
@@ -69,6 +70,16 @@ void renderStates(MainWindow& main) {
     main.runTime().control<SkinPicture>(names::IconBox)->setDropTarget(true);
     save(w, QStringLiteral("window-drop-on-icon"));
     main.runTime().control<SkinPicture>(names::IconBox)->setDropTarget(false);
+    for (const QString& name : {names::IconBox, names::NumberBox}) {
+        QWidget* control = main.control(name)->widget();
+        QToolTip::showText(control->mapToGlobal(QPoint(10, 10)), control->toolTip(), control);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel") && top->isVisible()) {
+                save(top, QStringLiteral("tooltip-") + name);
+            }
+        }
+        QToolTip::hideText();
+    }
 }
 
 void renderDialogs(MainWindow& main) {
@@ -86,8 +97,8 @@ void renderDialogs(MainWindow& main) {
          messages::SaveFailedTitle},
         {"invalid-number", messages::invalidNumber(), mb::IconWarning,
          messages::DownloadFailedTitle},
-        {"download-failed", messages::downloadFailed(HttpResult{}),
-         mb::IconWarning, messages::DownloadFailedTitle},
+        {"download-failed", messages::downloadFailed(HttpResult{}), mb::IconWarning,
+         messages::DownloadFailedTitle},
         {"download-not-shown", messages::downloadNotShown(DecodedPicture::Status::NotAPicture),
          mb::IconWarning, messages::DownloadFailedTitle},
         {"file-unreadable", messages::fileUnreadable(file), mb::IconWarning,

@@ -1,8 +1,11 @@
 #include "platform/skin/SkinStyle.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
+#include <QToolTip>
 #include <map>
 
 namespace pelomir::skin {
@@ -93,16 +96,14 @@ void paintButtonFace(QPainter& p, const QRectF& r, const ButtonState& state) {
     const QColor neutral = state.hovered ? QColor(120, 118, 140) : QColor(150, 150, 160);
     p.setPen(QPen(accent ? kAccent : neutral, width));
     p.setBrush(buttonFill(face, state));
-    p.drawRoundedRect(face.adjusted(width / 2 - 0.5, width / 2 - 0.5, 0.5 - width / 2,
-                                    0.5 - width / 2),
-                      4, 4);
+    p.drawRoundedRect(
+        face.adjusted(width / 2 - 0.5, width / 2 - 0.5, 0.5 - width / 2, 0.5 - width / 2), 4, 4);
     if (!state.pressed && state.enabled) {
         p.setPen(QColor(255, 255, 255, 180));
         p.drawLine(face.topLeft() + QPointF(4, 1.5), face.topRight() + QPointF(-4, 1.5));
     }
     if (state.focused && state.enabled) {
-        QPen ring(QColor(kAccent.red(), kAccent.green(), kAccent.blue(), 200), 1.0,
-                  Qt::DashLine);
+        QPen ring(QColor(kAccent.red(), kAccent.green(), kAccent.blue(), 200), 1.0, Qt::DashLine);
         ring.setDashPattern({2, 2});
         p.setPen(ring);
         p.setBrush(Qt::NoBrush);
@@ -135,6 +136,33 @@ void paintDropMark(QPainter& p, const QRectF& r) {
     p.setPen(QPen(kAccent, 3.0));
     p.setBrush(QColor(kAccent.red(), kAccent.green(), kAccent.blue(), 60));
     p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+}
+
+QString wrapText(const QString& text, const QFontMetrics& metrics, int maxWidth) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    QStringList lines;
+    qsizetype start = 0;
+    qsizetype fit = 0; // the last break before the line grew too wide
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+        const bool tooWide =
+            metrics.horizontalAdvance(text.mid(start, at - start).trimmed()) > maxWidth;
+        if (tooWide && fit > start) {
+            lines << text.mid(start, fit - start).trimmed();
+            start = fit;
+        }
+        if (finder.boundaryReasons() & QTextBoundaryFinder::MandatoryBreak && at < text.size()) {
+            lines << text.mid(start, at - start).trimmed();
+            start = at;
+        }
+        fit = at;
+    }
+    lines << text.mid(start).trimmed();
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString toolTipText(const QString& text, int columns) {
+    const QFontMetrics metrics(QToolTip::font());
+    return wrapText(text, metrics, columns * metrics.horizontalAdvance(QChar(0x4E2D)));
 }
 
 } // namespace pelomir::skin

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 
+class QFontMetrics;
 class QPainter;
 class QRectF;
 
@@ -40,6 +41,13 @@ void paintEditFace(QPainter& p, const QRectF& r, bool focused);
 // picture would go to.
 void paintFocusMark(QPainter& p, const QRectF& r);
 void paintDropMark(QPainter& p, const QRectF& r);
+
+// The text in lines no wider than about `columns` Chinese characters of the tool tip font,
+// broken where the language allows (never inside a word such as "Ctrl+V").
+inline constexpr int kToolTipColumns = 30;
+QString toolTipText(const QString& text, int columns = kToolTipColumns);
+// The same with the given metrics and width in pixels.
+QString wrapText(const QString& text, const QFontMetrics& metrics, int maxWidth);
 
 inline const QColor kAccent(88, 48, 224);
 
