@@ -176,7 +176,7 @@ SkinControl* MainWindow::createControl(const ControlDescription& d) {
     widget->setFont(fontOf(d));
     widget->setGeometry(d.rect);
     if (!d.toolTip.isEmpty()) {
-        widget->setToolTip(skin::toolTipText(d.toolTip));
+        widget->setToolTip(d.toolTip); // the window shows it in lines (SkinWindow)
     }
     if (!d.accessibleName.isEmpty()) {
         widget->setAccessibleName(d.accessibleName);

@@ -72,7 +72,8 @@ void renderStates(MainWindow& main) {
     main.runTime().control<SkinPicture>(names::IconBox)->setDropTarget(false);
     for (const QString& name : {names::IconBox, names::NumberBox}) {
         QWidget* control = main.control(name)->widget();
-        QToolTip::showText(control->mapToGlobal(QPoint(10, 10)), control->toolTip(), control);
+        QHelpEvent help(QEvent::ToolTip, {10, 10}, control->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(control, &help);
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->inherits("QTipLabel") && top->isVisible()) {
                 save(top, QStringLiteral("tooltip-") + name);

@@ -3,6 +3,7 @@
 #include "platform/skin/SkinControl.h"
 #include "platform/skin/SkinFrame.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinStyle.h"
 
 #include <QAbstractButton>
 #include <QDropEvent>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QToolTip>
 #include <QWindow>
 
 namespace pelomir {
@@ -272,6 +274,8 @@ bool SkinWindow::filterInput(QWidget* watched, QEvent* event) {
     case QEvent::DragLeave:
         Q_EMIT dragEnded();
         return false;
+    case QEvent::ToolTip:
+        return showToolTip(watched, static_cast<QHelpEvent*>(event)->globalPos());
     case QEvent::MouseButtonPress: {
         // A press on a picture box takes the focus from any text box, so that the keys then
         // reach the key handler: the box's own focus when it takes one, else the window's.
@@ -285,6 +289,17 @@ bool SkinWindow::filterInput(QWidget* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+// In lines of about 30 characters rather than one line as wide as the screen. Broken when it
+// shows, as measuring the text takes the tool tip font, which nothing else needs at start.
+bool SkinWindow::showToolTip(QWidget* control, QPoint globalPos) {
+    if (control->toolTip().isEmpty()) {
+        return false;
+    }
+    QToolTip::showText(globalPos, skin::toolTipText(control->toolTip()), control, {},
+                       control->toolTipDuration());
+    return true;
 }
 
 void SkinWindow::trackPointer(QMouseEvent* event) {

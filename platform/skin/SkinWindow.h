@@ -21,7 +21,7 @@ class SkinFrame;
 // stacking order. It routes pointer movement to the front-most control, so a
 // picture box hears the pointer even while another control holds the button.
 // Keys that no text box takes and data dragged onto the window go to the
-// handlers set here.
+// handlers set here. The controls' tool tips show in short lines.
 class SkinWindow : public QWidget {
     Q_OBJECT
 public:
@@ -98,6 +98,7 @@ private:
     bool takeDrop(QDropEvent* event, QPoint windowPos);
     SkinControl* controlOf(const QWidget* widget) const;
     bool filterInput(QWidget* watched, QEvent* event);
+    bool showToolTip(QWidget* control, QPoint globalPos);
 
     SkinFrame* m_skin = nullptr;
     std::vector<SkinControl*> m_controls;

@@ -8,14 +8,17 @@
 #include "platform/skin/SkinWindow.h"
 #include "support/PointerDriver.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace pelomir;
 
@@ -365,6 +368,27 @@ private Q_SLOTS:
         QVERIFY(wholeSeen);
         const auto bare = [](QString t) { return t.remove(QRegularExpression("\\s")); };
         QCOMPARE(bare(wrapped.join(QString())), bare(text));
+    }
+
+    // A control's tool tip shows in those lines; the control keeps its text whole, for screen
+    // readers.
+    void controlsShowTheirToolTipsInLines() {
+        Scene s;
+        const QString tip = QString("把图片文件或网页上的图片拖到这里就能换头像，").repeated(3);
+        s.button->setToolTip(tip);
+        QHelpEvent help(QEvent::ToolTip, {5, 5}, s.button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(s.button, &help);
+        const QLabel* shown = nullptr;
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel") && top->isVisible()) {
+                shown = qobject_cast<const QLabel*>(top);
+            }
+        }
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), skin::toolTipText(tip));
+        QVERIFY(shown->text().count('\n') >= 1);
+        QCOMPARE(s.button->toolTip(), tip);
+        QToolTip::hideText();
     }
 
     void commonProperties() {
