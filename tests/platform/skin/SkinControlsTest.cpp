@@ -83,6 +83,12 @@ struct Scene {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
     QImage shot() { return window.grab().toImage(); }
+    // Focus needs an active window, which a window system without a window manager gives
+    // only when asked.
+    bool activate() {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
 };
 
 } // namespace
@@ -293,6 +299,7 @@ private Q_SLOTS:
     // The number box marks its default button while it has the focus.
     void defaultButtonFollowsTheEditsFocus() {
         Scene s;
+        QVERIFY(s.activate());
         auto* edit = new SkinEdit("edit", &s.window);
         edit->setGeometry(150, 60, 80, 24);
         edit->show();
@@ -317,6 +324,7 @@ private Q_SLOTS:
         QFETCH(bool, focus);
         QFETCH(bool, dropTarget);
         Scene s;
+        QVERIFY(s.activate());
         const QByteArray plain = s.runTime.screenshot(s.runTime.windowHandle("back"));
         const QColor edge = s.shot().pixelColor(11, 11);
         s.back->setFocusPolicy(Qt::StrongFocus);
