@@ -2,9 +2,11 @@
 
 #include "platform/RunTime.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace pelomir {
 
@@ -77,6 +79,27 @@ int DesktopPrompts::message(QWidget* parent, const QString& text, unsigned flags
     default:
         return mb::ResultOk;
     }
+}
+
+int DesktopPrompts::choice(QWidget* parent, const QString& text, const QString& title,
+                           const QStringList& buttons) {
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setIcon(QMessageBox::NoIcon);
+    // One role for all keeps them in the order given on every desktop.
+    QList<QAbstractButton*> added;
+    for (const QString& button : buttons) {
+        added.append(box.addButton(button, QMessageBox::AcceptRole));
+    }
+    if (!added.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.last()));
+        box.setEscapeButton(added.last());
+    }
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    const qsizetype pressed = added.indexOf(box.clickedButton());
+    return int(pressed < 0 ? added.size() - 1 : pressed);
 }
 
 std::optional<QString> DesktopPrompts::openFile(QWidget* parent, const FileRequest& request) {

@@ -10,6 +10,8 @@ class DesktopPrompts : public Prompts {
 public:
     int message(QWidget* parent, const QString& text, unsigned flags,
                 const QString& title) override;
+    int choice(QWidget* parent, const QString& text, const QString& title,
+               const QStringList& buttons) override;
     std::optional<QString> openFile(QWidget* parent, const FileRequest& request) override;
 };
 

@@ -29,6 +29,10 @@ public:
     // A modal message box over parent; flags as mb::. Returns the button pressed (mb::Result*).
     virtual int message(QWidget* parent, const QString& text, unsigned flags,
                         const QString& title) = 0;
+    // A modal message box without an icon and with buttons of its own, the last the default
+    // and the answer to Esc. Returns the index of the button pressed.
+    virtual int choice(QWidget* parent, const QString& text, const QString& title,
+                       const QStringList& buttons) = 0;
     // The full path of the file confirmed, or nothing when the user cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const FileRequest& request) = 0;
 };

@@ -8,11 +8,13 @@
 #include "platform/skin/SkinWindow.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 
@@ -133,6 +135,18 @@ Prompts& RunTime::prompts() const {
 int RunTime::messageBox(const QString& text, unsigned flags, const QString& title) const {
     return prompts().message(m_window, text, flags,
                              title.isEmpty() ? QStringLiteral("信息：") : title);
+}
+
+int RunTime::choiceBox(const QString& text, const QString& title,
+                       const QStringList& buttons) const {
+    return prompts().choice(m_window, text, title, buttons);
+}
+
+bool RunTime::openFolder(const QString& folder) const {
+    if (m_folderOpener) {
+        return m_folderOpener(folder);
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 bool RunTime::fileDialogOpen(const QString& dialogName) {

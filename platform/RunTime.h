@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
@@ -80,6 +81,16 @@ public:
     // button pressed (mb::Result*).
     int messageBox(const QString& text, unsigned flags, const QString& title = {}) const;
 
+    // A modal message box without an icon and with buttons of its own; the
+    // last one is the default and answers Esc. Returns the index of the
+    // button pressed.
+    int choiceBox(const QString& text, const QString& title, const QStringList& buttons) const;
+
+    // Opens a folder in the desktop's file manager; false when that failed.
+    using FolderOpener = std::function<bool(const QString& folder)>;
+    bool openFolder(const QString& folder) const;
+    void setFolderOpener(FolderOpener opener) { m_folderOpener = std::move(opener); }
+
     // The open-file dialog from the settings of the 通用对话框 of that name; true when the
     // user confirmed a file, whose full path then becomes its file name property.
     bool fileDialogOpen(const QString& dialogName);
@@ -112,6 +123,7 @@ private:
     QString m_runDirectory;
     Clock m_clock;
     Prompts* m_prompts = nullptr;
+    FolderOpener m_folderOpener;
     std::map<QString, SkinControl*> m_controls;
 };
 

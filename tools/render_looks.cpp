@@ -92,8 +92,6 @@ void renderDialogs(MainWindow& main) {
         unsigned flags;
         QString title;
     } boxes[] = {
-        {"saved", messages::savedTo(QStringLiteral("/home/用户/图片")), mb::Ok,
-         messages::SaveTitle},
         {"save-failed", messages::saveFailed(file, QStringLiteral("磁盘已满")), mb::IconWarning,
          messages::SaveFailedTitle},
         {"invalid-number", messages::invalidNumber(), mb::IconWarning,
@@ -113,6 +111,12 @@ void renderDialogs(MainWindow& main) {
         grabNextModal(QStringLiteral("message-") + QLatin1String(box.name));
         rt.messageBox(box.text, box.flags, box.title);
     }
+    grabNextModal(QStringLiteral("message-saved"));
+    rt.choiceBox(messages::savedTo(QStringLiteral("/home/用户/图片"), QStringLiteral("Kwent.jpg")),
+                 messages::SaveTitle, {messages::OpenFolderButton, messages::OkButton});
+    grabNextModal(QStringLiteral("message-folder-not-opened"));
+    rt.messageBox(messages::folderNotOpened(QStringLiteral("/home/用户/图片")), mb::IconWarning,
+                  messages::SaveTitle);
     grabNextModal(QStringLiteral("message-run-time-error"));
     QMessageBox::critical(main.window(), QStringLiteral("错误"),
                           RunTime::errorText(QStringLiteral("载入启动窗口失败")));

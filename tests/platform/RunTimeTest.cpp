@@ -1,6 +1,6 @@
-#include "platform/QtTranslations.h"
 #include "platform/RunTime.h"
 
+#include "platform/QtTranslations.h"
 #include "support/ModalDriver.h"
 
 #include <QAbstractButton>
@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace pelomir;
 
@@ -84,8 +85,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<int>("result"); // of pressing the first of them
         QTest::newRow("ok") << mb::Ok << QStringList{"确定"} << mb::ResultOk;
-        QTest::newRow("ok, cancel") << (mb::OkCancel | mb::IconWarning)
-                                    << QStringList{"取消", "确定"} << mb::ResultCancel;
+        QTest::newRow("ok, cancel")
+            << (mb::OkCancel | mb::IconWarning) << QStringList{"取消", "确定"} << mb::ResultCancel;
         QTest::newRow("yes, no") << (mb::YesNo | mb::IconQuestion)
                                  << QStringList{"否(&N)", "是(&Y)"} << mb::ResultNo;
     }
@@ -115,6 +116,39 @@ private Q_SLOTS:
         });
         QCOMPARE(rt.messageBox("要继续吗？", flags), result);
         QCOMPARE(shown, buttons);
+    }
+
+    void choiceBoxAnswersWithTheButtonPressed_data() {
+        QTest::addColumn<QString>("press"); // a button's text, or a key
+        QTest::addColumn<int>("expected");
+        QTest::newRow("first button") << "打开文件夹" << 0;
+        QTest::newRow("last button") << "确定" << 1;
+        QTest::newRow("Return takes the last") << "<Return>" << 1;
+        QTest::newRow("Esc takes the last") << "<Esc>" << 1;
+    }
+    void choiceBoxAnswersWithTheButtonPressed() {
+        QFETCH(QString, press);
+        QFETCH(int, expected);
+        RunTime rt(nullptr, "/opt");
+        QStringList leftToRight;
+        test::whenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QList<QAbstractButton*> buttons = box->buttons();
+            std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
+                return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+            });
+            for (QAbstractButton* button : buttons) {
+                leftToRight << button->text();
+                if (button->text() == press) {
+                    button->click();
+                }
+            }
+            if (press.startsWith('<')) {
+                QTest::keyClick(box, press == "<Esc>" ? Qt::Key_Escape : Qt::Key_Return);
+            }
+        });
+        QCOMPARE(rt.choiceBox("已保存", "标题", {"打开文件夹", "确定"}), expected);
+        QCOMPARE(leftToRight, QStringList({"打开文件夹", "确定"}));
     }
 
     void handleThatIsNoWindowGivesNoScreenshot() {

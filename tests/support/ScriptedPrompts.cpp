@@ -7,12 +7,23 @@ void ScriptedPrompts::chooseFile(std::optional<QString> path, std::function<void
 }
 
 int ScriptedPrompts::message(QWidget*, const QString& text, unsigned flags, const QString& title) {
-    m_messages.push_back({text, title, flags});
+    m_messages.push_back({text, title, flags, {}});
     if (m_messageAnswers.empty()) {
         return (flags & 0xf) == mb::YesNo ? mb::ResultYes : mb::ResultOk;
     }
     const int answer = m_messageAnswers.front();
     m_messageAnswers.pop_front();
+    return answer;
+}
+
+int ScriptedPrompts::choice(QWidget*, const QString& text, const QString& title,
+                            const QStringList& buttons) {
+    m_messages.push_back({text, title, 0, buttons});
+    if (m_choiceAnswers.empty()) {
+        return int(buttons.size()) - 1;
+    }
+    const int answer = m_choiceAnswers.front();
+    m_choiceAnswers.pop_front();
     return answer;
 }
 
