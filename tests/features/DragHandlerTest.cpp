@@ -6,8 +6,8 @@
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinPicture.h"
 #include "support/ModalDriver.h"
-#include "support/ScriptedPrompts.h"
 #include "support/PointerDriver.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
