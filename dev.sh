@@ -12,13 +12,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake ninja-build pkg-config git qt6-base-dev qt6-image-formats-plugins
-          libcurl4-openssl-dev libjpeg-dev libfontconfig-dev libxcb1-dev fonts-wqy-microhei clang-format
-          libssl-dev xvfb xauth)
+          qt6-translations-l10n libcurl4-openssl-dev libjpeg-dev libfontconfig-dev libxcb1-dev
+          fonts-wqy-microhei clang-format libssl-dev xvfb xauth)
 
 # The Windows build: MinGW-w64, the tools that unpack Debian's source packages and build
-# them, Wine for the tests, NSIS and zip for the artefacts, Qt's Chinese translations.
+# them, Wine for the tests, NSIS and zip for the artefacts.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm
-                  dpkg-dev xz-utils bzip2 wine wine64 nsis zip qt6-translations-l10n)
+                  dpkg-dev xz-utils bzip2 wine wine64 nsis zip)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

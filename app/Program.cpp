@@ -3,28 +3,14 @@
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
 #include "platform/FontWarmUp.h"
+#include "platform/QtTranslations.h"
 #include "platform/RunTime.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <cstdio>
 
 namespace pelomir {
-
-namespace {
-
-// Qt's own texts (message box buttons, the file dialog) in Chinese, as the program's are.
-void installQtTexts(QTranslator& translator) {
-    if (translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&translator);
-    }
-}
-
-} // namespace
 
 int runProgram(int& argc, char** argv, const std::function<void(MainWindow&)>& onLoaded) {
     if (!RunTime::displayAvailable()) {
@@ -40,14 +26,13 @@ int runProgram(int& argc, char** argv, const std::function<void(MainWindow&)>& o
     RunTime::guardStartup(true);
     QApplication app(argc, argv);
     RunTime::guardStartup(false);
+    installQtTranslations();
     fonts.wait();
     QApplication::setApplicationName(QStringLiteral("Pelomir"));
     QApplication::setOrganizationDomain(QStringLiteral("pelomir.example"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.pelomir.pelomir"));
     // A steady caret: a blinking one wakes the program twice a second while idle.
     QApplication::setCursorFlashTime(0);
-    QTranslator qtTexts;
-    installQtTexts(qtTexts);
     QDir::setCurrent(RunTime::programRunDirectory());
     if (!descriptionReadable()) {
         RunTime::fail(QStringLiteral("载入窗口模板数据段出错!"));
