@@ -5,7 +5,8 @@
 pelomir_wine_prefix="$1"
 shift
 export WINEPREFIX="$pelomir_wine_prefix" WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=" # no offer to install Mono or Gecko
+# No offer to install Mono or Gecko, and no menu entries or icons for the Unix desktop.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 pelomir_windows_path() { # unix path -> Z:\...
     local p="${1//\//\\}"
@@ -15,6 +16,10 @@ pelomir_windows_path() { # unix path -> Z:\...
 rm -rf "$WINEPREFIX"
 wine wineboot --init >/dev/null 2>&1
 wineserver --wait
+# Wine links Desktop, Pictures and the like to the Unix home folder; the tests keep to the prefix.
+for pelomir_dep in "$WINEPREFIX"/drive_c/users/*/*; do
+    [ -L "$pelomir_dep" ] && rm "$pelomir_dep" && mkdir "$pelomir_dep"
+done
 # Wine has no font with Chinese characters of its own.
 cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$WINEPREFIX/drive_c/windows/Fonts/"
 
