@@ -72,6 +72,9 @@ QString downloadFailed(const HttpResult& result) {
 }
 
 QString downloadNotShown(DecodedPicture::Status status) {
+    if (status == DecodedPicture::Status::Damaged) {
+        return QStringLiteral("服务器返回的图片已损坏，无法完整显示，请稍后再试。");
+    }
     if (status == DecodedPicture::Status::TooLarge) {
         return QStringLiteral("服务器返回的图片太大，无法安全打开。");
     }
@@ -96,6 +99,9 @@ QString fileIsFolder(const QString& path) {
 }
 
 QString fileNotShown(const QString& path, DecodedPicture::Status status) {
+    if (status == DecodedPicture::Status::Damaged) {
+        return QStringLiteral("图片已损坏，无法完整显示：\n%1").arg(shown(path));
+    }
     if (status == DecodedPicture::Status::TooLarge) {
         return QStringLiteral("图片太大，无法安全打开：\n%1\n\n请换一张不超过1.5亿像素的图片。")
             .arg(shown(path));
@@ -106,6 +112,9 @@ QString fileNotShown(const QString& path, DecodedPicture::Status status) {
 }
 
 QString dataNotShown(DecodedPicture::Status status) {
+    if (status == DecodedPicture::Status::Damaged) {
+        return QStringLiteral("图片已损坏，无法完整显示。");
+    }
     if (status == DecodedPicture::Status::TooLarge) {
         return QStringLiteral("图片太大，无法安全打开。\n\n请换一张不超过1.5亿像素的图片。");
     }
