@@ -303,7 +303,7 @@ void PictureDecoderTest::refusesWhatIsNotAPicture_data() {
     QTest::newRow("nothing") << QByteArray() << Status::Empty;
     QTest::newRow("text") << fixtureBytes("notes.txt") << Status::NotAPicture;
     QTest::newRow("png signature only") << png.left(8) << Status::NotAPicture;
-    QTest::newRow("png cut in its data") << fixtureBytes("truncated.png") << Status::NotAPicture;
+    QTest::newRow("png cut in its data") << fixtureBytes("truncated.png") << Status::Damaged;
     QTest::newRow("jpeg cut in its header")
         << fixtureBytes("truncated_header.jpg") << Status::NotAPicture;
     QTest::newRow("png without pixels") << makePngHeader(QSize(0, 10)) << Status::NotAPicture;
