@@ -98,6 +98,7 @@ private Q_SLOTS:
     void turnsCameraPhotosUpright();
     void shrinksWithoutAliasing_data();
     void shrinksWithoutAliasing();
+    void keepsThinLinesOfOneBitPictures();
     void refusesWhatIsNotAPicture_data();
     void refusesWhatIsNotAPicture();
     void refusesPictureBombsQuickly_data();
@@ -124,6 +125,14 @@ void PictureDecoderTest::decodesEachFormatByContent_data() {
                                                 {{1, 0}, kGreen},
                                                 {{2, 2}, QColor(128, 0, 128)}}
                                 << 1;
+    // Yellow is the transparent colour; (2,1) differs from it in the low bytes only.
+    QTest::newRow("png 16-bit transparent colour") << "deep16_transparent_colour.png" << grid << 1
+                                                   << QList<Probe>{{{0, 0}, kRed},
+                                                                   {{1, 1}, kClear},
+                                                                   {{2, 1}, QColor(255, 254, 0)},
+                                                                   {{3, 1}, QColor(255, 0, 255)},
+                                                                   {{3, 2}, QColor(0, 128, 128)}}
+                                                   << 0;
     // Grey 128 in linear light, tagged with its ICC profile.
     QTest::newRow("png with colour profile")
         << "linear_grey.png" << QSize(2, 2) << 1
@@ -295,6 +304,20 @@ void PictureDecoderTest::shrinksWithoutAliasing() {
              qPrintable(QStringLiteral("greys from %1 to %2").arg(darkest).arg(lightest)));
 }
 
+// Black lines one pixel wide every 8 pixels, shrunk eightfold: each cell holds 15 black
+// pixels of 64, so every pixel is the same light grey, none white or black.
+void PictureDecoderTest::keepsThinLinesOfOneBitPictures() {
+    const DecodedPicture picture =
+        PictureDecoder::decode(fixtureBytes("lines_1bit.png"), QSize(8, 8), DisplayMode::Stretch);
+    QCOMPARE(picture.status, Status::Ok);
+    QCOMPARE(picture.image.size(), QSize(8, 8));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            QCOMPARE(picture.image.pixel(x, y), qRgb(195, 195, 195));
+        }
+    }
+}
+
 void PictureDecoderTest::refusesWhatIsNotAPicture_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Status>("status");
@@ -380,7 +403,7 @@ void PictureDecoderTest::survivesDamagedFiles() {
 }
 
 void PictureDecoderTest::decodesCameraSizedPictures_data() {
-    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("box");
     QTest::addColumn<DisplayMode>("mode");
@@ -388,27 +411,29 @@ void PictureDecoderTest::decodesCameraSizedPictures_data() {
 
     const QSize camera(8000, 6000); // 48 megapixels
     const QSize huge(10000, 10000); // 100 megapixels
-    QTest::newRow("jpeg fit") << QByteArray("jpeg") << camera << QSize(400, 300) << DisplayMode::Fit
+    const QByteArray cameraJpeg = makeLargeJpeg(camera);
+    const QByteArray hugePng = makeLargePng(huge);
+    QTest::newRow("jpeg fit") << cameraJpeg << camera << QSize(400, 300) << DisplayMode::Fit
                               << QList<Probe>{{{100, 150}, kRed}, {{300, 150}, kBlue}};
     QTest::newRow("jpeg top-left")
-        << QByteArray("jpeg") << camera << QSize(400, 300) << DisplayMode::TopLeft
+        << cameraJpeg << camera << QSize(400, 300) << DisplayMode::TopLeft
         << QList<Probe>{{{200, 150}, kRed}, {{399, 299}, kRed}};
-    QTest::newRow("png fit") << QByteArray("png") << huge << QSize(300, 300) << DisplayMode::Fit
+    QTest::newRow("png fit") << hugePng << huge << QSize(300, 300) << DisplayMode::Fit
                              << QList<Probe>{{{75, 150}, kRed}, {{225, 150}, kBlue}};
-    // Qt's PNG decoder cannot crop, so this one is decoded whole.
-    QTest::newRow("png top-left") << QByteArray("png") << huge << QSize(300, 300)
-                                  << DisplayMode::TopLeft
+    QTest::newRow("png top-left") << hugePng << huge << QSize(300, 300) << DisplayMode::TopLeft
                                   << QList<Probe>{{{150, 150}, kRed}, {{299, 299}, kRed}};
+    QTest::newRow("one-bit png from a small file")
+        << makeLargeOneBitPng(QSize(12000, 12000)) << QSize(12000, 12000) << QSize(150, 150)
+        << DisplayMode::Stretch << QList<Probe>{{{10, 75}, Qt::black}, {{140, 75}, Qt::white}};
 }
 
 void PictureDecoderTest::decodesCameraSizedPictures() {
-    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
     QFETCH(QSize, box);
     QFETCH(DisplayMode, mode);
     QFETCH(QList<Probe>, probes);
 
-    const QByteArray bytes = format == "png" ? makeLargePng(size) : makeLargeJpeg(size);
     const int limitBefore = QImageReader::allocationLimit();
     const DecodedPicture picture = PictureDecoder::decode(bytes, box, mode);
     QCOMPARE(picture.status, Status::Ok);

@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
+#include <algorithm>
 
 namespace pelomir::test {
 
@@ -52,13 +53,14 @@ QByteArray pngChunk(const char* type, const QByteArray& body) {
     return out + typed + crc;
 }
 
-// An 8-bit RGB PNG; zlibData is the deflated rows (qCompress output without its length prefix).
-QByteArray pngFile(QSize size, const QByteArray& zlibData) {
+// A PNG, 8-bit RGB unless told; zlibData is the deflated rows (qCompress output without its
+// length prefix).
+QByteArray pngFile(QSize size, const QByteArray& zlibData, int depth = 8, int colourType = 2) {
     QByteArray ihdr(13, '\0');
     qToBigEndian(quint32(size.width()), ihdr.data());
     qToBigEndian(quint32(size.height()), ihdr.data() + 4);
-    ihdr[8] = 8; // bits per channel
-    ihdr[9] = 2; // RGB
+    ihdr[8] = char(depth);
+    ihdr[9] = char(colourType);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
            pngChunk("IDAT", zlibData) + pngChunk("IEND", {});
 }
@@ -97,6 +99,16 @@ QByteArray makeLargePng(QSize size) {
         rows[y * rowBytes] = 2; // filter "up"
     }
     return pngFile(size, qCompress(rows, 1).mid(4));
+}
+
+QByteArray makeLargeOneBitPng(QSize size) {
+    const qsizetype rowBytes = 1 + (qsizetype(size.width()) + 7) / 8;
+    QByteArray rows(rowBytes * size.height(), '\0');
+    std::fill(rows.begin() + 1 + size.width() / 16, rows.begin() + rowBytes, char(0xff));
+    for (int y = 1; y < size.height(); ++y) {
+        rows[y * rowBytes] = 2; // filter "up"
+    }
+    return pngFile(size, qCompress(rows, 9).mid(4), 1, 0);
 }
 
 QByteArray makeStripes(QSize size, const char* format) {

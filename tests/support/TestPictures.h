@@ -15,6 +15,9 @@ QByteArray fixtureBytes(const QString& name);
 // right half blue; both compress to little, so they are quick to make.
 QByteArray makeLargeJpeg(QSize size);
 QByteArray makeLargePng(QSize size);
+// One bit a pixel, black on the left and white on the right: a few kilobytes for 144
+// megapixels.
+QByteArray makeLargeOneBitPng(QSize size);
 
 // One-pixel black and white columns in the given Qt format ("png", "jpeg", ...): shrinking
 // them well gives an even grey, shrinking them badly gives black or white.
