@@ -1,5 +1,6 @@
 #include "platform/PictureDecoder.h"
 
+#include "platform/JpegReader.h"
 #include "platform/PngReader.h"
 #include "platform/QtPictureReader.h"
 
@@ -21,6 +22,7 @@ struct Signature {
 // Formats read by a reader of their own, known by their first bytes.
 constexpr Signature kSignatures[] = {
     {"\x89PNG\r\n\x1a\n", 8, decodePng},
+    {"\xff\xd8\xff", 3, decodeJpeg},
 };
 
 Reader readerFor(const QByteArray& bytes) {

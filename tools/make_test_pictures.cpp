@@ -264,6 +264,17 @@ QImage noiseImage() {
     return image;
 }
 
+// A restart marker planted in the middle of the scan: libjpeg warns of corrupt data and
+// fills the rest with grey.
+QByteArray corruptScan(QByteArray jpeg) {
+    const qsizetype sos = jpeg.indexOf("\xff\xda");
+    const qsizetype scan = sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
+    const qsizetype middle = scan + (jpeg.size() - scan) / 2;
+    jpeg[middle] = char(0xff);
+    jpeg[middle + 1] = char(0xd5);
+    return jpeg;
+}
+
 void writeJpegs() {
     save("quadrants.jpg", libjpegQuadrants(false, {}));
     save("cmyk.jpg", libjpegQuadrants(true, {}));
@@ -271,6 +282,7 @@ void writeJpegs() {
     const QByteArray noise = encode(noiseImage(), "jpeg", 90);
     save("truncated_scan.jpg", noise.left(noise.size() / 2));
     save("truncated_header.jpg", noise.left(120));
+    save("corrupt_scan.jpg", corruptScan(noise));
 }
 
 // ---- PNG ----

@@ -103,7 +103,8 @@ private Q_SLOTS:
     void refusesWhatIsNotAPicture();
     void refusesPictureBombsQuickly_data();
     void refusesPictureBombsQuickly();
-    void showsWhatArrivedOfACutJpeg();
+    void refusesDamagedPictures_data();
+    void refusesDamagedPictures();
     void survivesDamagedFiles();
     void decodesCameraSizedPictures_data();
     void decodesCameraSizedPictures();
@@ -326,7 +327,6 @@ void PictureDecoderTest::refusesWhatIsNotAPicture_data() {
     QTest::newRow("nothing") << QByteArray() << Status::Empty;
     QTest::newRow("text") << fixtureBytes("notes.txt") << Status::NotAPicture;
     QTest::newRow("png signature only") << png.left(8) << Status::NotAPicture;
-    QTest::newRow("png cut in its data") << fixtureBytes("truncated.png") << Status::Damaged;
     QTest::newRow("jpeg cut in its header")
         << fixtureBytes("truncated_header.jpg") << Status::NotAPicture;
     QTest::newRow("png without pixels") << makePngHeader(QSize(0, 10)) << Status::NotAPicture;
@@ -368,12 +368,27 @@ void PictureDecoderTest::refusesPictureBombsQuickly() {
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed()) + " ms"));
 }
 
-// libjpeg fills in what is missing; the part that arrived is worth showing.
-void PictureDecoderTest::showsWhatArrivedOfACutJpeg() {
-    const DecodedPicture picture = PictureDecoder::decode(fixtureBytes("truncated_scan.jpg"),
-                                                          QSize(100, 100), DisplayMode::Fit);
-    QCOMPARE(picture.status, Status::Ok);
-    QCOMPARE(picture.image.size(), QSize(64, 64));
+void PictureDecoderTest::refusesDamagedPictures_data() {
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray png = makeLargePng(QSize(300, 200));
+    QTest::newRow("png cut in its data") << fixtureBytes("truncated.png");
+    QTest::newRow("png cut before its end marker") << png.left(png.size() - 12 - 4);
+    QByteArray badChecksum = fixtureBytes("grid.png");
+    badChecksum[badChecksum.size() - 13] = char(badChecksum[badChecksum.size() - 13] ^ 1);
+    QTest::newRow("png data checksum") << badChecksum;
+    // libjpeg fills what is missing or unreadable with grey.
+    QTest::newRow("jpeg cut in its scan") << fixtureBytes("truncated_scan.jpg");
+    QTest::newRow("jpeg with corrupt data") << fixtureBytes("corrupt_scan.jpg");
+}
+
+void PictureDecoderTest::refusesDamagedPictures() {
+    QFETCH(QByteArray, bytes);
+    for (const DisplayMode mode : {DisplayMode::TopLeft, DisplayMode::Stretch, DisplayMode::Fit}) {
+        const DecodedPicture picture = PictureDecoder::decode(bytes, QSize(100, 100), mode);
+        QCOMPARE(picture.status, Status::Damaged);
+        QVERIFY(picture.image.isNull());
+    }
 }
 
 // Random damage to every fixture: each outcome is a clean refusal or a picture that fits.
