@@ -67,6 +67,25 @@ QString probeMismatches(const QImage& image, const QList<Probe>& probes, int tol
     return out;
 }
 
+// The start of a lossless WebP declaring `size`.
+QByteArray webpHeader(QSize size) {
+    const quint32 bits = quint32(size.width() - 1) | quint32(size.height() - 1) << 14;
+    QByteArray vp8l("\x2f", 1);
+    for (int i = 0; i < 4; ++i) {
+        vp8l.append(char(bits >> (8 * i)));
+    }
+    vp8l.append(QByteArray(16, '\0'));
+    auto le32 = [](quint32 v) {
+        QByteArray out;
+        for (int i = 0; i < 4; ++i) {
+            out.append(char(v >> (8 * i)));
+        }
+        return out;
+    };
+    const QByteArray chunk = "VP8L" + le32(quint32(vp8l.size())) + vp8l;
+    return "RIFF" + le32(quint32(4 + chunk.size())) + "WEBP" + chunk;
+}
+
 // Keeps the decoders' complaints about damaged data out of the test log.
 class QuietDecoders {
 public:
@@ -330,6 +349,9 @@ void PictureDecoderTest::refusesWhatIsNotAPicture_data() {
     QTest::newRow("jpeg cut in its header")
         << fixtureBytes("truncated_header.jpg") << Status::NotAPicture;
     QTest::newRow("png without pixels") << makePngHeader(QSize(0, 10)) << Status::NotAPicture;
+    // Decoded whole by Qt, 20 megapixels would not fit the memory for decoding.
+    QTest::newRow("webp too large to hold")
+        << webpHeader(QSize(5000, 4000)) << Status::TooLargeForFormat;
     // Qt reads these, but they are not among the picture kinds offered.
     QTest::newRow("svg") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" "
                                        "height=\"8\"><rect width=\"8\" height=\"8\"/></svg>")
