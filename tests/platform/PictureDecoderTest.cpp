@@ -118,6 +118,8 @@ private Q_SLOTS:
     void shrinksWithoutAliasing_data();
     void shrinksWithoutAliasing();
     void keepsThinLinesOfOneBitPictures();
+    void interlacedShowsAsPlain_data();
+    void interlacedShowsAsPlain();
     void refusesWhatIsNotAPicture_data();
     void refusesWhatIsNotAPicture();
     void refusesPictureBombsQuickly_data();
@@ -336,6 +338,51 @@ void PictureDecoderTest::keepsThinLinesOfOneBitPictures() {
             QCOMPARE(picture.image.pixel(x, y), qRgb(195, 195, 195));
         }
     }
+}
+
+void PictureDecoderTest::interlacedShowsAsPlain_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<DisplayMode>("mode");
+    QTest::addColumn<int>("tolerance");
+
+    const QSize large(4200, 4000); // put together pass by pass above 16 megapixels
+    QTest::newRow("own size") << QSize(61, 37) << QSize(100, 100) << DisplayMode::Fit << 0;
+    QTest::newRow("shrunk") << QSize(61, 37) << QSize(20, 15) << DisplayMode::Stretch << 0;
+    QTest::newRow("enlarged") << QSize(11, 7) << QSize(150, 150) << DisplayMode::Stretch << 0;
+    QTest::newRow("large, cropped") << large << QSize(150, 150) << DisplayMode::TopLeft << 0;
+    QTest::newRow("large, shrunk") << large << QSize(150, 150) << DisplayMode::Stretch << 1;
+}
+
+// Gradients crossed by stripes three pixels wide: interlaced, the same picture shows the same.
+void PictureDecoderTest::interlacedShowsAsPlain() {
+    QFETCH(QSize, size);
+    QFETCH(QSize, box);
+    QFETCH(DisplayMode, mode);
+    QFETCH(int, tolerance);
+
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            row[x] = qRgb(x * 255 / size.width(), y * 255 / size.height(), (x / 3) % 2 * 255);
+        }
+    }
+    const DecodedPicture plain = PictureDecoder::decode(makeRgbPng(image, false), box, mode);
+    const DecodedPicture interlaced = PictureDecoder::decode(makeRgbPng(image, true), box, mode);
+    QCOMPARE(plain.status, Status::Ok);
+    QCOMPARE(interlaced.status, Status::Ok);
+    QCOMPARE(interlaced.image.size(), plain.image.size());
+    int worst = 0;
+    for (int y = 0; y < plain.image.height(); ++y) {
+        for (int x = 0; x < plain.image.width(); ++x) {
+            const QRgb a = plain.image.pixel(x, y);
+            const QRgb b = interlaced.image.pixel(x, y);
+            worst = std::max({worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
+                              qAbs(qBlue(a) - qBlue(b)), qAbs(qAlpha(a) - qAlpha(b))});
+        }
+    }
+    QVERIFY2(worst <= tolerance, qPrintable(QString::number(worst)));
 }
 
 void PictureDecoderTest::refusesWhatIsNotAPicture_data() {
