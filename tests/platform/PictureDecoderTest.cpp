@@ -180,6 +180,8 @@ void PictureDecoderTest::decodesEachFormatByContent_data() {
     QTest::newRow("webp with alpha") << "alpha.webp" << grid << 1 << alphaProbes() << 2;
     QTest::newRow("jpeg") << "quadrants.jpg" << QSize(64, 32) << 1 << quadrantProbes() << 12;
     QTest::newRow("jpeg cmyk") << "cmyk.jpg" << QSize(64, 32) << 1 << quadrantProbes() << 12;
+    QTest::newRow("jpeg progressive, stray bytes at its end")
+        << "progressive_stray_end.jpg" << QSize(64, 32) << 1 << quadrantProbes() << 12;
     // Frame 1 is red with a transparent corner; frame 2 is blue.
     QTest::newRow("gif animated") << "animated.gif" << grid << 2
                                   << QList<Probe>{{{0, 0}, kClear}, {{1, 1}, kRed}} << 0;
