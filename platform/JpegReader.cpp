@@ -261,10 +261,14 @@ DecodedPicture readPixels(JpegFile& file, QSize stored, Transformations transfor
         return DecodedPicture::refused(Status::Damaged);
     }
     finish(cinfo, file.trap());
+    QImage image = rows.result();
+    if (image.isNull()) {
+        return DecodedPicture::refused(Status::NotAPicture);
+    }
     DecodedPicture result;
     result.status = Status::Ok;
     result.sourceSize = shownSize(stored, transform);
-    result.image = upright(rows.result(), transform);
+    result.image = upright(image, transform);
     result.frameCount = 1;
     return result;
 }

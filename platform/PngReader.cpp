@@ -157,6 +157,9 @@ DecodedPicture readPixels(PngFile& file, QSize size, QSize boxPixels, DisplayMod
         return DecodedPicture::refused(Status::Damaged);
     }
     QImage image = sink->result();
+    if (image.isNull()) {
+        return DecodedPicture::refused(Status::NotAPicture);
+    }
     if (profile.isValid()) {
         image.setColorSpace(profile);
     }
