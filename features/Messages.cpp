@@ -50,6 +50,10 @@ QString errorStatus(int status) {
     return text + QStringLiteral("请稍后再试。");
 }
 
+QString tooLargeForFormatHint() {
+    return QStringLiteral("请把图片缩小到1600万像素以内，或另存为普通的 JPG 或 PNG 后再试。");
+}
+
 } // namespace
 
 QString savedTo(const QString& directory, const QString& fileName) {
@@ -121,6 +125,12 @@ QString downloadFailed(const HttpResult& result) {
 }
 
 QString downloadNotShown(DecodedPicture::Status status) {
+    if (status == DecodedPicture::Status::Damaged) {
+        return QStringLiteral("服务器返回的图片已损坏，无法完整显示，请稍后再试。");
+    }
+    if (status == DecodedPicture::Status::TooLargeForFormat) {
+        return QStringLiteral("服务器返回的图片像素太多，这种格式的图片无法在有限的内存里打开。");
+    }
     if (status == DecodedPicture::Status::TooLarge) {
         return QStringLiteral("服务器返回的图片太大，无法安全打开。");
     }
@@ -145,6 +155,13 @@ QString fileIsFolder(const QString& path) {
 }
 
 QString fileNotShown(const QString& path, DecodedPicture::Status status) {
+    if (status == DecodedPicture::Status::Damaged) {
+        return QStringLiteral("图片已损坏，无法完整显示：\n%1").arg(shown(path));
+    }
+    if (status == DecodedPicture::Status::TooLargeForFormat) {
+        return QStringLiteral("图片像素太多，这种格式的图片无法在有限的内存里打开：\n%1\n\n%2")
+            .arg(shown(path), tooLargeForFormatHint());
+    }
     if (status == DecodedPicture::Status::TooLarge) {
         return QStringLiteral("图片太大，无法安全打开：\n%1\n\n请换一张不超过1.5亿像素的图片。")
             .arg(shown(path));
@@ -155,6 +172,13 @@ QString fileNotShown(const QString& path, DecodedPicture::Status status) {
 }
 
 QString dataNotShown(DecodedPicture::Status status) {
+    if (status == DecodedPicture::Status::Damaged) {
+        return QStringLiteral("图片已损坏，无法完整显示。");
+    }
+    if (status == DecodedPicture::Status::TooLargeForFormat) {
+        return QStringLiteral("图片像素太多，这种格式的图片无法在有限的内存里打开。\n\n") +
+               tooLargeForFormatHint();
+    }
     if (status == DecodedPicture::Status::TooLarge) {
         return QStringLiteral("图片太大，无法安全打开。\n\n请换一张不超过1.5亿像素的图片。");
     }

@@ -60,14 +60,14 @@ private:
     // Marks the box that a dragged picture would go to; none for an empty name.
     void markDropTarget(const QString& box);
     void take(const QString& box, const PictureSource& source);
-    void recordPicture(const QString& box, const QByteArray& before);
+    void recordPicture(const QString& box, const ShownPicture& before);
     void apply(const EditStep& step, bool forward);
 
     RunTime& m_runTime;
     EditHistory m_history;
     HintNote m_hint;
     IconPlacement m_placement;
-    std::map<QString, QByteArray> m_before; // boxes whose change ends later
+    std::map<QString, ShownPicture> m_before; // boxes whose change ends later
     std::unique_ptr<ClipboardReader> m_clipboard;
 };
 

@@ -1,294 +1,50 @@
 #include "platform/PictureDecoder.h"
 
-#include <QBuffer>
-#include <QColorSpace>
+#include "platform/JpegReader.h"
+#include "platform/PngReader.h"
+#include "platform/QtPictureReader.h"
+
 #include <QFile>
 #include <QImageReader>
-#include <QPixelFormat>
-#include <QRectF>
-#include <QTransform>
-#include <algorithm>
-#include <mutex>
 
 namespace pelomir {
 
 namespace {
 
-using Status = DecodedPicture::Status;
-using Transformations = QImageIOHandler::Transformations;
+using Reader = DecodedPicture (*)(const QByteArray&, QSize, DisplayMode);
 
-constexpr int kMaxSide = 65535;
-constexpr qint64 kWorstBytesPerPixel = 8; // 16 bits per channel with alpha
-// No accepted format packs more than some 8000 pixels into a byte (a one-bit PNG at zlib's
-// best); a large picture claiming far more is a bomb, and decoding it would fill hundreds of
-// megabytes with nothing for a second.
-constexpr qint64 kMaxPixelsPerByte = 20'000;
-constexpr qint64 kAlwaysBelievable = 4096 * 4096;
-
-bool isAcceptedFormat(const QByteArray& format) {
-    static const char* const accepted[] = {"bmp", "gif", "jpeg", "png",
-                                           "ico", "cur", "tiff", "webp"};
-    return std::any_of(std::begin(accepted), std::end(accepted),
-                       [&](const char* name) { return format == name; });
-}
-
-bool tooManyPixels(QSize size) {
-    return size.width() > kMaxSide || size.height() > kMaxSide ||
-           qint64(size.width()) * size.height() > PictureDecoder::kMaxPixels;
-}
-
-bool tooFewBytes(QSize size, qint64 fileBytes) {
-    const qint64 pixels = qint64(size.width()) * size.height();
-    return pixels > kAlwaysBelievable &&
-           pixels / std::max<qint64>(fileBytes, 1) > kMaxPixelsPerByte;
-}
-
-// QSize() means the format did not say; Qt's default allocation limit still guards that read.
-Status checkDeclaredSize(QSize declared, qint64 fileBytes) {
-    if (declared == QSize()) {
-        return Status::Ok;
-    }
-    if (declared.width() < 0 || declared.height() < 0) {
-        return Status::TooLarge; // a side too long for an int
-    }
-    if (declared.isEmpty()) {
-        return Status::NotAPicture;
-    }
-    if (tooManyPixels(declared)) {
-        return Status::TooLarge;
-    }
-    return tooFewBytes(declared, fileBytes) ? Status::NotAPicture : Status::Ok;
-}
-
-// Qt's allocation limit is process-wide: it stays raised while any decode needs more and goes
-// back to what it was when the last of them ends.
-class AllocationLimitRaise {
-public:
-    explicit AllocationLimitRaise(QSize declared) {
-        const std::lock_guard lock(state().mutex);
-        if (state().users++ == 0) {
-            state().saved = QImageReader::allocationLimit();
-        }
-        const qint64 bytes = qint64(declared.width()) * declared.height() * kWorstBytesPerPixel;
-        const qint64 megabytes = bytes / (1024 * 1024) + 1;
-        const int current = QImageReader::allocationLimit();
-        if (current > 0 && megabytes > current) {
-            QImageReader::setAllocationLimit(int(megabytes));
-        }
-    }
-    ~AllocationLimitRaise() {
-        const std::lock_guard lock(state().mutex);
-        if (--state().users == 0) {
-            QImageReader::setAllocationLimit(state().saved);
-        }
-    }
-    AllocationLimitRaise(const AllocationLimitRaise&) = delete;
-    AllocationLimitRaise& operator=(const AllocationLimitRaise&) = delete;
-
-private:
-    struct State {
-        std::mutex mutex;
-        int users = 0;
-        int saved = 0;
-    };
-    static State& state() {
-        static State s;
-        return s;
-    }
+struct Signature {
+    const char* bytes;
+    int length;
+    Reader reader;
 };
 
-// Icons hold one picture at several sizes: take the largest, the deepest among equals. The
-// count is only the header's claim: no more 16-byte entries fit after the 6-byte header than
-// the file's size allows, and each claimed one past the end costs a seek and a warning.
-void jumpToLargestIcon(QImageReader& reader, qint64 fileBytes) {
-    const int count = int(std::min<qint64>(reader.imageCount(), (fileBytes - 6) / 16));
-    int best = 0;
-    qint64 bestArea = -1;
-    int bestDepth = -1;
-    for (int i = 0; i < count && reader.jumpToImage(i); ++i) {
-        const QSize size = reader.size();
-        const qint64 area = size.isEmpty() ? 0 : qint64(size.width()) * size.height();
-        const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
-        if (area > bestArea || (area == bestArea && depth > bestDepth)) {
-            best = i;
-            bestArea = area;
-            bestDepth = depth;
-        }
-    }
-    reader.jumpToImage(best);
-}
-
-bool turnsSideways(Transformations transform) {
-    return transform.testFlag(QImageIOHandler::TransformationRotate90);
-}
-
-QSize shownSize(QSize stored, Transformations transform) {
-    return turnsSideways(transform) ? stored.transposed() : stored;
-}
-
-// Maps a rectangle of the upright picture back onto the picture as stored. Qt mirrors and
-// flips first, then turns a quarter to the right.
-QRect storedRect(const QRect& shown, QSize stored, Transformations transform) {
-    const qreal w = stored.width();
-    const qreal h = stored.height();
-    QTransform toShown;
-    if (transform.testFlag(QImageIOHandler::TransformationMirror)) {
-        toShown *= QTransform(-1, 0, 0, 1, w, 0);
-    }
-    if (transform.testFlag(QImageIOHandler::TransformationFlip)) {
-        toShown *= QTransform(1, 0, 0, -1, 0, h);
-    }
-    if (turnsSideways(transform)) {
-        toShown *= QTransform(0, 1, -1, 0, h, 0);
-    }
-    const QRectF back = toShown.inverted().mapRect(QRectF(shown));
-    return back.toAlignedRect().intersected(QRect(QPoint(0, 0), stored));
-}
-
-// What the box keeps of a picture shown at `shown`: the top-left `size` pixels when
-// cropping, otherwise the whole picture scaled to `size`.
-struct BoxPlan {
-    QSize size;
-    bool crop = false;
+// Formats read by a reader of their own, known by their first bytes.
+constexpr Signature kSignatures[] = {
+    {"\x89PNG\r\n\x1a\n", 8, decodePng},
+    {"\xff\xd8\xff", 3, decodeJpeg},
 };
 
-BoxPlan planFor(QSize shown, QSize boxPixels, DisplayMode mode) {
-    // A box with no area yet still gets a pixel, so the picture counts as loaded.
-    const QSize box = boxPixels.expandedTo(QSize(1, 1));
-    switch (mode) {
-    case DisplayMode::Stretch:
-        return {box, false};
-    case DisplayMode::Fit:
-        if (shown.width() <= box.width() && shown.height() <= box.height()) {
-            return {shown, false};
+Reader readerFor(const QByteArray& bytes) {
+    for (const Signature& signature : kSignatures) {
+        if (bytes.startsWith(QByteArray::fromRawData(signature.bytes, signature.length))) {
+            return signature.reader;
         }
-        return {shown.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)), false};
-    case DisplayMode::TopLeft:
-        break;
     }
-    return {shown.boundedTo(box), true};
-}
-
-// Asks the format's own decoder to scale or crop where it can, which saves decoding pixels
-// that are not kept. Returns whether it was asked; the rest is done after reading.
-bool configureReader(QImageReader& reader, QSize stored, const BoxPlan& plan) {
-    const Transformations transform = reader.transformation();
-    if (plan.size == shownSize(stored, transform)) {
-        return false;
-    }
-    if (plan.crop && reader.supportsOption(QImageIOHandler::ClipRect)) {
-        reader.setClipRect(storedRect(QRect(QPoint(0, 0), plan.size), stored, transform));
-        return true;
-    }
-    if (!plan.crop && reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        reader.setScaledSize(turnsSideways(transform) ? plan.size.transposed() : plan.size);
-        return true;
-    }
-    return false;
-}
-
-// Sniffs the format by content and checks the size its header declares.
-Status inspect(QImageReader& reader, qint64 fileBytes, QSize& stored) {
-    reader.setAutoTransform(true);
-    reader.setQuality(100); // lets the JPEG decoder scale smoothly
-    // Asked once: asking again re-probes the device from wherever earlier reads left it.
-    const QByteArray format = reader.canRead() ? reader.format() : QByteArray();
-    if (!isAcceptedFormat(format)) {
-        return Status::NotAPicture;
-    }
-    if (format == "ico" || format == "cur") {
-        jumpToLargestIcon(reader, fileBytes);
-    }
-    stored = reader.size();
-    return checkDeclaredSize(stored, fileBytes);
-}
-
-// The format that a file's first bytes name beyond doubt, or empty.
-QByteArray formatBySignature(const QByteArray& head) {
-    if (head.startsWith("\x89PNG\r\n\x1a\n")) {
-        return "png";
-    }
-    if (head.startsWith("\xff\xd8\xff")) {
-        return "jpeg";
-    }
-    if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) {
-        return "gif";
-    }
-    return {};
-}
-
-// Pinned to a format, Qt skips its probing, which loads every image plugin and its libraries.
-void pinFormat(QImageReader& reader, const QByteArray& head) {
-    const QByteArray format = formatBySignature(head);
-    if (!format.isEmpty()) {
-        reader.setFormat(format);
-        reader.setAutoDetectImageFormat(false);
-    }
-}
-
-QImage readPixels(QImageReader& reader, QSize declared) {
-    const AllocationLimitRaise raise(declared);
-    return reader.read();
-}
-
-QImage applyPlan(const QImage& image, const BoxPlan& plan) {
-    if (image.size() == plan.size) {
-        return image;
-    }
-    if (plan.crop) {
-        return image.copy(QRect(QPoint(0, 0), plan.size));
-    }
-    return image.scaled(plan.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-QImage readyToDraw(QImage image) {
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    const QColorSpace space = image.colorSpace();
-    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
-        image.convertToColorSpace(QColorSpace::SRgb);
-    }
-    return image;
+    return decodeWithQt;
 }
 
 } // namespace
 
 DecodedPicture PictureDecoder::decode(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
-    DecodedPicture result;
     if (bytes.isEmpty()) {
-        return result;
+        return {};
     }
     if (tooManyPixels(boxPixels)) {
-        result.status = Status::TooLarge; // every mode keeps the image within the box
-        return result;
+        // every mode keeps the image within the box
+        return DecodedPicture::refused(DecodedPicture::Status::TooLarge);
     }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    pinFormat(reader, bytes);
-    QSize stored;
-    result.status = inspect(reader, bytes.size(), stored);
-    if (!result.ok()) {
-        return result;
-    }
-    const bool sizeKnown = stored != QSize();
-    const QSize shown = shownSize(stored, reader.transformation());
-    const bool shaped =
-        sizeKnown && configureReader(reader, stored, planFor(shown, boxPixels, mode));
-    const QImage image = readPixels(reader, sizeKnown ? stored : QSize(0, 0));
-    if (image.isNull()) {
-        result.status = Status::NotAPicture;
-        return result;
-    }
-    // Unless the decoder scaled or cropped, what arrived is the own size, whatever the header said.
-    result.sourceSize = shaped ? shown : image.size();
-    BoxPlan plan = planFor(result.sourceSize, boxPixels, mode);
-    if (shaped && image.size() != plan.size) {
-        plan = planFor(image.size(), boxPixels, mode);
-    }
-    result.image = readyToDraw(applyPlan(image, plan));
-    result.frameCount = reader.supportsAnimation() ? std::max(1, reader.imageCount()) : 1;
-    return result;
+    return readerFor(bytes)(bytes, boxPixels, mode);
 }
 
 QImage PictureDecoder::readBuiltIn(const QString& path, QSize scaledTo) {

@@ -1,37 +1,27 @@
 #pragma once
 
+#include "platform/BoxPlan.h"
+#include "platform/DecodedPicture.h"
+
 #include <QByteArray>
-#include <QImage>
-#include <QSize>
 #include <QString>
 
 namespace pelomir {
-
-// How a picture box places its picture.
-enum class DisplayMode {
-    TopLeft = 0, // own size from the top-left corner, cropped
-    Stretch = 1, // stretched over the whole box, aspect not kept
-    Fit = 2,     // centred; own size, or shrunk to fit with aspect kept when larger
-};
-
-struct DecodedPicture {
-    enum class Status { Ok, Empty, NotAPicture, TooLarge };
-    Status status = Status::Empty;
-    QImage image;       // ready to draw: premultiplied ARGB, already cropped/scaled for the mode
-    QSize sourceSize;   // the picture's own pixel size, upright
-    int frameCount = 0; // frames of an animation; 1 for a still picture
-
-    bool ok() const { return status == Status::Ok; }
-};
 
 // Decodes the bytes of a whole picture file by content (never by name):
 // BMP, GIF (first frame), JPEG, PNG, ICO (largest image), TIFF, WebP.
 // boxPixels is the box's size in device pixels; a box with no area yet gets a
 // 1 x 1 image, so that a picture that decodes always has one.
+//
+// Each format with a reader of its own is dispatched by its signature to a function of
+// this shape:
+//     DecodedPicture decodeXxx(const QByteArray& bytes, QSize boxPixels, DisplayMode mode);
+// which plans the box with planFor() and hands back an image readyToDraw(). The rest go
+// through Qt's image plugins (decodeWithQt).
 class PictureDecoder {
 public:
     // Pictures above this many pixels are refused as too large to decode safely.
-    static constexpr qint64 kMaxPixels = 150'000'000;
+    static constexpr qint64 kMaxPixels = limits::kMaxPixels;
 
     static DecodedPicture decode(const QByteArray& bytes, QSize boxPixels, DisplayMode mode);
 

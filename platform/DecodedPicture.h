@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+namespace pelomir {
+
+// How a picture box places its picture.
+enum class DisplayMode {
+    TopLeft = 0, // own size from the top-left corner, cropped
+    Stretch = 1, // stretched over the whole box, aspect not kept
+    Fit = 2,     // centred; own size, or shrunk to fit with aspect kept when larger
+};
+
+struct DecodedPicture {
+    // Damaged: the format's decoder found corrupt or missing data. TooLargeForFormat: within
+    // the pixel limit, but a picture of its kind must be held whole, which would not fit the
+    // memory set aside for decoding.
+    enum class Status { Ok, Empty, NotAPicture, TooLarge, Damaged, TooLargeForFormat };
+    Status status = Status::Empty;
+    QImage image;       // ready to draw: premultiplied ARGB, already cropped/scaled for the mode
+    QSize sourceSize;   // the picture's own pixel size, upright
+    int frameCount = 0; // frames of an animation; 1 for a still picture
+
+    bool ok() const { return status == Status::Ok; }
+
+    static DecodedPicture refused(Status why) {
+        DecodedPicture picture;
+        picture.status = why;
+        return picture;
+    }
+};
+
+} // namespace pelomir
