@@ -161,20 +161,21 @@ void SkinWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (offerKey(event)) {
+    if (offerKey(event, false)) {
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
-bool SkinWindow::offerKey(QKeyEvent* event) {
-    // A text box keeps every key it gets, the ones it passes on included.
+bool SkinWindow::offerKey(QKeyEvent* event, bool beforeFocusWidget) {
+    // The keys a text box passes on stay unhandled: the handler saw them first.
     const QWidget* focus = focusWidget();
-    if (!m_keyHandler || (focus && focus->testAttribute(Qt::WA_InputMethodEnabled))) {
+    const bool inTextBox = focus && focus->testAttribute(Qt::WA_InputMethodEnabled);
+    if (!m_keyHandler || (inTextBox && !beforeFocusWidget)) {
         return false;
     }
-    return m_keyHandler(event);
+    return m_keyHandler(event, inTextBox);
 }
 
 void SkinWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -249,7 +250,7 @@ bool SkinWindow::eventFilter(QObject* watched, QEvent* event) {
 bool SkinWindow::filterInput(QWidget* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
-        return offerKey(static_cast<QKeyEvent*>(event));
+        return offerKey(static_cast<QKeyEvent*>(event), watched == focusWidget());
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop: {

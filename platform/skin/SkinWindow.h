@@ -20,13 +20,14 @@ class SkinFrame;
 // the skin control's settings, and the skinned controls as child widgets in
 // stacking order. It routes pointer movement to the front-most control, so a
 // picture box hears the pointer even while another control holds the button.
-// Keys that no text box takes and data dragged onto the window go to the
-// handlers set here.
+// Keys and data dragged onto the window go to the handlers set here.
 class SkinWindow : public QWidget {
     Q_OBJECT
 public:
-    // True when the handler takes the key.
-    using KeyHandler = std::function<bool(QKeyEvent* event)>;
+    // True when the handler takes the key. A key meant for a text box is
+    // offered once, before the box sees it (inTextBox); the box gets what
+    // the handler leaves.
+    using KeyHandler = std::function<bool(QKeyEvent* event, bool inTextBox)>;
     // True when the handler takes the data dropped at a point in window
     // coordinates, or, while the data is only dragged over, would take it.
     using DropHandler = std::function<bool(const QMimeData* data, QPoint windowPos, bool dropped)>;
@@ -89,7 +90,7 @@ private:
     void trackPointer(QMouseEvent* event);
     void routeMove(QMouseEvent* event);
     void endMove();
-    bool offerKey(QKeyEvent* event);
+    bool offerKey(QKeyEvent* event, bool beforeFocusWidget);
     bool takeDrop(QDropEvent* event, QPoint windowPos);
     SkinControl* controlOf(const QWidget* widget) const;
     bool filterInput(QWidget* watched, QEvent* event);

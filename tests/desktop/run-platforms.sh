@@ -109,7 +109,8 @@ start_xvfb
 (
     export DISPLAY=$x_display QT_QPA_PLATFORM=xcb LANG=C.UTF-8
     unset WAYLAND_DISPLAY
-    for suite in "${window_suites[@]}" "$t/desktop/desktop_accessibility_test"; do
+    for suite in "${window_suites[@]}" "$t/desktop/desktop_accessibility_test" \
+        "$t/desktop/desktop_x11_clipboard_test"; do
         run_suite x11 "$suite"
     done
     run_program x11 x11_window_centred

@@ -21,7 +21,9 @@ enum class Offer {
     TextFile,
     BrokenData,
     Text,
-    RemoteUrl
+    RemoteUrl,
+    GreenFileAndItsPath, // as file managers copy a file
+    TextFileAndItsPath
 };
 enum class Outcome { Taken, Refused, FileNotShown, DataNotShown };
 
@@ -35,7 +37,7 @@ QMimeData* offer(Offer kind, const QString& greenFile) {
         break;
     case Offer::GreenPngData:
         data->setData("image/png", test::pngOf(green));
-        data->setText("green");
+        data->setText("10001");
         break;
     case Offer::GreenJpegData: {
         QByteArray jpeg;
@@ -59,6 +61,14 @@ QMimeData* offer(Offer kind, const QString& greenFile) {
         break;
     case Offer::RemoteUrl:
         data->setUrls({QUrl("https://example.com/cat.png")});
+        break;
+    case Offer::GreenFileAndItsPath:
+        data->setUrls({QUrl::fromLocalFile(greenFile)});
+        data->setText(greenFile);
+        break;
+    case Offer::TextFileAndItsPath:
+        data->setUrls({QUrl::fromLocalFile(test::fixturePath("notes.txt"))});
+        data->setText(test::fixturePath("notes.txt"));
         break;
     }
     return data;
@@ -215,6 +225,55 @@ private Q_SLOTS:
         f.expect(outcome, box, seen);
         if (outcome == Outcome::Refused) {
             QCOMPARE(f.hint->text(), messages::ClipboardHasNoPicture);
+        }
+    }
+
+    // Right after start the number box has the keys. Ctrl+V there takes a copied
+    // picture or picture file into the avatar box when the clipboard holds no other
+    // text; any other text is the number box's to paste.
+    void pasteWhileTheNumberBoxHasTheKeys_data() {
+        QTest::addColumn<Offer>("kind");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("typed"); // what the number box then holds
+        QTest::addColumn<QString>("hint");  // empty: the hint line as it was
+        const QString same;
+        QTest::newRow("picture data") << Offer::GreenJpegData << Outcome::Taken << same << same;
+        QTest::newRow("picture object")
+            << Offer::GreenImageObject << Outcome::Taken << same << same;
+        QTest::newRow("picture file") << Offer::GreenFile << Outcome::Taken << same << same;
+        QTest::newRow("picture file with its path as text")
+            << Offer::GreenFileAndItsPath << Outcome::Taken << same << same;
+        QTest::newRow("broken picture data")
+            << Offer::BrokenData << Outcome::DataNotShown << same << same;
+        QTest::newRow("text") << Offer::Text << Outcome::Refused << QString("12345") << same;
+        QTest::newRow("picture data with text")
+            << Offer::GreenPngData << Outcome::Refused << QString("10001") << same;
+        // The number box takes these as text, and refuses them as no number.
+        QTest::newRow("text file with its path as text")
+            << Offer::TextFileAndItsPath << Outcome::Refused << same << messages::NumberDigitsOnly;
+        QTest::newRow("address of a picture elsewhere")
+            << Offer::RemoteUrl << Outcome::Refused << same << messages::NumberDigitsOnly;
+    }
+    void pasteWhileTheNumberBoxHasTheKeys() {
+        QFETCH(Offer, kind);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, typed);
+        QFETCH(QString, hint);
+        Fixture f;
+        QVERIFY(f.ready);
+        QVERIFY(f.number->hasFocus());
+        f.setClipboard(offer(kind, f.greenFile));
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen);
+        f.key(Qt::Key_V, Qt::ControlModifier);
+        QTest::qWait(20);
+        f.expect(outcome, outcome == Outcome::Taken ? QString(names::AvatarBox) : QString(), seen);
+        QCOMPARE(f.number->text(), typed);
+        QCOMPARE(f.hint->text(), hint.isEmpty() ? f.ownHint : hint);
+        if (outcome == Outcome::Taken) { // one step to take back, as any paste
+            f.focusPictures();
+            f.key(Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(!isGreen(test::shownColour(f.avatar)));
         }
     }
 
