@@ -1,6 +1,7 @@
 #include "bench/SaveAnchor.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -55,6 +56,18 @@ bool writeSynced(const QString& path, const QByteArray& bytes) {
     }
     const bool synced = ::fsync(fd) == 0;
     return ::close(fd) == 0 && synced && done == bytes.size();
+}
+
+bool writeDurably(const QString& path, const QByteArray& bytes) {
+    const QString temp = path + QStringLiteral(".part");
+    if (!writeSynced(temp, bytes) || std::rename(QFile::encodeName(temp).constData(),
+                                                 QFile::encodeName(path).constData()) != 0) {
+        return false;
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    return fd >= 0 && ::close(fd) == 0 && synced;
 }
 
 bool anchorSave(const QImage& rgb, const QString& path) {

@@ -19,4 +19,8 @@ bool writeSynced(const QString& path, const QByteArray& bytes);
 // Both: what the anchor does for one save.
 bool anchorSave(const QImage& rgb, const QString& path);
 
+// The bytes written as durably as the program writes them, the same steps by hand: a
+// temporary file beside path, flushed, renamed to path, and the folder flushed.
+bool writeDurably(const QString& path, const QByteArray& bytes);
+
 } // namespace pelomir::bench

@@ -80,9 +80,11 @@ void dragStepToPixels(benchmark::State& state) {
     QTest::mouseMove(w.handle(), icon->geometry().center() + QPoint(1, 1)); // picks it up
     QCoreApplication::processEvents();
     Samples wall;
+    Samples cpu;
     int frame = 0;
     for (auto _ : state) {
         painted.arm();
+        const double cpu0 = threadCpuMs();
         const Clock::time_point t0 = Clock::now();
         QTest::mouseMove(w.handle(), dragPoint(frame++));
         // The updates the step queued (the icon's new place and the uncovered old one),
@@ -94,6 +96,7 @@ void dragStepToPixels(benchmark::State& state) {
         }
         QGuiApplication::sync();
         const double s = secondsSince(t0);
+        cpu.add(threadCpuMs() - cpu0);
         state.SetIterationTime(s);
         wall.add(s * 1000);
     }
@@ -102,6 +105,7 @@ void dragStepToPixels(benchmark::State& state) {
         state.SkipWithError("the icon did not follow the pointer");
     }
     wall.report(state);
+    cpu.report(state, "cpu_");
 }
 BENCHMARK(dragStepToPixels)
     ->Name("drag/step_to_pixels")

@@ -166,9 +166,12 @@ measure_profile() { # picture, result name
         echo "perf could not sample: $(head -n1 "$RESULTS/$2.perf.err")" >"$RESULTS/$2.dso"
         return 0
     fi
-    perf report -q -i "$RESULTS/$2.perf" --stdio --sort dso 2>/dev/null | head -n 8 >"$RESULTS/$2.dso"
-    perf report -q -i "$RESULTS/$2.perf" --stdio --sort dso,sym 2>/dev/null | head -n 8 \
-        >"$RESULTS/$2.sym"
+    local sort
+    for sort in dso dso,sym; do
+        perf report -q -i "$RESULTS/$2.perf" --stdio --sort "$sort" >"$RESULTS/$2.report" \
+            2>/dev/null || true
+        head -n 8 "$RESULTS/$2.report" >"$RESULTS/$2.${sort/dso,sym/sym}"
+    done
 }
 
 # Peak memory of the real program through its window (offscreen), by paste and by the file
