@@ -38,6 +38,7 @@ WindowGestures::WindowGestures(RunTime& runTime, CircleGuide& guide)
     window->setDropHandler([this](const QMimeData* data, QPoint at, bool dropped) {
         return dropOffered(data, at, dropped);
     });
+    connect(window, &SkinWindow::dragEnded, this, [this] { markDropTarget({}); });
 }
 
 WindowGestures::~WindowGestures() {
@@ -104,8 +105,12 @@ bool WindowGestures::keyPressed(QKeyEvent* event, bool inTextBox) {
 
 bool WindowGestures::dropOffered(const QMimeData* data, QPoint windowPos, bool dropped) {
     if (!dropped) {
-        return PictureSource::offeredBy(data);
+        const bool offered = PictureSource::offeredBy(data);
+        markDropTarget(offered ? pictureBoxFor(m_runTime.window()->controlAt(windowPos))
+                               : QString());
+        return offered;
     }
+    markDropTarget({});
     const PictureSource source = PictureSource::fromMime(data, kMaxPictureBytes);
     if (source.kind == PictureSource::Kind::None) {
         return false;
@@ -115,6 +120,12 @@ bool WindowGestures::dropOffered(const QMimeData* data, QPoint windowPos, bool d
     QMetaObject::invokeMethod(
         this, [this, box, source] { take(box, source); }, Qt::QueuedConnection);
     return true;
+}
+
+void WindowGestures::markDropTarget(const QString& box) {
+    for (const QString& name : {names::AvatarBox, names::IconBox}) {
+        m_runTime.control<SkinPicture>(name)->setDropTarget(name == box);
+    }
 }
 
 void WindowGestures::take(const QString& box, const PictureSource& source) {

@@ -57,6 +57,8 @@ private:
     bool keyPressed(QKeyEvent* event, bool inTextBox);
     void clipboardGaveNoAnswer();
     bool dropOffered(const QMimeData* data, QPoint windowPos, bool dropped);
+    // Marks the box that a dragged picture would go to; none for an empty name.
+    void markDropTarget(const QString& box);
     void take(const QString& box, const PictureSource& source);
     void recordPicture(const QString& box, const QByteArray& before);
     void apply(const EditStep& step, bool forward);

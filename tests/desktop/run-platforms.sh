@@ -134,10 +134,10 @@ start_weston
                 backgroundMovesTheWindow)
             ;;
         features_import_test)
-            # Fails only here, not under X11: the file name set in the dialog's
-            # name box is not taken. Headless Weston has no seat, so no window is
-            # ever active; a desktop compositor has one.
-            mapfile -t only < <(functions_except "$suite" bothButtonsShareTheRememberedFile)
+            # The real dialog is typed into only once it is active. Headless
+            # Weston has no seat, so no window is ever active; a desktop
+            # compositor has one.
+            mapfile -t only < <(functions_except "$suite" realDialogImports)
             ;;
         *) only=() ;;
         esac

@@ -5,9 +5,8 @@
 #include "features/Messages.h"
 #include "support/ModalDriver.h"
 #include "support/ReadCounter.h"
+#include "support/ScriptedPrompts.h"
 
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QUrl>
 
 using namespace pelomir;
@@ -55,18 +54,16 @@ struct Fixture : GestureScene {
     bool ready = start();
 
     void chooseInDialog(const QString& path, test::SeenMessage* seen) const {
-        test::whenModalShows([path, seen](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-            if (!edit) {
-                modal->close();
-                return;
-            }
-            test::acceptNextMessage(seen);
-            edit->setText(path);
-            QTest::keyClick(edit, Qt::Key_Return);
-        });
+        test::ScriptedPrompts prompts;
+        prompts.chooseFile(path);
+        main->runTime().setPrompts(&prompts);
         importPicture(main->runTime(), names::AvatarBox);
+        main->runTime().setPrompts(nullptr);
+        if (!prompts.messages().empty()) {
+            seen->text = prompts.lastMessage().text;
+            seen->title = prompts.lastMessage().title;
+            seen->shown = true;
+        }
     }
 
     void bringIn(Way way, QMimeData* offer, const QString& path, test::SeenMessage* seen) const {

@@ -171,6 +171,51 @@ private Q_SLOTS:
         QCOMPARE(f.number->text(), QString());
     }
 
+    // While a picture is dragged over the window, the box that would take it is marked.
+    void draggedPictureMarksItsBox_data() {
+        QTest::addColumn<QString>("target"); // a control, or empty for the window itself
+        QTest::addColumn<QPoint>("at");      // window coordinates
+        QTest::addColumn<Offer>("kind");
+        QTest::addColumn<QString>("marked"); // empty: none
+        const QPoint onIcon(110, 160);
+        QTest::newRow("file over the avatar")
+            << QString(names::AvatarBox) << GestureScene::kAvatarSpot << Offer::GreenFile
+            << QString(names::AvatarBox);
+        QTest::newRow("data over the icon")
+            << QString(names::IconBox) << onIcon << Offer::GreenPngData << QString(names::IconBox);
+        QTest::newRow("over the background")
+            << QString() << QPoint(200, 20) << Offer::GreenFile << QString(names::AvatarBox);
+        QTest::newRow("over the number box") << QString(names::NumberBox) << QPoint(260, 56)
+                                             << Offer::GreenFile << QString(names::AvatarBox);
+        QTest::newRow("text") << QString(names::AvatarBox) << GestureScene::kAvatarSpot
+                              << Offer::Text << QString();
+    }
+    void draggedPictureMarksItsBox() {
+        QFETCH(QString, target);
+        QFETCH(QPoint, at);
+        QFETCH(Offer, kind);
+        QFETCH(QString, marked);
+        Fixture f;
+        QVERIFY(f.ready);
+        QWidget* receiver = target.isEmpty() ? f.window() : f.widget(target);
+        const std::unique_ptr<QMimeData> data(offer(kind, f.greenFile));
+        const auto markedBox = [&]() -> QString {
+            return f.avatar->isDropTarget() ? names::AvatarBox
+                   : f.icon->isDropTarget() ? names::IconBox
+                                            : QString();
+        };
+        QCOMPARE(test::dragOver(receiver, receiver->mapFrom(f.window(), at), *data),
+                 !marked.isEmpty());
+        QCOMPARE(markedBox(), marked);
+        QVERIFY(!f.avatar->isDropTarget() || !f.icon->isDropTarget());
+        test::dragAway(receiver);
+        QCOMPARE(markedBox(), QString());
+        if (!marked.isEmpty()) {
+            QVERIFY(test::dropOn(receiver, receiver->mapFrom(f.window(), at), *data));
+            QCOMPARE(markedBox(), QString());
+        }
+    }
+
     // Whatever the source allows, a drop never lets it delete the user's file.
     void moveOnlyDragIsRefused() {
         Fixture f;
