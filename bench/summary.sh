@@ -61,7 +61,7 @@ summary_targets() {
     row "memory after 20 imports of 10 MB photos (paste), above the start" "—" "+$grown MB ($(mib "$before") → $(mib "$after"))" "—" "≤ +100 MB" "$(verdict "$grown" 100)"
     keys=$(field "$RESULTS/keys" p99_ms | median)
     row "key press answered during a 48 MP PNG import, p99 (median of 3 imports)" "—" "$(ms "$keys")" "—" "≤ 50 ms" "$(verdict "$keys" 50)"
-    ratio_row "save, click to file in place (message shown), beside libjpeg-turbo in process + synced write" \
+    ratio_row "save, click to file in place, beside libjpeg-turbo in process + synced write" \
         "$(gb_value save/alternating anchor_p50_ms)" "$(gb_value save/alternating click_p50_ms)" 1.2
     ratio_row "download, Enter to pixels, beside a libcurl transfer in process" \
         "$(gb_value download/enter anchor_p50_ms)" "$(gb_value download/enter p50_ms)" 1.5
@@ -120,16 +120,20 @@ summary_details() {
     a=$(cat "$RESULTS/rest.anchor")
     echo "| memory at rest beside the empty window (ratio $(ratio "$a" "$(cat "$RESULTS/rest.program")") ×) | $(mib "$a") | $(mib "$(cat "$RESULTS/rest.program")") |"
     echo "| start: CPU time (user+sys, mean of 5) | $(cpu_ms start anchor) ms | $(cpu_ms start program) ms |"
-    echo "| save in process (what the handler does before its message; ratio $(ratio "$(gb_value save/alternating anchor_p50_ms)" "$(gb_value save/alternating inprocess_p50_ms)") ×) | $(ms "$(gb_value save/alternating anchor_p50_ms)") | $(ms "$(gb_value save/alternating inprocess_p50_ms)") |"
-    echo "| save: the write alone, synced file / SafeFileWriter (temp file, flush, rename, folder flush) | $(ms "$(gb_value save/alternating anchor_write_p50_ms)") | $(ms "$(gb_value save/alternating safe_write_p50_ms)") |"
-    echo "| save p99: anchor / click to file | $(ms "$(gb_value save/alternating anchor_p99_ms)") | $(ms "$(gb_value save/alternating click_p99_ms)") |"
+    local sa=save/alternating
+    a=$(gb_value $sa anchor_p50_ms)
+    echo "| save beside the durable anchor (the same encode, then temp file, flush, rename, folder flush): click to file (ratio $(ratio "$(gb_value $sa durable_anchor_p50_ms)" "$(gb_value $sa click_p50_ms)") ×) | $(ms "$(gb_value $sa durable_anchor_p50_ms)") | $(ms "$(gb_value $sa click_p50_ms)") |"
+    echo "| save in process, what the handler does before its message (ratio $(ratio "$a" "$(gb_value $sa inprocess_p50_ms)") ×) | $(ms "$a") | $(ms "$(gb_value $sa inprocess_p50_ms)") |"
+    echo "| save: click until the message saying where the file went shows | — | $(ms "$(gb_value $sa message_p50_ms)") |"
+    echo "| save: the write alone, synced file / SafeFileWriter (temp file, flush, rename, folder flush) | $(ms "$(gb_value $sa anchor_write_p50_ms)") | $(ms "$(gb_value $sa safe_write_p50_ms)") |"
+    echo "| save p99: anchor / click to file | $(ms "$(gb_value $sa anchor_p99_ms)") | $(ms "$(gb_value $sa click_p99_ms)") |"
     echo "| save parts, apart: capture / encode / synced write; cjpeg's settings encode | $(ms "$(gb_value save/anchor_encode real_time)") | $(gb_value save/part_capture real_time) / $(gb_value save/part_encode real_time) / $(gb_value save/part_write_synced real_time) ms |"
     echo "| \`cjpeg\` whole process (hyperfine), for the record | $(ms "$(hf_median "$RESULTS/cjpeg.csv")") | — |"
     echo "| download: until the picture was shown (before its paint) / its parts on the GUI thread: client / decode / thread hand-off | — | $(ms "$(gb_value download/enter shown_p50_ms)") / $(ms "$(gb_value download/enter client_p50_ms)") / $(ms "$(gb_value download/enter decode_p50_ms)") / $(ms "$(gb_value download/enter handoff_p50_ms)") |"
     echo "| download p99; first download of a process | $(ms "$(gb_value download/enter anchor_p99_ms)") | $(ms "$(gb_value download/enter p99_ms)"); $(ms "$(gb_value download/enter first_ms)") |"
     echo "| \`curl\` whole process through the same proxy (hyperfine), for the record | $(ms "$(hf_median "$RESULTS/curl.csv")") | — |"
     echo "| whole-window repaint during a drag (repaint only): p50 / p99 | — | $(ms "$(gb_value drag/repaint p50_ms)") / $(ms "$(gb_value drag/repaint p99_ms)") |"
-    echo "| pointer step to pixels: p50 / max of 1000 | — | $(ms "$(gb_value drag/step_to_pixels p50_ms)") / $(ms "$(gb_value drag/step_to_pixels max_ms)") |"
+    echo "| pointer step to pixels: p50 / max of 1000; GUI-thread CPU p50 / p99 | — | $(ms "$(gb_value drag/step_to_pixels p50_ms)") / $(ms "$(gb_value drag/step_to_pixels max_ms)"); $(ms "$(gb_value drag/step_to_pixels cpu_p50_ms)") / $(ms "$(gb_value drag/step_to_pixels cpu_p99_ms)") |"
     echo "| key presses during a 48 MP PNG import: p50 / max (median of 3) | — | $(ms "$(field "$RESULTS/keys" p50_ms | median)") / $(ms "$(field "$RESULTS/keys" max_ms | median)") |"
     echo "| in-process decode to 150×150: 48 MP JPEG / 48 MP PNG | — | $(gb_value import/decode_jpeg real_time) / $(gb_value import/decode_png real_time) ms |"
     echo "| idle 10 s, window inactive ($PLATFORM): utime+stime / run time / wake-ups | $(idle_figures anchor) | $(idle_figures program) |"
