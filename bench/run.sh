@@ -158,20 +158,16 @@ measure_imports() {
     done
 }
 
-# Where the time of an import goes: perf's share of samples per shared object, and the
-# hottest symbols. Skipped with a note where perf cannot sample here.
+# Where the time of an import goes: perf's share of samples per shared object (Debian's
+# libraries carry no symbols). Skipped with a note where perf cannot sample here.
 measure_profile() { # picture, result name
     if ! perf record -q -o "$RESULTS/$2.perf" -F 2000 -- "$BIN/pelomir_import_bench" "$1" \
         >/dev/null 2>"$RESULTS/$2.perf.err"; then
         echo "perf could not sample: $(head -n1 "$RESULTS/$2.perf.err")" >"$RESULTS/$2.dso"
         return 0
     fi
-    local sort
-    for sort in dso dso,sym; do
-        perf report -q -i "$RESULTS/$2.perf" --stdio --sort "$sort" >"$RESULTS/$2.report" \
-            2>/dev/null || true
-        head -n 8 "$RESULTS/$2.report" >"$RESULTS/$2.${sort/dso,sym/sym}"
-    done
+    perf report -q -i "$RESULTS/$2.perf" --stdio --sort dso >"$RESULTS/$2.report" 2>/dev/null || true
+    head -n 8 "$RESULTS/$2.report" >"$RESULTS/$2.dso"
 }
 
 # Peak memory of the real program through its window (offscreen), by paste and by the file
