@@ -88,7 +88,8 @@ struct Fixture : GestureScene {
             delete offer;
             break;
         }
-        QTest::qWait(50);
+        QTest::qWait(50); // a drop is taken once the event loop runs
+        test::waitForImport(main->gestures().importer());
     }
 };
 
