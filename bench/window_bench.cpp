@@ -160,6 +160,9 @@ void keys(MainWindow& main, const QString& file) {
     });
     const QImage old = shown(main);
     paste(main, file);
+    // Again, so that it sees them before the window's hold of input during the import.
+    qApp->removeEventFilter(&filter);
+    qApp->installEventFilter(&filter);
     const bool ok = waitForNewPicture(main, old);
     QTest::qWait(100);
     stop = true;

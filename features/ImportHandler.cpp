@@ -148,28 +148,22 @@ bool ImportHandler::take(const QString& box, const PictureSource& source) {
 void ImportHandler::start(const QString& box, ImportJob job) {
     m_box = box;
     m_hold.begin({});
-    const unsigned generation = ++m_generation;
     ++g_workers;
-    std::thread([courier = m_courier, generation, job = std::move(job)]() mutable {
+    std::thread([courier = m_courier, job = std::move(job)]() mutable {
         {
             const ImportJob mine = std::move(job); // gone before the worker counts as ended
             ImportResult result = run(mine);
             const std::lock_guard lock(courier->mutex);
             if (ImportHandler* handler = courier->handler) {
                 QMetaObject::invokeMethod(
-                    handler, [handler, generation, result = std::move(result)] {
-                        handler->finish(generation, result);
-                    });
+                    handler, [handler, result = std::move(result)] { handler->finish(result); });
             }
         }
         --g_workers;
     }).detach();
 }
 
-void ImportHandler::finish(unsigned generation, const ImportResult& result) {
-    if (generation != m_generation) {
-        return;
-    }
+void ImportHandler::finish(const ImportResult& result) {
     m_hold.end();
     QString problem = result.problem;
     if (problem.isEmpty()) {

@@ -47,12 +47,11 @@ Q_SIGNALS:
 private:
     struct Courier;
     void start(const QString& box, ImportJob job);
-    void finish(unsigned generation, const ImportResult& result);
+    void finish(const ImportResult& result);
 
     RunTime& m_runTime;
     InputHold m_hold;
     std::shared_ptr<Courier> m_courier;
-    unsigned m_generation = 0; // of the import under way; the result of another is dropped
     QString m_box;
     QString m_path; // empty for picture data
 };

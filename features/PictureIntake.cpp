@@ -1,9 +1,9 @@
 #include "features/PictureIntake.h"
 
 #include "features/ControlNames.h"
-#include "platform/skin/SkinControl.h"
 #include "platform/BoundedFileReader.h"
 #include "platform/PictureSignature.h"
+#include "platform/skin/SkinControl.h"
 
 #include <QFileInfo>
 

@@ -1,3 +1,4 @@
+#include "GestureScene.h"
 #include "features/ControlNames.h"
 #include "features/ImportHandler.h"
 #include "features/Messages.h"
@@ -5,8 +6,6 @@
 #include "support/ImportWait.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
-
-#include "GestureScene.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -45,7 +44,9 @@ struct Fixture : GestureScene {
         }
     }
     ImportHandler& importer() const { return main->gestures().importer(); }
-    void click(const QString& button) const { pointer().click(widget(button)->geometry().center()); }
+    void click(const QString& button) const {
+        pointer().click(widget(button)->geometry().center());
+    }
     int savedFiles() const { return QDir(dir.path()).entryList({"Kwent*.jpg"}).size(); }
 };
 
@@ -202,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!f.window()->isVisible());
         QVERIFY(ImportHandler::workersRunning() > 0); // not waited for
-        f.main.reset(); // what follows the event loop in the program
+        f.main.reset();                               // what follows the event loop in the program
         QVERIFY2(clock.elapsed() < 2000, QByteArray::number(clock.elapsed()));
     }
 };
