@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -205,6 +206,24 @@ private Q_SLOTS:
         QVERIFY(ImportHandler::workersRunning() > 0); // not waited for
         f.main.reset();                               // what follows the event loop in the program
         QVERIFY2(clock.elapsed() < 2000, QByteArray::number(clock.elapsed()));
+    }
+
+    // The whole program: its process ends, and ends well, while the decode still runs.
+    void programEndsWhileADecodeRuns() {
+        QProcess program;
+        program.start(PELOMIR_CLOSE_WHILE_IMPORTING, {m_large});
+        QVERIFY(program.waitForFinished(30000));
+        QElapsedTimer now;
+        now.start();
+        const qint64 ended = now.msecsSinceReference();
+        const QList<QByteArray> said = program.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(said.size(), 3);
+        QCOMPARE(said[0], "closing");
+        QCOMPARE(said[2], "1"); // the decode ran as 关闭 was clicked
+        const qint64 waited = ended - said[1].toLongLong();
+        QVERIFY2(waited < 2000, QByteArray::number(waited));
     }
 };
 
