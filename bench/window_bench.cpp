@@ -9,12 +9,14 @@
 #include "app/Program.h"
 #include "bench/Samples.h"
 #include "features/ControlNames.h"
+#include "features/WindowGestures.h"
 #include "platform/skin/SkinControl.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/ModalDriver.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDevice>
@@ -62,9 +64,24 @@ QImage shown(MainWindow& main) {
     return main.control(names::AvatarBox)->widget()->grab().toImage();
 }
 
-// Waits until the avatar box shows something else than before.
+// Runs the event loop until the import under way has ended, or for ms when none runs. Unlike
+// QTest::qWait, which sleeps between its turns, it takes each event as it comes.
+void runEventLoop(MainWindow& main, int ms) {
+    QEventLoop loop;
+    ImportHandler& importer = main.gestures().importer();
+    if (importer.busy()) {
+        QObject::connect(&importer, &ImportHandler::finished, &loop, &QEventLoop::quit);
+    }
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Waits until the import has ended; true when the avatar box shows something else than before.
 bool waitForNewPicture(MainWindow& main, const QImage& before) {
-    return QTest::qWaitFor([&] { return shown(main) != before; }, kImportTimeoutMs);
+    if (main.gestures().importer().busy()) {
+        runEventLoop(main, kImportTimeoutMs);
+    }
+    return shown(main) != before;
 }
 
 void paste(MainWindow& main, const QString& file) {
@@ -160,8 +177,11 @@ void keys(MainWindow& main, const QString& file) {
     });
     const QImage old = shown(main);
     paste(main, file);
+    // Again, so that it sees them before the window's hold of input during the import.
+    qApp->removeEventFilter(&filter);
+    qApp->installEventFilter(&filter);
     const bool ok = waitForNewPicture(main, old);
-    QTest::qWait(100);
+    runEventLoop(main, 100);
     stop = true;
     poster.join();
     QCoreApplication::processEvents();

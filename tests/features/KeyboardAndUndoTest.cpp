@@ -77,6 +77,7 @@ struct Fixture : GestureScene {
         prompts.chooseFile(path);
         main->runTime().setPrompts(&prompts);
         pointer().click(widget(names::IconImportButton)->geometry().center());
+        test::waitForImport(main->gestures().importer());
         main->runTime().setPrompts(nullptr);
     }
 };
