@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins
-          libcurl4-openssl-dev libjpeg-dev libfontconfig-dev fonts-wqy-microhei libbenchmark-dev
+          libcurl4-openssl-dev libjpeg-dev libtiff-dev libfontconfig-dev fonts-wqy-microhei libbenchmark-dev
           libvips-tools libjpeg-turbo-progs hyperfine time xvfb xauth curl procps python3)
 
 BUILD_DIR=$(realpath -m "${BUILD_DIR:-build/bench}")

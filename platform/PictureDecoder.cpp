@@ -1,7 +1,10 @@
 #include "platform/PictureDecoder.h"
 
+#include "platform/BmpReader.h"
+#include "platform/GifReader.h"
 #include "platform/PngReader.h"
 #include "platform/QtPictureReader.h"
+#include "platform/TiffReader.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -21,6 +24,13 @@ struct Signature {
 // Formats read by a reader of their own, known by their first bytes.
 constexpr Signature kSignatures[] = {
     {"\x89PNG\r\n\x1a\n", 8, decodePng},
+    {"BM", 2, decodeBmp},
+    {"GIF87a", 6, decodeGif},
+    {"GIF89a", 6, decodeGif},
+    {"II*\0", 4, decodeTiff},
+    {"MM\0*", 4, decodeTiff},
+    {"II+\0", 4, decodeTiff}, // BigTIFF
+    {"MM\0+", 4, decodeTiff},
 };
 
 Reader readerFor(const QByteArray& bytes) {

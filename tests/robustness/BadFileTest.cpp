@@ -158,6 +158,7 @@ void BadFileTest::fileIsShownOrRefused_data() {
     const QString avatar = names::AvatarBox;
     const QString icon = names::IconBox;
     const QString notShown = QStringLiteral("不是能显示的图片");
+    const QString damaged = QStringLiteral("图片已损坏");
     const QByteArray gif = fixtureBytes("grid.gif");
     const Kind bytes = Kind::Bytes;
 
@@ -168,10 +169,10 @@ void BadFileTest::fileIsShownOrRefused_data() {
         << avatar << bytes << "cut.jpg" << fixtureBytes("truncated_scan.jpg") << QString()
         << QSize(64, 64) << 1 << Probes{};
     QTest::newRow("gif cut in its pixels")
-        << avatar << bytes << "cut.gif" << gif.left(gif.size() / 2) << notShown << QSize() << 0
+        << avatar << bytes << "cut.gif" << gif.left(gif.size() / 2) << damaged << QSize() << 0
         << Probes{};
     QTest::newRow("gif cut after its header")
-        << icon << bytes << "cut.gif" << gif.left(13) << notShown << QSize() << 0 << Probes{};
+        << icon << bytes << "cut.gif" << gif.left(13) << damaged << QSize() << 0 << Probes{};
     QTest::newRow("folder") << avatar << Kind::Folder << "pictures.png" << QByteArray() << "文件夹"
                             << QSize() << 0 << Probes{};
     QTest::newRow("named pipe") << avatar << Kind::Pipe << "pipe.png" << QByteArray() << notShown

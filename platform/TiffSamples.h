@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QRgb>
+#include <tiffio.h>
+#include <vector>
+
+namespace pelomir {
+
+// How the samples of a TIFF's pixels are laid out, and the conversion of one scanline to
+// premultiplied ARGB for the common layouts: grey (either way round), RGB and palette, with
+// or without extra samples, in strips of interleaved samples.
+class TiffSamples {
+public:
+    explicit TiffSamples(TIFF* tiff);
+
+    int width() const { return int(m_width); }
+    int height() const { return int(m_height); }
+    // Whether the file marks its first extra sample as alpha; other extra samples are not.
+    bool hasAlpha() const { return m_alpha != None; }
+    // Whether convert() reads this layout; libtiff's RGBA interface reads the others.
+    bool convertible() const { return m_convertible; }
+
+    void convert(const uchar* scanline, QRgb* row) const;
+
+private:
+    enum Alpha { None, Associated, Unassociated };
+
+    void readColourMap(TIFF* tiff);
+    int rawSample(const uchar* scanline, qint64 index) const;
+    int sample(const uchar* scanline, qint64 index) const; // scaled to 8 bits
+    QRgb pixel(const uchar* scanline, int x) const;
+
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    uint16_t m_bits = 1;
+    uint16_t m_samples = 1;
+    uint16_t m_photometric = PHOTOMETRIC_MINISWHITE;
+    int m_colours = 1;
+    Alpha m_alpha = None;
+    bool m_convertible = false;
+    std::vector<QRgb> m_palette;
+};
+
+} // namespace pelomir
