@@ -194,6 +194,14 @@ void BadFileTest::fileIsShownOrRefused_data() {
         << 1 << Probes{{{75, 75}, Qt::blue}};
     QTest::newRow("tiff") << avatar << bytes << "scan.tif" << fixtureBytes("grid.tiff") << QString()
                           << QSize(4, 3) << 1 << gridProbes();
+    QTest::newRow("bmp top-down") << avatar << bytes << "scan.bmp" << fixtureBytes("topdown.bmp")
+                                  << QString() << QSize(4, 3) << 1 << gridProbes();
+    QTest::newRow("bmp rle8 cut short")
+        << icon << bytes << "cut.bmp" << fixtureBytes("rle8_cut.bmp") << damaged << QSize() << 0
+        << Probes{};
+    QTest::newRow("tiff cut in its pixels")
+        << avatar << bytes << "cut.tif" << fixtureBytes("truncated.tiff") << damaged << QSize() << 0
+        << Probes{};
     QTest::newRow("gif bomb") << icon << bytes << "bomb.gif" << gifBomb(65535) << "太大" << QSize()
                               << 0 << Probes{};
     // Under the pixel limit, but 50 bytes cannot hold 144 megapixels.
