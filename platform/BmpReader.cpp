@@ -250,14 +250,14 @@ DecodedPicture readRle(const QByteArray& bytes, const BmpInfo& info, BoxRows& ro
     if (!rle.complete()) {
         return DecodedPicture::refused(Status::Damaged);
     }
-    std::vector<int> indices;
+    std::array<QRgb, 256> colours;
+    for (int i = 0; i < 256; ++i) {
+        colours[size_t(i)] = fromIndex(info, i);
+    }
     std::vector<QRgb> row(size_t(info.size.width()));
     for (int y = 0; y < height; ++y) {
         if (rows.wantsNextRow()) {
-            rle.decodeRow(info.topDown ? y : height - 1 - y, indices);
-            for (size_t x = 0; x < row.size(); ++x) {
-                row[x] = fromIndex(info, indices[x]);
-            }
+            rle.decodeRow(info.topDown ? y : height - 1 - y, colours.data(), row.data());
         }
         rows.addRow(row.data());
     }

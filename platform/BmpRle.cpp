@@ -66,21 +66,29 @@ void BmpRle::findRowStarts() {
     m_complete = true;
 }
 
-void BmpRle::putRun(std::vector<int>& indices, int& x, int count, int value) const {
-    for (int i = 0; i < count && x < m_width; ++i, ++x) {
-        indices[size_t(x)] = m_fourBit ? (i % 2 == 0 ? value >> 4 : value & 0x0f) : value;
+void BmpRle::putRun(const QRgb* colours, QRgb* out, int& x, int count, int value) const {
+    const int end = std::min(m_width, x + count);
+    if (!m_fourBit) {
+        std::fill(out + x, out + end, colours[value]);
+        x = end;
+        return;
+    }
+    for (int i = 0; x < end; ++i, ++x) {
+        out[x] = colours[i % 2 == 0 ? value >> 4 : value & 0x0f];
     }
 }
 
-void BmpRle::putLiterals(std::vector<int>& indices, int& x, int count, const uchar* from) const {
-    for (int i = 0; i < count && x < m_width; ++i, ++x) {
-        indices[size_t(x)] =
-            m_fourBit ? (i % 2 == 0 ? from[i / 2] >> 4 : from[i / 2] & 0x0f) : from[i];
+void BmpRle::putLiterals(const QRgb* colours, QRgb* out, int& x, int count,
+                         const uchar* from) const {
+    const int end = std::min(m_width, x + count);
+    for (int i = 0; x < end; ++i, ++x) {
+        out[x] =
+            colours[m_fourBit ? (i % 2 == 0 ? from[i / 2] >> 4 : from[i / 2] & 0x0f) : from[i]];
     }
 }
 
-void BmpRle::decodeRow(int row, std::vector<int>& indices) const {
-    indices.assign(size_t(m_width), -1);
+void BmpRle::decodeRow(int row, const QRgb* colours, QRgb* out) const {
+    std::fill(out, out + m_width, 0);
     const RowStart start = row >= 0 && row < m_height ? m_starts[size_t(row)] : RowStart{};
     if (start.offset < 0) {
         return;
@@ -92,7 +100,7 @@ void BmpRle::decodeRow(int row, std::vector<int>& indices) const {
         const int code = m_data[at + 1];
         at += 2;
         if (count > 0) {
-            putRun(indices, x, count, code);
+            putRun(colours, out, x, count, code);
         } else if (code == EndOfLine || code == EndOfPicture) {
             return;
         } else if (code == Jump) {
@@ -105,7 +113,7 @@ void BmpRle::decodeRow(int row, std::vector<int>& indices) const {
             if (at + literalBytes(code) > m_size) {
                 return;
             }
-            putLiterals(indices, x, code, m_data + at);
+            putLiterals(colours, out, x, code, m_data + at);
             at += literalBytes(code);
         }
     }

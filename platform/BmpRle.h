@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QRgb>
 #include <vector>
 
 namespace pelomir {
@@ -15,9 +15,9 @@ public:
     // False when the stream ends before its end-of-picture code and its last row.
     bool complete() const { return m_complete; }
 
-    // Palette indices of a row as stored (0 is the bottom row of a bottom-up picture);
-    // -1 where nothing was delivered.
-    void decodeRow(int row, std::vector<int>& indices) const;
+    // A row as stored (0 is the bottom row of a bottom-up picture) in the colours of the
+    // 256 indices; transparent where nothing was delivered.
+    void decodeRow(int row, const QRgb* colours, QRgb* out) const;
 
 private:
     struct RowStart {
@@ -26,8 +26,8 @@ private:
     };
 
     void findRowStarts();
-    void putRun(std::vector<int>& indices, int& x, int count, int value) const;
-    void putLiterals(std::vector<int>& indices, int& x, int count, const uchar* from) const;
+    void putRun(const QRgb* colours, QRgb* out, int& x, int count, int value) const;
+    void putLiterals(const QRgb* colours, QRgb* out, int& x, int count, const uchar* from) const;
     qint64 literalBytes(int count) const;
 
     const uchar* m_data;

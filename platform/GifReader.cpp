@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -196,7 +197,13 @@ bool FramePainter::paint(BoxRows& rows, int canvasHeight) {
     }
     std::vector<uchar> indices(size_t(rect.width()));
     std::vector<QRgb> line(size_t(rows.width()), 0);
-    const auto& palette = m_frame.palette;
+    std::array<QRgb, 256> colours{}; // no colour past the table, nor for the transparent index
+    std::copy_n(m_frame.palette.begin(), std::min<size_t>(256, m_frame.palette.size()),
+                colours.begin());
+    if (m_frame.transparent >= 0) {
+        colours[size_t(m_frame.transparent)] = 0;
+    }
+    const int shown = std::clamp(rows.width() - rect.left(), 0, rect.width());
     for (int y = 0; y < std::max(canvasHeight, rect.bottom() + 1); ++y) {
         const bool inFrame = y >= rect.top() && y <= rect.bottom();
         if (inFrame && !frameRow(y - rect.top(), indices)) {
@@ -206,10 +213,8 @@ bool FramePainter::paint(BoxRows& rows, int canvasHeight) {
             continue;
         }
         std::fill(line.begin(), line.end(), 0);
-        for (int x = 0; inFrame && x < rect.width() && rect.left() + x < rows.width(); ++x) {
-            const int index = indices[size_t(x)];
-            const bool colour = index < int(palette.size()) && index != m_frame.transparent;
-            line[size_t(rect.left() + x)] = colour ? palette[size_t(index)] : 0;
+        for (int x = 0; inFrame && x < shown; ++x) {
+            line[size_t(rect.left() + x)] = colours[indices[size_t(x)]];
         }
         rows.addRow(line.data());
     }
