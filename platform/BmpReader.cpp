@@ -44,7 +44,7 @@ struct Channel {
             return absent;
         }
         const quint64 v = (pixel & mask) >> shift;
-        return int((v * 255 + max / 2) / max);
+        return max == 255 ? int(v) : int((v * 255 + max / 2) / max);
     }
 };
 
@@ -202,27 +202,55 @@ QRgb fromMasks(const BmpInfo& info, quint32 pixel) {
                               info.channels[2].value(pixel, 0), alpha));
 }
 
-void convertRow(const BmpInfo& info, const uchar* from, std::vector<QRgb>& row) {
-    const int width = info.size.width();
-    const int bits = info.bitCount;
-    for (int x = 0; x < width; ++x) {
-        switch (bits) {
-        case 24:
-            row[size_t(x)] = qRgb(from[3 * x + 2], from[3 * x + 1], from[3 * x]);
-            break;
-        case 32:
-            row[size_t(x)] = fromMasks(info, le32(from + 4 * x));
-            break;
-        case 16:
-            row[size_t(x)] = fromMasks(info, le16(from + 2 * x));
-            break;
-        default: {
-            const qint64 bit = qint64(x) * bits;
-            const int shift = 8 - bits - int(bit % 8);
-            row[size_t(x)] = fromIndex(info, (from[bit / 8] >> shift) & ((1 << bits) - 1));
-        }
+// Pixels below 8 bits, first pixel in the high bits; `colours` covers every index.
+void unpackIndices(const uchar* from, int width, int bits, const QRgb* colours, QRgb* row) {
+    const int perByte = 8 / bits;
+    const int mask = (1 << bits) - 1;
+    for (int x = 0; x < width; ++from) {
+        const int byte = *from;
+        for (int i = 0; i < perByte && x < width; ++i, ++x) {
+            row[x] = colours[(byte >> (8 - bits * (i + 1))) & mask];
         }
     }
+}
+
+// colours: the colour of every index, or of every 16-bit pixel.
+void convertRow(const BmpInfo& info, const QRgb* colours, const uchar* from, QRgb* row) {
+    const int width = info.size.width();
+    switch (info.bitCount) {
+    case 32:
+        for (int x = 0; x < width; ++x) {
+            row[x] = fromMasks(info, le32(from + 4 * x));
+        }
+        break;
+    case 24:
+        for (int x = 0; x < width; ++x, from += 3) {
+            row[x] = qRgb(from[2], from[1], from[0]);
+        }
+        break;
+    case 16:
+        for (int x = 0; x < width; ++x) {
+            row[x] = colours[le16(from + 2 * x)];
+        }
+        break;
+    case 8:
+        for (int x = 0; x < width; ++x) {
+            row[x] = colours[from[x]];
+        }
+        break;
+    default:
+        unpackIndices(from, width, info.bitCount, colours, row);
+    }
+}
+
+// Every index a byte can hold, in its colour (transparent past the palette), or for 16 bits
+// a pixel, the colour of every pixel value.
+std::vector<QRgb> colourTable(const BmpInfo& info) {
+    std::vector<QRgb> colours(info.bitCount == 16 ? 65536 : 256);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = info.bitCount == 16 ? fromMasks(info, quint32(i)) : fromIndex(info, int(i));
+    }
+    return colours;
 }
 
 DecodedPicture readPlain(const QByteArray& bytes, const BmpInfo& info, BoxRows& rows) {
@@ -231,11 +259,12 @@ DecodedPicture readPlain(const QByteArray& bytes, const BmpInfo& info, BoxRows& 
     }
     const auto* pixels = reinterpret_cast<const uchar*>(bytes.constData()) + info.pixelsAt;
     const int height = info.size.height();
+    const std::vector<QRgb> colours = colourTable(info);
     std::vector<QRgb> row(size_t(info.size.width()));
     for (int y = 0; y < height; ++y) {
         if (rows.wantsNextRow()) {
             const int stored = info.topDown ? y : height - 1 - y;
-            convertRow(info, pixels + info.stride * stored, row);
+            convertRow(info, colours.data(), pixels + info.stride * stored, row.data());
         }
         rows.addRow(row.data());
     }
@@ -250,10 +279,7 @@ DecodedPicture readRle(const QByteArray& bytes, const BmpInfo& info, BoxRows& ro
     if (!rle.complete()) {
         return DecodedPicture::refused(Status::Damaged);
     }
-    std::array<QRgb, 256> colours;
-    for (int i = 0; i < 256; ++i) {
-        colours[size_t(i)] = fromIndex(info, i);
-    }
+    const std::vector<QRgb> colours = colourTable(info);
     std::vector<QRgb> row(size_t(info.size.width()));
     for (int y = 0; y < height; ++y) {
         if (rows.wantsNextRow()) {

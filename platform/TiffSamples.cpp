@@ -46,6 +46,18 @@ TiffSamples::TiffSamples(TIFF* tiff) {
                     m_samples >= m_colours;
     if (m_convertible && m_photometric == PHOTOMETRIC_PALETTE) {
         readColourMap(tiff);
+    } else if (m_convertible && grey && m_bits <= 8) {
+        greyLevels();
+    }
+}
+
+// Grey pictures of up to 8 bits go through the palette as well: a level for every value.
+void TiffSamples::greyLevels() {
+    const int count = 1 << m_bits;
+    for (int i = 0; i < count; ++i) {
+        const int level = i * 255 / (count - 1);
+        const int grey = m_photometric == PHOTOMETRIC_MINISWHITE ? 255 - level : level;
+        m_palette.push_back(qRgb(grey, grey, grey));
     }
 }
 
@@ -112,8 +124,25 @@ QRgb TiffSamples::pixel(const uchar* scanline, int x) const {
 }
 
 void TiffSamples::convert(const uchar* scanline, QRgb* row) const {
-    for (int x = 0; x < int(m_width); ++x) {
-        row[x] = pixel(scanline, x);
+    const int width = int(m_width);
+    if (m_alpha != None || m_bits == 16) {
+        for (int x = 0; x < width; ++x) {
+            row[x] = pixel(scanline, x);
+        }
+    } else if (m_photometric == PHOTOMETRIC_RGB) {
+        for (int x = 0; x < width; ++x, scanline += m_samples) {
+            row[x] = qRgb(scanline[0], scanline[1], scanline[2]);
+        }
+    } else if (m_bits == 8) {
+        for (int x = 0; x < width; ++x, scanline += m_samples) {
+            row[x] = m_palette[*scanline];
+        }
+    } else {
+        const qint64 step = qint64(m_samples) * m_bits;
+        const int mask = (1 << m_bits) - 1;
+        for (qint64 x = 0, bit = 0; x < width; ++x, bit += step) {
+            row[x] = m_palette[size_t((scanline[bit / 8] >> (8 - m_bits - int(bit % 8))) & mask)];
+        }
     }
 }
 

@@ -26,6 +26,7 @@ private:
     enum Alpha { None, Associated, Unassociated };
 
     void readColourMap(TIFF* tiff);
+    void greyLevels();
     int rawSample(const uchar* scanline, qint64 index) const;
     int sample(const uchar* scanline, qint64 index) const; // scaled to 8 bits
     QRgb pixel(const uchar* scanline, int x) const;
@@ -38,7 +39,7 @@ private:
     int m_colours = 1;
     Alpha m_alpha = None;
     bool m_convertible = false;
-    std::vector<QRgb> m_palette;
+    std::vector<QRgb> m_palette; // the colour of each value, for palette and grey pictures
 };
 
 } // namespace pelomir
