@@ -1,6 +1,7 @@
 #include "platform/BoxRows.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace pelomir {
 
@@ -9,6 +10,8 @@ namespace {
 // No format read this way packs more than some 8000 pixels into a byte.
 constexpr qint64 kMaxPixelsPerByte = 20'000;
 constexpr qint64 kAlwaysBelievable = 4096 * 4096;
+
+std::atomic<qint64> g_pixelLimit = limits::kMaxPixels;
 
 QRect usedPart(QSize stored, Transformations transform, const BoxPlan& plan) {
     const QSize shown = shownSize(stored, transform);
@@ -26,13 +29,17 @@ DecodedPicture::Status checkStreamedSize(QSize stored, qint64 fileBytes) {
     if (stored.isEmpty()) {
         return Status::NotAPicture;
     }
-    if (tooManyPixels(stored)) {
+    const qint64 pixels = qint64(stored.width()) * stored.height();
+    if (tooManyPixels(stored) || pixels > g_pixelLimit) {
         return Status::TooLarge;
     }
-    const qint64 pixels = qint64(stored.width()) * stored.height();
     const bool bomb =
         pixels > kAlwaysBelievable && pixels / std::max<qint64>(fileBytes, 1) > kMaxPixelsPerByte;
     return bomb ? Status::NotAPicture : Status::Ok;
+}
+
+void setStreamedPixelLimit(qint64 pixels) {
+    g_pixelLimit = std::min(pixels, limits::kMaxPixels);
 }
 
 BoxRows::BoxRows(QSize stored, Transformations transform, QSize boxPixels, DisplayMode mode)

@@ -13,6 +13,11 @@ namespace pelomir {
 // for the pixels it claims (a bomb, which would cost a second of work for a blank picture).
 DecodedPicture::Status checkStreamedSize(QSize stored, qint64 fileBytes);
 
+// Lowers the pixel count above which checkStreamedSize refuses a picture as too large (at
+// most limits::kMaxPixels). For the fuzz target: its instrumented build spends some 25 times
+// as long on each pixel, so that believable large pictures would take it for hangs.
+void setStreamedPixelLimit(qint64 pixels);
+
 // Takes the rows of a picture as stored, top to bottom, each as premultiplied ARGB, into
 // what a box keeps of it, and turns that upright at the end. Rows that never arrive stay
 // transparent.
