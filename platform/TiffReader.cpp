@@ -80,8 +80,8 @@ int bandHeight(TIFF* tiff, int height) {
     return band == 0 || band > uint32_t(height) ? height : int(band);
 }
 
-// Whatever else libtiff can turn into RGBA (CMYK, YCbCr, JPEG, planes apart, tiles), a strip
-// or a row of tiles at a time.
+// Whatever else libtiff can turn into RGBA (YCbCr, old-style JPEG, planes apart, tiles), a
+// strip or a row of tiles at a time.
 DecodedPicture readRgba(const TiffFile& file, const TiffSamples& samples, BoxRows& rows) {
     TIFF* tiff = file.handle();
     char message[1024] = {};

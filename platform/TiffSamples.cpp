@@ -31,7 +31,10 @@ TiffSamples::TiffSamples(TIFF* tiff) {
     uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
 
-    m_colours = m_photometric == PHOTOMETRIC_RGB ? 3 : 1;
+    uint16_t inks = INKSET_CMYK;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inks);
+    const bool cmyk = m_photometric == PHOTOMETRIC_SEPARATED && inks == INKSET_CMYK;
+    m_colours = m_photometric == PHOTOMETRIC_RGB ? 3 : cmyk ? 4 : 1;
     if (extraCount > 0 && extraTypes && m_samples > m_colours) {
         m_alpha = extraTypes[0] == EXTRASAMPLE_ASSOCALPHA   ? Associated
                   : extraTypes[0] == EXTRASAMPLE_UNASSALPHA ? Unassociated
@@ -40,6 +43,7 @@ TiffSamples::TiffSamples(TIFF* tiff) {
     const bool grey = oneOf(m_photometric, {PHOTOMETRIC_MINISWHITE, PHOTOMETRIC_MINISBLACK});
     const bool depthRead = (grey && oneOf(m_bits, {1, 2, 4, 8, 16})) ||
                            (m_photometric == PHOTOMETRIC_RGB && oneOf(m_bits, {8, 16})) ||
+                           (cmyk && oneOf(m_bits, {8, 16})) ||
                            (m_photometric == PHOTOMETRIC_PALETTE && oneOf(m_bits, {1, 2, 4, 8}));
     m_convertible = depthRead && !TIFFIsTiled(tiff) && planar == PLANARCONFIG_CONTIG &&
                     format == SAMPLEFORMAT_UINT && compression != COMPRESSION_OJPEG &&
@@ -113,6 +117,11 @@ QRgb TiffSamples::pixel(const uchar* scanline, int x) const {
         r = sample(scanline, first);
         g = sample(scanline, first + 1);
         b = sample(scanline, first + 2);
+    } else if (m_colours == 4) { // ink: none is 0
+        const int white = 255 - sample(scanline, first + 3);
+        r = white * (255 - sample(scanline, first)) / 255;
+        g = white * (255 - sample(scanline, first + 1)) / 255;
+        b = white * (255 - sample(scanline, first + 2)) / 255;
     } else {
         r = g = b = m_photometric == PHOTOMETRIC_MINISWHITE ? 255 - sample(scanline, first)
                                                             : sample(scanline, first);
@@ -125,7 +134,7 @@ QRgb TiffSamples::pixel(const uchar* scanline, int x) const {
 
 void TiffSamples::convert(const uchar* scanline, QRgb* row) const {
     const int width = int(m_width);
-    if (m_alpha != None || m_bits == 16) {
+    if (m_alpha != None || m_bits == 16 || m_colours == 4) {
         for (int x = 0; x < width; ++x) {
             row[x] = pixel(scanline, x);
         }

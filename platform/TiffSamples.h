@@ -7,8 +7,8 @@
 namespace pelomir {
 
 // How the samples of a TIFF's pixels are laid out, and the conversion of one scanline to
-// premultiplied ARGB for the common layouts: grey (either way round), RGB and palette, with
-// or without extra samples, in strips of interleaved samples.
+// premultiplied ARGB for the common layouts: grey (either way round), RGB, CMYK and palette,
+// with or without extra samples, in strips of interleaved samples.
 class TiffSamples {
 public:
     explicit TiffSamples(TIFF* tiff);
