@@ -10,7 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake ninja-build pkg-config git qt6-base-dev qt6-image-formats-plugins
-          libcurl4-openssl-dev libjpeg-dev libtiff-dev libfontconfig-dev fonts-wqy-microhei clang-format)
+          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libfontconfig-dev
+          fonts-wqy-microhei clang-format libssl-dev)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -6,6 +6,8 @@
 #include "features/DownloadHandler.h"
 #include "features/DragHandler.h"
 #include "features/ImportHandler.h"
+#include "features/Messages.h"
+#include "features/NumberValidator.h"
 #include "features/SaveHandler.h"
 #include "features/WindowGestures.h"
 #include "platform/PropertyIds.h"
@@ -225,10 +227,17 @@ void MainWindow::bindEvents() {
     };
     QObject::connect(&download, &DownloadHandler::finished, &gestures,
                      &WindowGestures::pictureChangesEnded);
+    QObject::connect(&download, &DownloadHandler::cancelled, &gestures, [&gestures] {
+        gestures.hint().show(messages::DownloadCancelled, WindowGestures::kNoteMs);
+    });
     control(names::DownloadButton)->bindEvent(click, fetch);
     control(names::SaveButton)->bindEvent(click, [&save] { save.save(); });
     control(names::IconBox)->bindEvent(SkinPicture::kPointerMovedEvent, [&rt] { dragIconBox(rt); });
     auto* numberBox = rt.control<SkinEdit>(names::NumberBox);
+    numberBox->setValidator(new NumberValidator(numberBox));
+    QObject::connect(numberBox, &QLineEdit::inputRejected, &gestures, [&gestures] {
+        gestures.hint().show(messages::NumberDigitsOnly, WindowGestures::kNoteMs);
+    });
     QObject::connect(numberBox, &QLineEdit::returnPressed, numberBox, fetch);
     // A number being typed is a download to come: load the HTTP library meanwhile.
     QObject::connect(numberBox, &QLineEdit::textEdited, &download, &DownloadHandler::prepare);

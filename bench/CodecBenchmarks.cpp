@@ -125,10 +125,14 @@ void saveWrite(benchmark::State& state) {
     const SafeFileWriter writer;
     const QString path = dir.filePath(QStringLiteral("Kwent.jpg"));
     for (auto _ : state) {
-        if (!writer.write(path, jpeg).ok) {
+        const WriteOutcome outcome = writer.write(path, jpeg);
+        if (!outcome.ok) {
             state.SkipWithError("the write failed");
             return;
         }
+        state.PauseTiming(); // the name is free again for the next round
+        QFile::remove(outcome.path);
+        state.ResumeTiming();
     }
     state.counters["file_KB"] = double(jpeg.size()) / 1024;
 }

@@ -69,13 +69,12 @@ BENCHMARK(dragRepaint)
     ->Unit(benchmark::kMillisecond);
 
 // What SaveHandler::save() does before its message: capture the avatar box with the icon
-// over it, check the folder, encode, write the complete file.
+// over it, encode, write the complete file under a free name.
 bool saveOnce(RunTime& rt, const SafeFileWriter& writer) {
     const QImage shot = captureAvatar(rt);
-    const bool writable = SafeFileWriter::isDirectoryWritable(rt.runDirectory());
     const QString file = SaveHandler::savedFileName(rt.runDirectory(), rt.currentTime());
     const QByteArray jpeg = avatarJpeg(shot);
-    return writable && !jpeg.isEmpty() && writer.write(file, jpeg).ok;
+    return !jpeg.isEmpty() && writer.write(file, jpeg).ok;
 }
 
 void save(benchmark::State& state) {
@@ -86,6 +85,9 @@ void save(benchmark::State& state) {
         return;
     }
     w.runTime().setRunDirectory(dir.path());
+    // A second apart, as a user saves: each save gets its own name at once.
+    w.runTime().setClock(
+        [n = 0]() mutable { return QDateTime(QDate(2024, 3, 5), QTime(14, 0)).addSecs(++n); });
     const SafeFileWriter writer;
     Samples samples;
     for (auto _ : state) {

@@ -1,6 +1,8 @@
 // Writes the pictures the benchmarks read into OUTDIR, keeping those already there:
 //   photo48.jpg     48-megapixel photo-like JPEG (8000 x 6000, 4:2:0)
 //   photo100.png    100-megapixel photo-like PNG (12288 x 8192)
+//   photo100.jpg    100-megapixel photo-like JPEG (10000 x 10000, 4:2:0)
+//   deep144.png     144-megapixel 16-bit RGBA PNG (12000 x 12000) of a few megabytes
 //   avatar100k.jpg  an avatar of about 100 KB, as the download serves it
 //   avatar_box.ppm  the avatar box's pixels (icon included), as a save captures them
 //   bench_make_pictures OUTDIR
@@ -15,6 +17,8 @@
 #include <QTest>
 #include <cstdio>
 #include <functional>
+#include <png.h>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,47 @@ bool ensure(const QDir& dir, const QString& name, const Maker& make) {
     std::fflush(stdout);
     const QByteArray bytes = make();
     return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+void appendPng(png_structp png, png_bytep data, size_t length) {
+    static_cast<QByteArray*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), qsizetype(length));
+}
+
+// Smooth 16-bit gradients with a soft alpha ramp, written row by row.
+QByteArray deepPng(int side) {
+    QByteArray out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, appendPng, nullptr);
+    png_set_IHDR(png, info, png_uint_32(side), png_uint_32(side), 16, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 6);
+    png_write_info(png, info);
+    std::vector<png_uint_16> row(size_t(side) * 4);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            png_uint_16* p = &row[size_t(x) * 4];
+            p[0] = png_uint_16(qint64(x) * 65535 / side);
+            p[1] = png_uint_16(qint64(y) * 65535 / side);
+            p[2] = png_uint_16(65535 - p[0] / 2);
+            p[3] = png_uint_16(32768 + (qint64(x + y) * 32767) / (2 * side));
+        }
+        // PNG's samples are big-endian.
+        std::vector<png_byte> bytes(row.size() * 2);
+        for (size_t i = 0; i < row.size(); ++i) {
+            bytes[2 * i] = png_byte(row[i] >> 8);
+            bytes[2 * i + 1] = png_byte(row[i] & 0xff);
+        }
+        png_write_row(png, bytes.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
 QByteArray avatarBoxPixels() {
@@ -66,6 +111,11 @@ int main(int argc, char** argv) {
                            [] {
                                return encodePicture(photoLike({12288, 8192}), "png", 80);
                            }) &&
+                    ensure(dir, QStringLiteral("photo100.jpg"),
+                           [] {
+                               return encodePicture(photoLike({10000, 10000}), "jpeg", 90);
+                           }) &&
+                    ensure(dir, QStringLiteral("deep144.png"), [] { return deepPng(12000); }) &&
                     ensure(dir, QStringLiteral("avatar100k.jpg"),
                            [] {
                                return jpegWithin(photoLike({480, 480}), 100 * 1024);

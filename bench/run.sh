@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins
-          libcurl4-openssl-dev libjpeg-dev libtiff-dev libfontconfig-dev fonts-wqy-microhei libbenchmark-dev
+          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libfontconfig-dev fonts-wqy-microhei libbenchmark-dev
           libvips-tools libjpeg-turbo-progs hyperfine time xvfb xauth curl procps python3)
 
 BUILD_DIR=$(realpath -m "${BUILD_DIR:-build/bench}")
@@ -147,6 +147,16 @@ measure_import() { # picture file, result name, runs
     pair "$2" "$3"
 }
 
+# Peak RSS of imports of the largest pictures, beside one of a small avatar: what decoding
+# adds to the process, whatever the picture's size.
+measure_import_memory() {
+    local name file
+    for name in import_small:avatar100k.jpg import_jpeg100:photo100.jpg import_png16:deep144.png; do
+        file=${name#*:}
+        resources "$RESULTS/${name%%:*}.res.program" "$BIN/pelomir_import_bench" "$DATA/$file"
+    done
+}
+
 measure_in_process() {
     PELOMIR_BENCH_DATA=$DATA "$BIN/pelomir_bench" --benchmark_out="$RESULTS/inprocess.json" \
         --benchmark_out_format=json
@@ -240,6 +250,7 @@ main() {
     measure_start
     measure_import "$DATA/photo48.jpg" import_jpeg "$RUNS"
     measure_import "$DATA/photo100.png" import_png 10
+    measure_import_memory
     measure_in_process
     measure_save_anchor
     measure_download_anchor

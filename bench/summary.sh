@@ -26,6 +26,12 @@ memory_row() { # what anchor-KiB program-KiB limit
     row "$1" "$(mib "$2")" "$(mib "$3")" "$r ×" "≤ $4 ×" "$(verdict "$r" "$4")"
 }
 
+budget_row() { # what result-name: peak RSS above the small import's, at most 150 MiB
+    local extra
+    extra=$(($(peak_kib "$2" program) - $(peak_kib import_small program)))
+    row "$1" "—" "$(mib "$extra")" "—" "≤ 150 MiB" "$(verdict "$extra" $((150 * 1024)))"
+}
+
 # Medians of a pair: "anchor program" in milliseconds.
 pair_ms() { column "$RESULTS/$1.times" 1 | median; column "$RESULTS/$1.times" 2 | median; }
 peak_kib() { column "$RESULTS/$1.res.$2" 2 | median; }
@@ -43,6 +49,10 @@ summary_targets() {
         "$(peak_kib import_jpeg program)" 1.5
     read -r a p <<<"$(pair_ms import_png | xargs)"
     ratio_row "Import 100 MP PNG, whole process" "$a" "$p" 1.5
+    budget_row "Import 48 MP JPEG, memory for decoding" import_jpeg
+    budget_row "Import 100 MP JPEG, memory for decoding" import_jpeg100
+    budget_row "Import 100 MP PNG, memory for decoding" import_png
+    budget_row "Import 144 MP 16-bit RGBA PNG, memory for decoding" import_png16
     p50=$(gb_value drag/repaint p50_ms)
     p99=$(gb_value drag/repaint p99_ms)
     row "Whole-window repaint during a drag, p50" "—" "$(ms "$p50")" "—" "≤ 2 ms" "$(verdict "$p50" 2)"

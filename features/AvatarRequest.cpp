@@ -1,18 +1,64 @@
 #include "features/AvatarRequest.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace pelomir::avatar {
 
+namespace {
+
+// How far into a body to look for the signs of a web page.
+constexpr qsizetype kSniffBytes = 1024;
+
+bool isAsciiDigits(const QString& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+} // namespace
+
+QString typedDigits(const QString& typed) {
+    const QString folded = typed.normalized(QString::NormalizationForm_KC);
+    QString kept;
+    kept.reserve(folded.size());
+    // By code point, so that a format character beyond the BMP goes whole.
+    for (qsizetype i = 0; i < folded.size();) {
+        const bool pair =
+            folded[i].isHighSurrogate() && i + 1 < folded.size() && folded[i + 1].isLowSurrogate();
+        const char32_t c =
+            pair ? QChar::surrogateToUcs4(folded[i], folded[i + 1]) : folded[i].unicode();
+        const qsizetype length = pair ? 2 : 1;
+        if (QChar::category(c) != QChar::Other_Format) {
+            kept += QStringView(folded).mid(i, length);
+        }
+        i += length;
+    }
+    return kept;
+}
+
 std::optional<QString> qqNumber(const QString& typed) {
-    const QString number = typed.trimmed();
-    if (number.size() < 5 || number.size() > 12) {
+    const QString number = typedDigits(typed).trimmed();
+    if (number.size() < 5 || number.size() > 12 || !isAsciiDigits(number)) {
         return std::nullopt;
     }
-    for (const QChar c : number) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return std::nullopt;
-        }
-    }
     return number;
+}
+
+bool isWebPage(const QByteArray& body, const QByteArray& contentType) {
+    const QByteArray type = contentType.trimmed().toLower();
+    if (type.startsWith("text/html") || type.startsWith("application/xhtml+xml")) {
+        return true;
+    }
+    QByteArray start = body.left(kSniffBytes).toLower();
+    if (start.startsWith("\xef\xbb\xbf")) {
+        start.remove(0, 3);
+    }
+    start = start.trimmed();
+    static const char* const kMarks[] = {"<!doctype html", "<html",  "<head",  "<body",
+                                         "<meta",          "<title", "<script"};
+    return std::any_of(std::begin(kMarks), std::end(kMarks),
+                       [&](const char* mark) { return start.startsWith(mark); }) ||
+           (start.startsWith('<') && start.contains("<html"));
 }
 
 QByteArray avatarUrl(const QString& number, const QByteArray& host) {

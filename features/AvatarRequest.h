@@ -11,9 +11,18 @@ inline const QByteArray kHost = QByteArrayLiteral("q.qlogo.cn");
 // The site that the request names as its source.
 inline const QByteArray kSourceSite = QByteArrayLiteral("zelvor.example");
 
-// The QQ number in what was typed: surrounding white space ignored, then 5
-// to 12 ASCII digits. Anything else gives nothing.
+// What was typed, as the number box keeps it: compatibility forms folded (NFKC, so
+// full-width digits and spaces become ASCII ones) and invisible format characters
+// (zero-width spaces, direction marks and overrides, byte-order marks) dropped.
+QString typedDigits(const QString& typed);
+
+// The QQ number in what was typed: typedDigits() of it, surrounding white space
+// ignored, must be 5 to 12 ASCII digits. Anything else gives nothing.
 std::optional<QString> qqNumber(const QString& typed);
+
+// Whether an answer that is no picture is a web page, as a network's sign-in page is:
+// by its Content-Type or by the start of its body.
+bool isWebPage(const QByteArray& body, const QByteArray& contentType);
 
 // http://<host>/headimg_dl?bs=qq&dst_uin=<number>&src_uin=<site>&fid=blog&spec=100,
 // the number percent-encoded whatever it holds.

@@ -10,16 +10,19 @@
 #include "platform/skin/SkinWindow.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 namespace pelomir {
 
-DownloadHandler::DownloadHandler(RunTime& runTime, HttpOptions options) : m_runTime(runTime) {
-    setOptions(options);
+DownloadHandler::DownloadHandler(RunTime& runTime, HttpOptions options)
+    : m_runTime(runTime), m_options(std::move(options)) {
+    // The program's end aborts a transfer under way, so that nothing waits for it.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_cancel->cancel(); });
 }
 
 DownloadHandler::~DownloadHandler() {
-    // A transfer still under way is aborted; its result is never shown.
-    m_cancel->store(true);
+    // A transfer still under way is aborted; it ends at once and its result is never shown.
+    m_cancel->cancel();
     if (m_worker.joinable()) {
         m_worker.join();
     }
@@ -28,7 +31,17 @@ DownloadHandler::~DownloadHandler() {
 
 void DownloadHandler::setOptions(const HttpOptions& options) {
     m_options = options;
-    m_options.cancel = m_cancel;
+}
+
+void DownloadHandler::cancel() {
+    if (!m_busy) {
+        return;
+    }
+    m_cancel->cancel();
+    ++m_generation;
+    setBusy(false);
+    Q_EMIT cancelled();
+    Q_EMIT finished();
 }
 
 void DownloadHandler::download() {
@@ -59,25 +72,32 @@ void DownloadHandler::start(const QByteArray& url) {
     if (m_worker.joinable()) {
         m_worker.join(); // the previous transfer has ended; a preparation may still run
     }
+    m_cancel = std::make_shared<HttpCancel>();
+    HttpOptions options = m_options;
+    options.cancel = m_cancel;
+    const unsigned generation = ++m_generation;
     // The destructor joins the worker, so this outlives it; the result comes
     // back through the event loop, which drops it if the handler is gone by then.
-    m_worker = std::thread([this, client = HttpClient(m_options), url] {
+    m_worker = std::thread([this, client = HttpClient(options), url, generation] {
         HttpResult result = client.get(url);
-        QMetaObject::invokeMethod(this, [this, result = std::move(result)] { finish(result); });
+        QMetaObject::invokeMethod(
+            this, [this, generation, result = std::move(result)] { finish(generation, result); });
     });
 }
 
-void DownloadHandler::finish(const HttpResult& result) {
-    setBusy(false);
-    if (result.outcome == HttpOutcome::Cancelled) {
-        return;
+void DownloadHandler::finish(unsigned generation, const HttpResult& result) {
+    if (generation != m_generation) {
+        return; // cancelled, and ended, already
     }
+    setBusy(false);
     QString problem = messages::downloadFailed(result);
-    if (problem.isEmpty()) {
+    if (problem.isEmpty() && result.outcome == HttpOutcome::Ok) {
         auto* box = m_runTime.control<SkinPicture>(names::AvatarBox);
         const DecodedPicture::Status status = box->loadPicture(result.body);
         if (status != DecodedPicture::Status::Ok) {
-            problem = messages::downloadNotShown(status);
+            problem = avatar::isWebPage(result.body, result.contentType)
+                          ? messages::WebPageInstead
+                          : messages::downloadNotShown(status);
         }
     }
     if (!problem.isEmpty()) {
@@ -94,8 +114,8 @@ void DownloadHandler::setBusy(bool busy) {
     auto* button = m_runTime.control<SkinButton>(names::DownloadButton);
     if (busy) {
         m_caption = button->text();
-        button->setText(QStringLiteral("正在获取头像…"));
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        button->setText(messages::DownloadBusyCaption);
+        QApplication::setOverrideCursor(Qt::BusyCursor); // Esc and 关闭 still work
         qApp->installEventFilter(this);
     } else {
         button->setText(m_caption);
@@ -105,7 +125,19 @@ void DownloadHandler::setBusy(bool busy) {
 }
 
 bool DownloadHandler::eventFilter(QObject* watched, QEvent* event) {
-    // While busy, input to the window is dropped; painting goes on.
+    if (!holdsBack(watched, event)) {
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        cancel();
+    }
+    return true;
+}
+
+// While busy, input to the window is held back but for the pointer on the close button;
+// painting goes on.
+bool DownloadHandler::holdsBack(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -113,13 +145,25 @@ bool DownloadHandler::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+    case QEvent::Shortcut: // sent to a shortcut object, owned by a widget
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
     case QEvent::Wheel:
     case QEvent::Drop:
-        return watched->isWidgetType() &&
-               static_cast<QWidget*>(watched)->window() == m_runTime.window();
+        break;
     default:
         return false;
     }
+    QObject* owner = watched->isWidgetType() ? watched : watched->parent();
+    if (!owner || !owner->isWidgetType()) {
+        return false;
+    }
+    auto* widget = static_cast<QWidget*>(owner);
+    if (widget->window() != m_runTime.window()) {
+        return false;
+    }
+    const bool pointer = dynamic_cast<QMouseEvent*>(event) != nullptr;
+    return !(pointer && widget == m_runTime.control(names::CloseButton)->widget());
 }
 
 } // namespace pelomir

@@ -3,7 +3,6 @@
 #include "platform/HttpClient.h"
 
 #include <QObject>
-#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -13,8 +12,9 @@ class RunTime;
 
 // Fetches the avatar of the typed QQ number into the avatar box. The HTTP
 // read runs on a worker thread so the window keeps painting; meanwhile the
-// window shows that it is busy and ignores input. Any failure leaves the
-// avatar box as it was and says why.
+// window shows that it is busy and holds back input but for Esc, which
+// cancels the download, and the close button. Any failure or cancel leaves
+// the avatar box as it was; a failure says why.
 class DownloadHandler : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +22,8 @@ public:
     ~DownloadHandler() override;
 
     void download();
+    // Ends the download under way at once; the avatar box stays as it was.
+    void cancel();
     // Loads the HTTP library on the worker ahead of the first download; meant for the
     // moment the user starts typing a number. Later calls do nothing.
     void prepare();
@@ -29,21 +31,24 @@ public:
     void setOptions(const HttpOptions& options);
 
 Q_SIGNALS:
-    // The download ended and its outcome was shown.
+    // The download ended and its outcome was shown, or it was cancelled.
     void finished();
+    void cancelled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool holdsBack(QObject* watched, QEvent* event);
     void start(const QByteArray& url);
-    void finish(const HttpResult& result);
+    void finish(unsigned generation, const HttpResult& result);
     void setBusy(bool busy);
 
     RunTime& m_runTime;
     HttpOptions m_options;
-    std::shared_ptr<std::atomic<bool>> m_cancel = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<HttpCancel> m_cancel = std::make_shared<HttpCancel>();
     std::thread m_worker;
+    unsigned m_generation = 0; // of the download under way; a late result of another is dropped
     bool m_busy = false;
     bool m_prepared = false;
     QString m_caption;

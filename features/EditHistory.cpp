@@ -11,7 +11,8 @@ EditStep EditStep::move(const QString& control, QPoint from, QPoint to) {
     return step;
 }
 
-EditStep EditStep::picture(const QString& box, const QByteArray& before, const QByteArray& after) {
+EditStep EditStep::picture(const QString& box, const ShownPicture& before,
+                           const ShownPicture& after) {
     EditStep step;
     step.kind = Kind::Picture;
     step.control = box;
@@ -21,7 +22,7 @@ EditStep EditStep::picture(const QString& box, const QByteArray& before, const Q
 }
 
 bool EditStep::changesNothing() const {
-    return kind == Kind::Move ? from == to : before == after;
+    return kind == Kind::Move ? from == to : before.bytes == after.bytes;
 }
 
 void EditHistory::record(EditStep step) {

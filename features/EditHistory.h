@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/skin/ShownPicture.h"
+
 #include <QPoint>
 #include <QString>
 #include <deque>
@@ -10,7 +11,7 @@
 namespace pelomir {
 
 // One change the user can take back: a control moved, or a picture box's
-// picture replaced (its file bytes before and after).
+// picture replaced (what it showed before and after: file bytes and decoded picture).
 struct EditStep {
     enum class Kind { Move, Picture };
 
@@ -18,16 +19,18 @@ struct EditStep {
     QString control;
     QPoint from;
     QPoint to;
-    QByteArray before;
-    QByteArray after;
+    ShownPicture before;
+    ShownPicture after;
 
     static EditStep move(const QString& control, QPoint from, QPoint to);
-    static EditStep picture(const QString& box, const QByteArray& before, const QByteArray& after);
+    static EditStep picture(const QString& box, const ShownPicture& before,
+                            const ShownPicture& after);
     bool changesNothing() const;
 };
 
 // The steps done and undone, newest last. Past the limit the oldest step is
-// forgotten. Picture bytes are shared, not copied, between steps and boxes.
+// forgotten. Picture bytes and decoded pictures are shared, not copied, between
+// steps and boxes, so that undo and redo show a picture without decoding it again.
 class EditHistory {
 public:
     static constexpr int kDefaultLimit = 100;

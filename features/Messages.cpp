@@ -24,19 +24,68 @@ QString statusText(int status) {
     case 503:
     case 504:
         return QStringLiteral("服务器暂时不可用");
+    case 511:
+        return QStringLiteral("网络需要先登录");
     default:
         return {};
     }
 }
 
+// The way out of a failed download.
+const QString kCheckNetwork = QStringLiteral("请检查网络连接后再试。");
+const QString kImportInstead = QStringLiteral(
+    "服务器上可能没有这个号码的头像：可以点“导入”，从电脑里选一张图片（本地导入）。");
+
+QString errorStatus(int status) {
+    const QString name = statusText(status);
+    QString text = QStringLiteral("头像服务器返回了错误：HTTP %1%2。")
+                       .arg(status)
+                       .arg(name.isEmpty() ? QString() : QStringLiteral("（%1）").arg(name));
+    if (status == 404 || status == 410) {
+        return text + QStringLiteral("\n\n") + kImportInstead;
+    }
+    if (status == 511) {
+        return text + QStringLiteral("\n\n请在浏览器里打开任意网页，登录网络后再试。");
+    }
+    return text + QStringLiteral("请稍后再试。");
+}
+
+QString tooLargeForFormatHint() {
+    return QStringLiteral("请把图片缩小到1600万像素以内，或另存为普通的 JPG 或 PNG 后再试。");
+}
+
 } // namespace
 
-QString savedTo(const QString& directory) {
-    return QStringLiteral("以保存到：") + directory + QStringLiteral("下");
+QString savedTo(const QString& directory, const QString& fileName) {
+    return QStringLiteral("已保存到：") + directory + QStringLiteral("下\n") + fileName;
+}
+
+QString savedInstead(const QString& directory, const QString& fileName, const QString& runDirectory,
+                     const QString& why) {
+    return savedTo(directory, fileName) +
+           QStringLiteral("\n\n没能存到程序所在的文件夹 %1，已改存到“图片”文件夹。\n原因：%2")
+               .arg(shown(runDirectory), why);
 }
 
 QString saveFailed(const QString& fileName, const QString& reason) {
     return QStringLiteral("图片没有保存。\n\n文件：%1\n原因：%2").arg(shown(fileName), reason);
+}
+
+QString saveFailedTwice(const QString& fileName, const QString& reason, const QString& fallbackName,
+                        const QString& fallbackReason) {
+    return saveFailed(fileName, reason) +
+           QStringLiteral("\n\n改存到“图片”文件夹也没有成功。\n文件：%1\n原因：%2")
+               .arg(shown(fallbackName), fallbackReason);
+}
+
+QString nowhereToSave(const QString& fileName, const QString& reason) {
+    return saveFailed(fileName, reason) +
+           QStringLiteral("\n\n找不到你的主文件夹，也就没有“图片”文件夹可以改存，"
+                          "没有可以保存图片的地方。");
+}
+
+QString folderNotOpened(const QString& directory) {
+    return QStringLiteral("无法打开文件夹，请在文件管理器里自己打开：\n%1").arg(shown(directory));
 }
 
 QString invalidNumber() {
@@ -50,17 +99,21 @@ QString downloadFailed(const HttpResult& result) {
         return {};
     case HttpOutcome::InvalidUrl:
     case HttpOutcome::CannotReach:
-        return QStringLiteral("无法连接到头像服务器，请检查网络连接后再试。");
+        return QStringLiteral("无法连接到头像服务器。") + kCheckNetwork;
     case HttpOutcome::TimedOut:
-        return QStringLiteral("连接头像服务器超时，请稍后再试。");
-    case HttpOutcome::ErrorStatus: {
-        const QString name = statusText(result.status);
-        return QStringLiteral("头像服务器返回了错误：HTTP %1%2。")
-            .arg(result.status)
-            .arg(name.isEmpty() ? QString() : QStringLiteral("（%1）").arg(name));
-    }
+        return QStringLiteral("连接头像服务器超时。") + kCheckNetwork;
+    case HttpOutcome::ErrorStatus:
+        return errorStatus(result.status);
+    case HttpOutcome::ProxyLogin:
+        return QStringLiteral("网络代理要求登录（HTTP 407），本程序不会向代理发送用户名和密码。\n\n"
+                              "请换一个不需要登录的代理或网络再试，也可以点“导入”选一张本地图片。");
+    case HttpOutcome::BadCertificate:
+        return QStringLiteral(
+                   "头像服务器把请求转到了HTTPS地址，但那里的安全证书无法验证，"
+                   "已停止下载。\n\n所在的网络可能需要先登录，或电脑的日期和时间不对：") +
+               kCheckNetwork;
     case HttpOutcome::CutOff:
-        return QStringLiteral("头像没有下载完整，连接中途断开了，请重试。");
+        return QStringLiteral("头像没有下载完整，连接中途断开了。") + kCheckNetwork;
     case HttpOutcome::TooLarge:
         return QStringLiteral("服务器返回的数据太大，已停止下载。");
     case HttpOutcome::BadRedirect:
@@ -75,13 +128,16 @@ QString downloadNotShown(DecodedPicture::Status status) {
     if (status == DecodedPicture::Status::Damaged) {
         return QStringLiteral("服务器返回的图片已损坏，无法完整显示，请稍后再试。");
     }
+    if (status == DecodedPicture::Status::TooLargeForFormat) {
+        return QStringLiteral("服务器返回的图片像素太多，这种格式的图片无法在有限的内存里打开。");
+    }
     if (status == DecodedPicture::Status::TooLarge) {
         return QStringLiteral("服务器返回的图片太大，无法安全打开。");
     }
     if (status == DecodedPicture::Status::Empty) {
-        return QStringLiteral("服务器返回的不是图片，而是空的回应，请稍后再试。");
+        return QStringLiteral("服务器返回的不是图片，而是空的回应。\n\n") + kImportInstead;
     }
-    return QStringLiteral("服务器返回的不是图片，请确认QQ号码是否正确。");
+    return QStringLiteral("服务器返回的不是图片，请确认QQ号码是否正确。\n\n") + kImportInstead;
 }
 
 QString fileUnreadable(const QString& path) {
@@ -102,6 +158,10 @@ QString fileNotShown(const QString& path, DecodedPicture::Status status) {
     if (status == DecodedPicture::Status::Damaged) {
         return QStringLiteral("图片已损坏，无法完整显示：\n%1").arg(shown(path));
     }
+    if (status == DecodedPicture::Status::TooLargeForFormat) {
+        return QStringLiteral("图片像素太多，这种格式的图片无法在有限的内存里打开：\n%1\n\n%2")
+            .arg(shown(path), tooLargeForFormatHint());
+    }
     if (status == DecodedPicture::Status::TooLarge) {
         return QStringLiteral("图片太大，无法安全打开：\n%1\n\n请换一张不超过1.5亿像素的图片。")
             .arg(shown(path));
@@ -114,6 +174,10 @@ QString fileNotShown(const QString& path, DecodedPicture::Status status) {
 QString dataNotShown(DecodedPicture::Status status) {
     if (status == DecodedPicture::Status::Damaged) {
         return QStringLiteral("图片已损坏，无法完整显示。");
+    }
+    if (status == DecodedPicture::Status::TooLargeForFormat) {
+        return QStringLiteral("图片像素太多，这种格式的图片无法在有限的内存里打开。\n\n") +
+               tooLargeForFormatHint();
     }
     if (status == DecodedPicture::Status::TooLarge) {
         return QStringLiteral("图片太大，无法安全打开。\n\n请换一张不超过1.5亿像素的图片。");

@@ -13,11 +13,30 @@ inline const QString SaveFailedTitle = QStringLiteral("Zelvor提示：保存失�
 inline const QString DownloadFailedTitle = QStringLiteral("Zelvor提示：获取头像失败");
 inline const QString ImportFailedTitle = QStringLiteral("Zelvor提示：导入失败");
 
-// "以保存到：<dir>下"
-QString savedTo(const QString& directory);
+inline const QString OpenFolderButton = QStringLiteral("打开文件夹");
+inline const QString OkButton = QStringLiteral("确定");
+
+// "已保存到：<dir>下" and the file's name on the next line.
+QString savedTo(const QString& directory, const QString& fileName);
+// Saved to the Pictures folder because the program's folder took nothing.
+QString savedInstead(const QString& directory, const QString& fileName, const QString& runDirectory,
+                     const QString& why);
 QString saveFailed(const QString& fileName, const QString& reason);
+// The Pictures folder failed too, after the program's folder.
+QString saveFailedTwice(const QString& fileName, const QString& reason, const QString& fallbackName,
+                        const QString& fallbackReason);
+// The program's folder took nothing and there is no home folder.
+QString nowhereToSave(const QString& fileName, const QString& reason);
+QString folderNotOpened(const QString& directory);
 
 QString invalidNumber();
+// The download button's caption while a download runs.
+inline const QString DownloadBusyCaption = QStringLiteral("正在获取头像…\r\n按Esc键取消");
+// A network's sign-in page or another web page came back instead of the avatar.
+inline const QString WebPageInstead =
+    QStringLiteral("服务器返回的是一个网页，而不是头像图片。\n\n"
+                   "所在的网络可能需要先登录（比如酒店、机场、公司的无线网络）。"
+                   "请在浏览器里打开任意网页，登录后再试。");
 // Why a download gave no avatar: from the HTTP outcome.
 QString downloadFailed(const HttpResult& result);
 // Why the downloaded bytes are no avatar.
@@ -42,5 +61,7 @@ inline const QString NothingToRedo = QStringLiteral("没有可以重做的操作
 inline const QString IconPartlyOutsideCircle =
     QStringLiteral("图标有一部分在圆形头像之外，会被裁掉");
 inline const QString IconOutsideCircle = QStringLiteral("图标整个在圆形头像之外，聊天里看不到它");
+inline const QString NumberDigitsOnly = QStringLiteral("QQ号码只能填数字");
+inline const QString DownloadCancelled = QStringLiteral("已取消获取头像，头像没有改变");
 
 } // namespace pelomir::messages

@@ -6,9 +6,22 @@
 #include "platform/RunTime.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace pelomir {
+
+namespace {
+
+QString folderOf(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+}
+
+QString nameOf(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
 
 SaveHandler::SaveHandler(RunTime& runTime)
     : m_runTime(runTime),
@@ -19,35 +32,77 @@ QString SaveHandler::savedFileName(const QString& directory, const QDateTime& mo
                                dateTimeText(moment), QStringLiteral(".jpg")});
 }
 
-QString SaveHandler::targetDirectory() const {
-    const QString runDirectory = m_runTime.runDirectory();
-    // At the root the run directory is empty, and the root itself is meant.
-    const QString probe = runDirectory.isEmpty() ? QDir::rootPath() : runDirectory;
-    if (SafeFileWriter::isDirectoryWritable(probe)) {
-        return runDirectory;
+// Empty when there is no such folder to use: one at the file system's root
+// is what a missing home folder gives, and none is made there.
+QString SaveHandler::fallbackDirectory() const {
+    const QString folder = QDir::cleanPath(m_fallback);
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) {
+        return {};
     }
-    if (!m_fallback.isEmpty() && QDir().mkpath(m_fallback) &&
-        SafeFileWriter::isDirectoryWritable(m_fallback)) {
-        return QDir::toNativeSeparators(m_fallback);
+    const QFileInfo info(folder);
+    const QDir parent = info.absoluteDir();
+    if (QDir(folder).isRoot() || parent.isRoot()) {
+        return {};
     }
-    return runDirectory;
+    if (!info.exists() && parent.exists()) {
+        parent.mkdir(info.fileName()); // a failure shows when the file is written
+    }
+    return QDir::toNativeSeparators(folder);
 }
 
 void SaveHandler::save() {
     // The picture is taken first, so no message box is ever part of it.
     const QImage shot = captureAvatar(m_runTime);
-    const QString directory = targetDirectory();
-    const QString fileName = savedFileName(directory, m_runTime.currentTime());
+    const QDateTime moment = m_runTime.currentTime();
+    const QString runDirectory = m_runTime.runDirectory();
+    const QString fileName = savedFileName(runDirectory, moment);
     const QByteArray jpeg = avatarJpeg(shot);
-    const WriteOutcome outcome = jpeg.isEmpty()
-                                     ? WriteOutcome{false, QStringLiteral("无法生成图片")}
-                                     : m_writer.write(fileName, jpeg);
-    if (!outcome.ok) {
+    const WriteOutcome outcome =
+        jpeg.isEmpty() ? WriteOutcome{false, QStringLiteral("无法生成图片"), {}, false}
+                       : m_writer.write(fileName, jpeg);
+    if (outcome.ok) {
+        showSaved(messages::savedTo(runDirectory, nameOf(outcome.path)), outcome.path);
+    } else if (outcome.folderUnusable) {
+        saveInstead(fileName, outcome, jpeg, moment);
+    } else {
         m_runTime.messageBox(messages::saveFailed(fileName, outcome.reason), mb::IconWarning,
+                             messages::SaveFailedTitle);
+    }
+}
+
+void SaveHandler::saveInstead(const QString& fileName, const WriteOutcome& failed,
+                              const QByteArray& jpeg, const QDateTime& moment) {
+    const QString folder = fallbackDirectory();
+    if (QDir::cleanPath(folder) == QFileInfo(fileName).absolutePath()) { // no other folder
+        m_runTime.messageBox(messages::saveFailed(fileName, failed.reason), mb::IconWarning,
                              messages::SaveFailedTitle);
         return;
     }
-    m_runTime.messageBox(messages::savedTo(directory), mb::Ok, messages::SaveTitle);
+    if (folder.isEmpty()) {
+        m_runTime.messageBox(messages::nowhereToSave(fileName, failed.reason), mb::IconWarning,
+                             messages::SaveFailedTitle);
+        return;
+    }
+    const QString fallbackName = savedFileName(folder, moment);
+    const WriteOutcome outcome = m_writer.write(fallbackName, jpeg);
+    if (outcome.ok) {
+        showSaved(messages::savedInstead(folder, nameOf(outcome.path), m_runTime.runDirectory(),
+                                         failed.reason),
+                  outcome.path);
+        return;
+    }
+    m_runTime.messageBox(
+        messages::saveFailedTwice(fileName, failed.reason, fallbackName, outcome.reason),
+        mb::IconWarning, messages::SaveFailedTitle);
+}
+
+void SaveHandler::showSaved(const QString& text, const QString& path) {
+    const int pressed = m_runTime.choiceBox(text, messages::SaveTitle,
+                                            {messages::OpenFolderButton, messages::OkButton});
+    if (pressed == 0 && !m_runTime.openFolder(folderOf(path))) {
+        m_runTime.messageBox(messages::folderNotOpened(folderOf(path)), mb::IconWarning,
+                             messages::SaveTitle);
+    }
 }
 
 } // namespace pelomir

@@ -33,13 +33,13 @@ WindowGestures::~WindowGestures() {
 }
 
 void WindowGestures::changePicture(const QString& box, const std::function<void()>& change) {
-    const QByteArray before = m_runTime.control<SkinPicture>(box)->pictureBytes();
+    const ShownPicture before = m_runTime.control<SkinPicture>(box)->shownPicture();
     change();
     recordPicture(box, before);
 }
 
 void WindowGestures::pictureChangeBegins(const QString& box) {
-    m_before[box] = m_runTime.control<SkinPicture>(box)->pictureBytes();
+    m_before[box] = m_runTime.control<SkinPicture>(box)->shownPicture();
 }
 
 void WindowGestures::pictureChangesEnded() {
@@ -49,8 +49,8 @@ void WindowGestures::pictureChangesEnded() {
     m_before.clear();
 }
 
-void WindowGestures::recordPicture(const QString& box, const QByteArray& before) {
-    const QByteArray& after = m_runTime.control<SkinPicture>(box)->pictureBytes();
+void WindowGestures::recordPicture(const QString& box, const ShownPicture& before) {
+    const ShownPicture after = m_runTime.control<SkinPicture>(box)->shownPicture();
     m_placement.settle(); // an open run of arrow presses comes first
     m_history.record(EditStep::picture(box, before, after));
 }
@@ -141,7 +141,7 @@ void WindowGestures::apply(const EditStep& step, bool forward) {
         m_runTime.control(step.control)->widget()->move(forward ? step.to : step.from);
     } else {
         m_runTime.control<SkinPicture>(step.control)
-            ->setPictureBytes(forward ? step.after : step.before);
+            ->restorePicture(forward ? step.after : step.before);
     }
 }
 

@@ -50,14 +50,14 @@ private:
     bool keyPressed(QKeyEvent* event);
     bool dropOffered(const QMimeData* data, QPoint windowPos, bool dropped);
     void take(const QString& box, const PictureSource& source);
-    void recordPicture(const QString& box, const QByteArray& before);
+    void recordPicture(const QString& box, const ShownPicture& before);
     void apply(const EditStep& step, bool forward);
 
     RunTime& m_runTime;
     EditHistory m_history;
     HintNote m_hint;
     IconPlacement m_placement;
-    std::map<QString, QByteArray> m_before; // boxes whose change ends later
+    std::map<QString, ShownPicture> m_before; // boxes whose change ends later
 };
 
 } // namespace pelomir

@@ -22,7 +22,15 @@ namespace pelomir {
     X(curl_url_set)                                                                                \
     X(curl_url_get)                                                                                \
     X(curl_url_strerror)                                                                           \
-    X(curl_free)
+    X(curl_free)                                                                                   \
+    X(curl_multi_init)                                                                             \
+    X(curl_multi_cleanup)                                                                          \
+    X(curl_multi_add_handle)                                                                       \
+    X(curl_multi_remove_handle)                                                                    \
+    X(curl_multi_perform)                                                                          \
+    X(curl_multi_poll)                                                                             \
+    X(curl_multi_wakeup)                                                                           \
+    X(curl_multi_info_read)
 
 // libcurl, loaded when first needed (HttpClient::prepare() or the first get()) rather than at
 // start: it brings two dozen libraries (TLS, Kerberos, LDAP, SSH…) that the window does not

@@ -13,8 +13,10 @@ enum class DisplayMode {
 };
 
 struct DecodedPicture {
-    // Damaged: the format's decoder found corrupt or missing data.
-    enum class Status { Ok, Empty, NotAPicture, TooLarge, Damaged };
+    // Damaged: the format's decoder found corrupt or missing data. TooLargeForFormat: within
+    // the pixel limit, but a picture of its kind must be held whole, which would not fit the
+    // memory set aside for decoding.
+    enum class Status { Ok, Empty, NotAPicture, TooLarge, Damaged, TooLargeForFormat };
     Status status = Status::Empty;
     QImage image;       // ready to draw: premultiplied ARGB, already cropped/scaled for the mode
     QSize sourceSize;   // the picture's own pixel size, upright

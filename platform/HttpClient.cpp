@@ -19,11 +19,15 @@ const CurlApi& curl() {
 using EasyHandle = std::unique_ptr<CURL, decltype(CurlApi::curl_easy_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(CurlApi::curl_slist_free_all)>;
 using ParsedUrl = std::unique_ptr<CURLU, decltype(CurlApi::curl_url_cleanup)>;
+using MultiHandle = std::unique_ptr<CURLM, decltype(CurlApi::curl_multi_cleanup)>;
+
+// Longest wait on the sockets between two looks at the cancel flag, should a wake-up be lost.
+constexpr int kPollMs = 250;
 
 // What the callbacks learn during one transfer.
 struct Transfer {
     CURL* handle = nullptr;
-    const std::atomic<bool>* cancel = nullptr;
+    const HttpCancel* cancel = nullptr;
     qint64 limit = 0;
     QByteArray body;
     bool overLimit = false;
@@ -37,8 +41,8 @@ int onRequest(void* userdata, char*, char*, int, int) {
 }
 
 int onProgress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* cancel = static_cast<Transfer*>(userdata)->cancel;
-    return cancel && cancel->load() ? 1 : 0;
+    const HttpCancel* cancel = static_cast<Transfer*>(userdata)->cancel;
+    return cancel && cancel->cancelled() ? 1 : 0;
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* userdata) {
@@ -148,6 +152,11 @@ CURLcode configure(Transfer& transfer, const QByteArray& url, const HttpOptions&
         .set(CURLOPT_NOPROGRESS, 0L)
         .set(CURLOPT_XFERINFOFUNCTION, &onProgress)
         .set(CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A cancelled name look-up is left to finish on its own instead of being waited for.
+    // Older libraries lack the option; they wait.
+    curl().curl_easy_setopt(transfer.handle, CURLOPT_QUICK_EXIT, 1L);
+#endif
     return set.result();
 }
 
@@ -162,16 +171,22 @@ HttpOutcome failedAnswer(long status) {
     return status >= 100 ? HttpOutcome::ErrorStatus : HttpOutcome::CannotReach;
 }
 
-HttpOutcome outcomeOf(CURLcode code, const Transfer& transfer, bool answered, long status) {
+HttpOutcome outcomeOf(CURLcode code, const Transfer& transfer, bool answered, long status,
+                      long tunnelStatus) {
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        return HttpOutcome::Cancelled;
+    if (status == 407 || tunnelStatus == 407)
+        return HttpOutcome::ProxyLogin;
     switch (code) {
     case CURLE_OK:
         return isSuccess(status) ? HttpOutcome::Ok : failedAnswer(status);
     case CURLE_OPERATION_TIMEDOUT:
         return HttpOutcome::TimedOut;
-    case CURLE_ABORTED_BY_CALLBACK:
-        return HttpOutcome::Cancelled;
     case CURLE_TOO_MANY_REDIRECTS:
         return HttpOutcome::TooManyRedirects;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE: // nothing to verify against
+        return HttpOutcome::BadCertificate;
     case CURLE_URL_MALFORMAT: // the initial URL was checked, so a Location was bad
         return HttpOutcome::BadRedirect;
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -211,6 +226,39 @@ QByteArray withoutFragment(const QByteArray& url) {
     return hash < 0 ? url : url.left(hash);
 }
 
+// The transfer on a multi handle, so that a cancel wakes it from any wait at once.
+CURLcode run(CURL* handle, HttpCancel* cancel) {
+    MultiHandle multi(curl().curl_multi_init(), curl().curl_multi_cleanup);
+    if (!multi || curl().curl_multi_add_handle(multi.get(), handle) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    if (cancel)
+        cancel->setWaker([m = multi.get()] { curl().curl_multi_wakeup(m); });
+    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+    for (;;) {
+        if (cancel && cancel->cancelled())
+            break;
+        int running = 0;
+        if (curl().curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            code = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+        int left = 0;
+        if (const CURLMsg* message = curl().curl_multi_info_read(multi.get(), &left);
+            message && message->msg == CURLMSG_DONE) {
+            code = message->data.result;
+            break;
+        }
+        if (curl().curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr) != CURLM_OK) {
+            code = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+    }
+    if (cancel)
+        cancel->setWaker({});
+    curl().curl_multi_remove_handle(multi.get(), handle);
+    return code;
+}
+
 HttpResult perform(const QByteArray& url, const HttpOptions& options) {
     // Everything the handle points at is declared before it, so outlives it.
     Transfer transfer;
@@ -231,21 +279,43 @@ HttpResult perform(const QByteArray& url, const HttpOptions& options) {
     transfer.cancel = options.cancel.get();
     CURLcode code = configure(transfer, url, options, headers.get(), proxyHeaders.get(), errorText);
     if (code == CURLE_OK)
-        code = curl().curl_easy_perform(handle.get());
+        code = run(handle.get(), options.cancel.get());
 
     long status = 0;
+    long tunnelStatus = 0;
+    const char* contentType = nullptr;
     curl().curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    curl().curl_easy_getinfo(handle.get(), CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
+    curl().curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_TYPE, &contentType);
     // Whether the last request sent got at least a status line back.
     const bool answered = transfer.requests > 0 && transfer.answers >= transfer.requests;
-    result.outcome = outcomeOf(code, transfer, answered, status);
-    // A hop that could not be reached leaves the status of the hop before it behind.
-    result.status = result.outcome == HttpOutcome::CannotReach ? 0 : int(status);
+    result.outcome = outcomeOf(code, transfer, answered, status, tunnelStatus);
+    result.contentType = contentType ? QByteArray(contentType) : QByteArray();
+    // A hop that could not be reached leaves the status of the hop before it behind, and so
+    // does a tunnel that the proxy refused.
+    if (result.outcome == HttpOutcome::CannotReach)
+        status = 0;
+    else if (result.outcome == HttpOutcome::ProxyLogin)
+        status = 407;
+    result.status = int(status);
     result.body = std::move(transfer.body);
     result.detail = detailOf(code, errorText, result.outcome, status, options.maxBodyBytes);
     return result;
 }
 
 } // namespace
+
+void HttpCancel::cancel() {
+    m_cancelled = true;
+    const std::lock_guard lock(m_mutex);
+    if (m_wake)
+        m_wake();
+}
+
+void HttpCancel::setWaker(std::function<void()> wake) {
+    const std::lock_guard lock(m_mutex);
+    m_wake = std::move(wake);
+}
 
 HttpClient::HttpClient(HttpOptions options) : m_options(options) {}
 

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace pelomir {
 
@@ -18,7 +20,25 @@ enum class HttpOutcome {
     TooLarge,         // the body (announced or received) exceeds maxBodyBytes
     BadRedirect,      // redirect to a scheme other than http/https
     TooManyRedirects, // more than maxRedirects redirects (loops included)
-    Cancelled,        // the cancel flag was raised during the transfer
+    Cancelled,        // HttpCancel::cancel() was called during the transfer
+    ProxyLogin,       // a proxy asked for credentials (407, on a request or a tunnel)
+    BadCertificate,   // an https server's certificate could not be verified
+};
+
+// Aborts a transfer from another thread. The transfer waits on its sockets and on this
+// at once, so it ends as soon as cancel() is called, in whatever phase it is.
+class HttpCancel {
+public:
+    void cancel();
+    bool cancelled() const { return m_cancelled.load(); }
+
+    // For the client: what wakes the transfer now waiting; empty once it has ended.
+    void setWaker(std::function<void()> wake);
+
+private:
+    std::atomic<bool> m_cancelled = false;
+    std::mutex m_mutex;
+    std::function<void()> m_wake;
 };
 
 struct HttpOptions {
@@ -26,15 +46,16 @@ struct HttpOptions {
     long totalTimeoutMs = 30'000;
     long maxRedirects = 5;
     qint64 maxBodyBytes = 32LL * 1024 * 1024;
-    // Raised by another thread to abort a transfer under way.
-    std::shared_ptr<const std::atomic<bool>> cancel;
+    // Lets another thread abort the transfer under way.
+    std::shared_ptr<HttpCancel> cancel;
 };
 
 struct HttpResult {
     HttpOutcome outcome = HttpOutcome::CannotReach;
-    int status = 0;  // final HTTP status, 0 when no answer arrived
-    QByteArray body; // whole body for Ok; what arrived otherwise
-    QString detail;  // technical detail (curl's message), never shown as the main text
+    int status = 0;         // final HTTP status, 0 when no answer arrived
+    QByteArray body;        // whole body for Ok; what arrived otherwise
+    QByteArray contentType; // the final answer's Content-Type, as sent
+    QString detail;         // technical detail (curl's message), never shown as the main text
 };
 
 // One synchronous HTTP/1.0 GET, knowing nothing of any window. Safe to call

@@ -2,6 +2,7 @@
 
 #include "platform/BmpReader.h"
 #include "platform/GifReader.h"
+#include "platform/JpegReader.h"
 #include "platform/PngReader.h"
 #include "platform/QtPictureReader.h"
 #include "platform/TiffReader.h"
@@ -24,6 +25,7 @@ struct Signature {
 // Formats read by a reader of their own, known by their first bytes.
 constexpr Signature kSignatures[] = {
     {"\x89PNG\r\n\x1a\n", 8, decodePng},
+    {"\xff\xd8\xff", 3, decodeJpeg},
     {"BM", 2, decodeBmp},
     {"GIF87a", 6, decodeGif},
     {"GIF89a", 6, decodeGif},

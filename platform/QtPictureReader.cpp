@@ -5,20 +5,12 @@
 #include <QBuffer>
 #include <QPixelFormat>
 #include <algorithm>
-#include <mutex>
 
 namespace pelomir {
 
 namespace {
 
 using Status = DecodedPicture::Status;
-
-constexpr qint64 kWorstBytesPerPixel = 8; // 16 bits per channel with alpha
-// No accepted format packs more than some 8000 pixels into a byte (a one-bit PNG at zlib's
-// best); a large picture claiming far more is a bomb, and decoding it would fill hundreds of
-// megabytes with nothing for a second.
-constexpr qint64 kMaxPixelsPerByte = 20'000;
-constexpr qint64 kAlwaysBelievable = 4096 * 4096;
 
 bool isAcceptedFormat(const QByteArray& format) {
     static const char* const accepted[] = {"bmp", "gif", "jpeg", "png",
@@ -27,14 +19,8 @@ bool isAcceptedFormat(const QByteArray& format) {
                        [&](const char* name) { return format == name; });
 }
 
-bool tooFewBytes(QSize size, qint64 fileBytes) {
-    const qint64 pixels = qint64(size.width()) * size.height();
-    return pixels > kAlwaysBelievable &&
-           pixels / std::max<qint64>(fileBytes, 1) > kMaxPixelsPerByte;
-}
-
 // QSize() means the format did not say; Qt's default allocation limit still guards that read.
-Status checkDeclaredSize(QSize declared, qint64 fileBytes) {
+Status checkDeclaredSize(QSize declared) {
     if (declared == QSize()) {
         return Status::Ok;
     }
@@ -47,45 +33,9 @@ Status checkDeclaredSize(QSize declared, qint64 fileBytes) {
     if (tooManyPixels(declared)) {
         return Status::TooLarge;
     }
-    return tooFewBytes(declared, fileBytes) ? Status::NotAPicture : Status::Ok;
+    return qint64(declared.width()) * declared.height() > kQtMaxPixels ? Status::TooLargeForFormat
+                                                                       : Status::Ok;
 }
-
-// Qt's allocation limit is process-wide: it stays raised while any decode needs more and goes
-// back to what it was when the last of them ends.
-class AllocationLimitRaise {
-public:
-    explicit AllocationLimitRaise(QSize declared) {
-        const std::lock_guard lock(state().mutex);
-        if (state().users++ == 0) {
-            state().saved = QImageReader::allocationLimit();
-        }
-        const qint64 bytes = qint64(declared.width()) * declared.height() * kWorstBytesPerPixel;
-        const qint64 megabytes = bytes / (1024 * 1024) + 1;
-        const int current = QImageReader::allocationLimit();
-        if (current > 0 && megabytes > current) {
-            QImageReader::setAllocationLimit(int(megabytes));
-        }
-    }
-    ~AllocationLimitRaise() {
-        const std::lock_guard lock(state().mutex);
-        if (--state().users == 0) {
-            QImageReader::setAllocationLimit(state().saved);
-        }
-    }
-    AllocationLimitRaise(const AllocationLimitRaise&) = delete;
-    AllocationLimitRaise& operator=(const AllocationLimitRaise&) = delete;
-
-private:
-    struct State {
-        std::mutex mutex;
-        int users = 0;
-        int saved = 0;
-    };
-    static State& state() {
-        static State s;
-        return s;
-    }
-};
 
 // Icons hold one picture at several sizes: take the largest, the deepest among equals. The
 // count is only the header's claim: no more 16-byte entries fit after the 6-byte header than
@@ -139,7 +89,7 @@ Status inspect(QImageReader& reader, qint64 fileBytes, QSize& stored) {
         jumpToLargestIcon(reader, fileBytes);
     }
     stored = reader.size();
-    return checkDeclaredSize(stored, fileBytes);
+    return checkDeclaredSize(stored);
 }
 
 // The format that a file's first bytes name beyond doubt, or empty.
@@ -154,11 +104,6 @@ QByteArray formatBySignature(const QByteArray& head) {
         return "gif";
     }
     return {};
-}
-
-QImage readPixels(QImageReader& reader, QSize declared) {
-    const AllocationLimitRaise raise(declared);
-    return reader.read();
 }
 
 } // namespace
@@ -186,9 +131,12 @@ DecodedPicture decodeWithQt(const QByteArray& bytes, QSize boxPixels, DisplayMod
     const QSize shown = shownSize(stored, reader.transformation());
     const bool shaped =
         sizeKnown && configureReader(reader, stored, planFor(shown, boxPixels, mode));
-    const QImage image = readPixels(reader, sizeKnown ? stored : QSize(0, 0));
+    const QImage image = reader.read();
     if (image.isNull()) {
         return DecodedPicture::refused(Status::NotAPicture);
+    }
+    if (!sizeKnown && checkDeclaredSize(image.size()) != Status::Ok) {
+        return DecodedPicture::refused(checkDeclaredSize(image.size()));
     }
     // Unless the decoder scaled or cropped, what arrived is the own size, whatever the header said.
     result.sourceSize = shaped ? shown : image.size();

@@ -7,9 +7,12 @@
 
 namespace pelomir {
 
+// Pictures that Qt decodes are held whole, at up to 8 bytes a pixel, before they are
+// scaled: above this many pixels they would not fit the memory set aside for decoding.
+constexpr qint64 kQtMaxPixels = 16'000'000;
+
 // Decodes, through Qt's image plugins, the formats that have no reader of their own
-// (ICO, WebP, ...). Such a decode holds the whole picture, so pictures above
-// kMaxPixels are refused as too large.
+// (ICO, WebP, ...); pictures above kQtMaxPixels are refused as too large for their format.
 DecodedPicture decodeWithQt(const QByteArray& bytes, QSize boxPixels, DisplayMode mode);
 
 // Pins the reader to the format the file's first bytes name, when they do beyond doubt:

@@ -6,12 +6,16 @@
 #include "platform/skin/SkinControl.h"
 #include "platform/skin/SkinWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 
@@ -149,6 +153,34 @@ int RunTime::messageBox(const QString& text, unsigned flags, const QString& titl
     default:
         return mb::ResultOk;
     }
+}
+
+int RunTime::choiceBox(const QString& text, const QString& title,
+                       const QStringList& buttons) const {
+    QMessageBox box(m_window);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setIcon(QMessageBox::NoIcon);
+    // One role for all keeps them in the order given on every desktop.
+    QList<QAbstractButton*> added;
+    for (const QString& button : buttons) {
+        added.append(box.addButton(button, QMessageBox::AcceptRole));
+    }
+    if (!added.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.last()));
+        box.setEscapeButton(added.last());
+    }
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    const qsizetype pressed = added.indexOf(box.clickedButton());
+    return int(pressed < 0 ? added.size() - 1 : pressed);
+}
+
+bool RunTime::openFolder(const QString& folder) const {
+    if (m_folderOpener) {
+        return m_folderOpener(folder);
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 bool RunTime::fileDialogOpen(const QString& dialogName) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
@@ -79,6 +80,16 @@ public:
     // button pressed (mb::Result*).
     int messageBox(const QString& text, unsigned flags, const QString& title = {}) const;
 
+    // A modal message box without an icon and with buttons of its own; the
+    // last one is the default and answers Esc. Returns the index of the
+    // button pressed.
+    int choiceBox(const QString& text, const QString& title, const QStringList& buttons) const;
+
+    // Opens a folder in the desktop's file manager; false when that failed.
+    using FolderOpener = std::function<bool(const QString& folder)>;
+    bool openFolder(const QString& folder) const;
+    void setFolderOpener(FolderOpener opener) { m_folderOpener = std::move(opener); }
+
     bool fileDialogOpen(const QString& dialogName);
 
     // Closes every window without asking and ends the event loop with code.
@@ -103,6 +114,7 @@ private:
     SkinWindow* m_window;
     QString m_runDirectory;
     Clock m_clock;
+    FolderOpener m_folderOpener;
     std::map<QString, SkinControl*> m_controls;
 };
 

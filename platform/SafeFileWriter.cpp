@@ -1,224 +1,142 @@
 #include "platform/SafeFileWriter.h"
 
-#include <QDir>
-#include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QTemporaryFile>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pelomir {
 
 namespace {
 
-enum class Stage { Create, Write, Replace };
+using fs::Error;
+
+// A crashed save leaves its temporary file; one this old is no save running.
+constexpr qint64 kStaleSeconds = 60;
+// Names tried after the one asked for; past that something is wrong.
+constexpr int kMaxNumber = 10000;
+
+enum class Stage { Create, Write, Place };
 
 // Plain words for the errors a user can act on, the system's text otherwise.
-QString detailFor(int err) {
-    switch (err) {
-    case ENOENT:
+QString detailFor(const fs::Status& status) {
+    switch (status.error) {
+    case Error::NotFound:
         return QStringLiteral("文件夹不存在");
-    case ENOTDIR:
+    case Error::NotFolder:
         return QStringLiteral("路径中有一项不是文件夹");
-    case EACCES:
-    case EPERM:
+    case Error::Denied:
         return QStringLiteral("没有写入权限");
-    case EROFS:
+    case Error::ReadOnly:
         return QStringLiteral("磁盘是只读的");
-    case ENAMETOOLONG:
+    case Error::NameTooLong:
         return QStringLiteral("文件名太长");
-    case EISDIR:
+    case Error::IsFolder:
         return QStringLiteral("目标是一个文件夹");
-    case EFBIG:
+    case Error::TooBig:
         return QStringLiteral("文件太大");
-    case EIO:
+    case Error::Device:
         return QStringLiteral("磁盘读写出错");
+    case Error::Exists:
+        return QStringLiteral("同名的文件太多");
     default:
-        return qt_error_string(err);
+        return status.text;
     }
 }
 
-QString reasonFor(Stage stage, int err) {
-    if (err == ENOSPC || err == EDQUOT) {
-        return QStringLiteral("磁盘空间不足");
+WriteOutcome failure(Stage stage, const fs::Status& status) {
+    WriteOutcome outcome;
+    outcome.folderUnusable = stage == Stage::Create || status.error == Error::NoSpace;
+    if (status.error == Error::NoSpace) {
+        outcome.reason = QStringLiteral("磁盘空间不足");
+        return outcome;
     }
-    QString head;
     switch (stage) {
     case Stage::Create:
-        head = QStringLiteral("无法创建文件");
+        outcome.reason = QStringLiteral("无法创建文件");
         break;
     case Stage::Write:
-        head = QStringLiteral("写入失败");
+        outcome.reason = QStringLiteral("写入失败");
         break;
-    case Stage::Replace:
-        head = QStringLiteral("无法保存为目标文件");
+    case Stage::Place:
+        outcome.reason = QStringLiteral("无法保存为目标文件");
         break;
     }
-    if (err == 0) {
-        return head;
+    const QString detail = detailFor(status);
+    if (!detail.isEmpty()) {
+        outcome.reason += QStringLiteral("（") + detail + QStringLiteral("）");
     }
-    return head + QStringLiteral("（") + detailFor(err) + QStringLiteral("）");
-}
-
-WriteOutcome failure(QString reason) {
-    return WriteOutcome{false, std::move(reason)};
-}
-
-// The temporary file next to the target. Unless released, it is closed and
-// removed when it goes out of scope, so every early return cleans up.
-class TempFile {
-public:
-    TempFile() = default;
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        if (!m_path.isEmpty()) {
-            ::unlink(m_path.constData());
-        }
-    }
-
-    // Returns 0 or an errno value.
-    int create(const QString& folder) {
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            const QString name =
-                QStringLiteral(".pelomir-%1.tmp")
-                    .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-            const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
-            // 0666 lets the umask decide, as for any newly created file.
-            m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd >= 0) {
-                m_path = path;
-                return 0;
-            }
-            if (errno != EEXIST) {
-                return errno;
-            }
-        }
-        return EEXIST;
-    }
-
-    int fd() const { return m_fd; }
-    const QByteArray& path() const { return m_path; }
-
-    // Returns 0 or an errno value; the descriptor is gone either way.
-    int flushAndClose() {
-        int err = ::fsync(m_fd) == 0 ? 0 : errno;
-        if (::close(m_fd) != 0 && err == 0) {
-            err = errno;
-        }
-        m_fd = -1;
-        return err;
-    }
-
-    void release() { m_path.clear(); }
-
-private:
-    int m_fd = -1;
-    QByteArray m_path;
-};
-
-qint64 writeToDescriptor(int fd, const char* data, qint64 size) {
-    qint64 written;
-    do {
-        written = ::write(fd, data, size_t(size));
-    } while (written < 0 && errno == EINTR);
-    return written;
-}
-
-// On failure err is the errno value, or 0 when the sink stopped without one.
-bool writeAll(const SafeFileWriter::WriteHook& sink, const QByteArray& data, int& err) {
-    const char* at = data.constData();
-    qint64 left = data.size();
-    while (left > 0) {
-        errno = 0;
-        const qint64 n = sink(at, left);
-        if (n <= 0 || n > left) {
-            err = n < 0 ? errno : 0;
-            return false;
-        }
-        at += n;
-        left -= n;
-    }
-    return true;
-}
-
-// Copies the permission bits of a file being replaced; best effort.
-void keepPermissions(int fd, const QByteArray& target) {
-    struct stat old {};
-    if (::stat(target.constData(), &old) == 0) {
-        (void)::fchmod(fd, old.st_mode & 07777);
-    }
-}
-
-// Makes the rename itself durable; the file is complete whatever happens.
-void syncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// A link to an existing file is followed, so the file itself is replaced.
-QString resolveTarget(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink() && info.exists()) {
-        return info.canonicalFilePath(); // also resolves chains of links
-    }
-    return info.absoluteFilePath();
+    return outcome;
 }
 
 } // namespace
 
-WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) const {
-    if (path.isEmpty()) {
-        return failure(QStringLiteral("没有指定文件名"));
+QString SafeFileWriter::numberedName(const QString& path, int number) {
+    if (number <= 1) {
+        return path;
     }
-    const QString target = resolveTarget(path);
-    if (QFileInfo(target).isDir()) {
-        return failure(QStringLiteral("目标是一个文件夹"));
+    const qsizetype nameStart =
+        qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
+    qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= nameStart) { // no ending, or a name that only starts with a dot
+        dot = path.size();
     }
-    const QString folder = QFileInfo(target).absolutePath();
-    const QByteArray targetName = QFile::encodeName(target);
-
-    TempFile temp;
-    if (const int err = temp.create(folder); err != 0) {
-        return failure(reasonFor(Stage::Create, err));
-    }
-    keepPermissions(temp.fd(), targetName);
-
-    const int fd = temp.fd();
-    const WriteHook sink =
-        m_hook ? m_hook
-               : WriteHook([fd](const char* p, qint64 n) { return writeToDescriptor(fd, p, n); });
-    int err = 0;
-    if (!writeAll(sink, data, err)) {
-        return failure(reasonFor(Stage::Write, err));
-    }
-    if (const int syncErr = temp.flushAndClose(); syncErr != 0) {
-        return failure(reasonFor(Stage::Write, syncErr));
-    }
-    if (::rename(temp.path().constData(), targetName.constData()) != 0) {
-        return failure(reasonFor(Stage::Replace, errno));
-    }
-    temp.release();
-    syncFolder(folder);
-    return WriteOutcome{true, {}};
+    return path.left(dot) + QStringLiteral("(%1)").arg(number) + path.mid(dot);
 }
 
-bool SafeFileWriter::isDirectoryWritable(const QString& dir) {
-    if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
-        return false;
+fs::Status SafeFileWriter::writeAll(fs::TempFile& temp, const QByteArray& data) const {
+    const char* at = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        qint64 n = 0;
+        fs::Status status;
+        if (m_hook) {
+            errno = 0;
+            n = m_hook(at, left);
+            status = n < 0 ? fs::fromErrno(errno) : fs::Status{};
+        } else {
+            status = temp.write(at, left, n);
+        }
+        if (status.failed()) {
+            return status;
+        }
+        if (n <= 0 || n > left) {
+            return {Error::Unknown, {}};
+        }
+        at += n;
+        left -= n;
     }
-    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".pelomir-probe-XXXXXX")));
-    return probe.open(); // removed again when probe goes out of scope
+    return {};
+}
+
+WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) const {
+    if (path.isEmpty()) {
+        return WriteOutcome{false, QStringLiteral("没有指定文件名"), {}, false};
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    fs::TempFile::removeStale(folder, QDateTime::currentSecsSinceEpoch() - kStaleSeconds);
+
+    fs::TempFile temp;
+    if (const fs::Status status = temp.create(folder); status.failed()) {
+        return failure(Stage::Create, status);
+    }
+    if (const fs::Status status = writeAll(temp, data); status.failed()) {
+        return failure(Stage::Write, status);
+    }
+    if (const fs::Status status = temp.flushAndClose(); status.failed()) {
+        return failure(Stage::Write, status);
+    }
+    fs::Status placed;
+    for (int number = 1; number <= kMaxNumber; ++number) {
+        const QString name = numberedName(path, number);
+        placed = temp.placeAs(name, m_placement);
+        if (!placed.failed()) {
+            return WriteOutcome{true, {}, name, false};
+        }
+        if (placed.error != Error::Exists) {
+            break;
+        }
+    }
+    return failure(Stage::Place, placed);
 }
 
 } // namespace pelomir

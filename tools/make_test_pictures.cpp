@@ -302,6 +302,17 @@ QImage noiseImage() {
     return image;
 }
 
+// A restart marker planted in the middle of the scan: libjpeg warns of corrupt data and
+// fills the rest with grey.
+QByteArray corruptScan(QByteArray jpeg) {
+    const qsizetype sos = jpeg.indexOf("\xff\xda");
+    const qsizetype scan = sos + 2 + (uchar(jpeg[sos + 2]) << 8 | uchar(jpeg[sos + 3]));
+    const qsizetype middle = scan + (jpeg.size() - scan) / 2;
+    jpeg[middle] = char(0xff);
+    jpeg[middle + 1] = char(0xd5);
+    return jpeg;
+}
+
 void writeJpegs() {
     save("quadrants.jpg", libjpegQuadrants(false, {}));
     save("cmyk.jpg", libjpegQuadrants(true, {}));
@@ -309,6 +320,7 @@ void writeJpegs() {
     const QByteArray noise = encode(noiseImage(), "jpeg", 90);
     save("truncated_scan.jpg", noise.left(noise.size() / 2));
     save("truncated_header.jpg", noise.left(120));
+    save("corrupt_scan.jpg", corruptScan(noise));
 }
 
 // ---- PNG ----
@@ -347,6 +359,59 @@ QByteArray pictureBomb() {
            pngChunk("IEND", {});
 }
 
+// A PNG from its rows as stored (each with its filter byte), with extra chunks before the data.
+QByteArray rawPng(QSize size, int depth, int colourType, const QByteArray& rows,
+                  const QByteArray& extra = {}) {
+    QByteArray ihdr(13, '\0');
+    qToBigEndian(quint32(size.width()), ihdr.data());
+    qToBigEndian(quint32(size.height()), ihdr.data() + 4);
+    ihdr[8] = char(depth);
+    ihdr[9] = char(colourType);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + extra +
+           pngChunk("IDAT", qCompress(rows, 9).mid(4)) + pngChunk("IEND", {});
+}
+
+void putBe16(QByteArray& out, int v) {
+    out.append(char(v >> 8));
+    out.append(char(v & 0xff));
+}
+
+// The grid at 16 bits per channel (each value doubled into both bytes), yellow marked as the
+// transparent colour; (2,1) differs from it in the low bytes only, so it stays opaque.
+QByteArray deepTransparentColour() {
+    QByteArray rows;
+    for (int y = 0; y < 3; ++y) {
+        rows.append('\0');
+        for (int x = 0; x < 4; ++x) {
+            const QRgb c = colourAt(x, y);
+            const bool nearYellow = x == 2 && y == 1;
+            putBe16(rows, nearYellow ? 0xffff : qRed(c) * 257);
+            putBe16(rows, nearYellow ? 0xff00 : qGreen(c) * 257);
+            putBe16(rows, nearYellow ? 0x0000 : qBlue(c) * 257);
+        }
+    }
+    QByteArray yellow;
+    putBe16(yellow, 0xffff);
+    putBe16(yellow, 0xffff);
+    putBe16(yellow, 0);
+    return rawPng(QSize(4, 3), 16, 2, rows, pngChunk("tRNS", yellow));
+}
+
+// One-bit black lines one pixel wide, every `step` pixels across and down, on white.
+QByteArray oneBitLines(QSize size, int step) {
+    const int rowBytes = (size.width() + 7) / 8;
+    QByteArray rows;
+    for (int y = 0; y < size.height(); ++y) {
+        rows.append('\0');
+        QByteArray row(rowBytes, y % step == 0 ? '\0' : char(0xff));
+        for (int x = 0; y % step != 0 && x < size.width(); x += step) {
+            row[x / 8] = char(uchar(row[x / 8]) & ~(0x80 >> (x % 8)));
+        }
+        rows += row;
+    }
+    return rawPng(size, 1, 0, rows);
+}
+
 QImage deepImage() {
     QImage image(4, 3, QImage::Format_RGBA64);
     for (int y = 0; y < 3; ++y) {
@@ -371,6 +436,8 @@ void writePngs() {
     const QByteArray noise = encode(noiseImage(), "png");
     save("truncated.png", noise.left(noise.size() / 2));
     save("bomb.png", pictureBomb());
+    save("deep16_transparent_colour.png", deepTransparentColour());
+    save("lines_1bit.png", oneBitLines(QSize(64, 64), 8));
 }
 
 // ---- ICO: Qt writes one image per file, so the directories are merged here ----

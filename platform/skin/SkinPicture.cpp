@@ -83,6 +83,19 @@ DecodedPicture::Status SkinPicture::loadPicture(const QByteArray& bytes) {
     return m_picture.status;
 }
 
+void SkinPicture::restorePicture(const ShownPicture& shown) {
+    const bool sameBox = shown.decodedFor == boxPixels() && shown.mode == m_mode &&
+                         qFuzzyCompare(shown.decoded.image.devicePixelRatio(), devicePixelRatioF());
+    if (shown.decoded.image.isNull() || !sameBox) {
+        setPictureBytes(shown.bytes);
+        return;
+    }
+    m_bytes = shown.bytes;
+    m_picture = shown.decoded;
+    m_decodedFor = shown.decodedFor;
+    update();
+}
+
 void SkinPicture::setDisplayMode(DisplayMode mode) {
     if (mode != m_mode) {
         m_mode = mode;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PictureDecoder.h"
+#include "platform/skin/ShownPicture.h"
 #include "platform/skin/SkinControl.h"
 
 #include <QWidget>
@@ -29,6 +30,11 @@ public:
     // Replaces the picture only when the bytes decode; otherwise the box
     // keeps what it shows and the status says why.
     DecodedPicture::Status loadPicture(const QByteArray& bytes);
+
+    // Shows again what the box showed before, without decoding unless the box's device
+    // size, pixel ratio or display mode has changed since.
+    void restorePicture(const ShownPicture& shown);
+    ShownPicture shownPicture() const { return {m_bytes, m_picture, m_decodedFor, m_mode}; }
 
     const QByteArray& pictureBytes() const { return m_bytes; }
     bool hasPicture() const { return !m_picture.image.isNull(); }

@@ -47,7 +47,8 @@ private Q_SLOTS:
         QTRY_VERIFY(seen.shown);
 
         QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
-        QCOMPARE(seen.text, "以保存到：" + QDir::toNativeSeparators(pictures) + "下");
+        QVERIFY(seen.text.startsWith("已保存到：" + QDir::toNativeSeparators(pictures) + "下\n" +
+                                     QFileInfo(expected).fileName() + "\n\n"));
         QVERIFY(QFileInfo(expected).isFile());
         QVERIFY(QDir(runDirectory).entryList({"Kwent*.jpg"}, QDir::Files).isEmpty());
     }

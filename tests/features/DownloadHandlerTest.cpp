@@ -3,6 +3,8 @@
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
+#include "features/Messages.h"
+#include "features/WindowGestures.h"
 #include "platform/PropertyIds.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
@@ -13,9 +15,12 @@
 #include "support/TestPictures.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace pelomir;
 using Reply = LoopbackHttpServer::Reply;
@@ -42,8 +47,10 @@ struct Fixture {
 
     Fixture() {
         qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(server.port()));
-        qunsetenv("no_proxy");
-        qunsetenv("NO_PROXY");
+        for (const char* name :
+             {"no_proxy", "NO_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+            qunsetenv(name); // an https hop goes straight to the loopback TLS port
+        }
         HttpOptions options;
         options.totalTimeoutMs = 1500;
         main->downloadHandler().setOptions(options);
@@ -69,6 +76,14 @@ struct Fixture {
         return seen;
     }
 };
+
+// Time-outs far beyond any test's run: only a cancel ends the transfer.
+HttpOptions hanging() {
+    HttpOptions options;
+    options.connectTimeoutMs = 60'000;
+    options.totalTimeoutMs = 60'000;
+    return options;
+}
 
 } // namespace
 
@@ -120,7 +135,10 @@ private Q_SLOTS:
         QTest::newRow("inner space") << "123 456";
         QTest::newRow("too short") << "1234";
         QTest::newRow("too long") << "1234567890123";
-        QTest::newRow("full-width digits") << "１２３４５６";
+        QTest::newRow("full-width, too short") << "１２３４";
+        QTest::newRow("full-width letters") << "ＱＱ１２３４５";
+        QTest::newRow("only format characters") << "\u200b\u202e\ufeff";
+        QTest::newRow("zero-width space, too short") << "12\u200b34";
     }
     void invalidNumberSendsNothing() {
         QFETCH(QString, typed);
@@ -140,6 +158,13 @@ private Q_SLOTS:
         QTest::newRow("five digits") << "10001" << QByteArray("10001");
         QTest::newRow("twelve digits") << "123456789012" << QByteArray("123456789012");
         QTest::newRow("spaces around") << "\t 88888 \n" << QByteArray("88888");
+        QTest::newRow("full-width digits") << "１２３４５６" << QByteArray("123456");
+        QTest::newRow("full-width spaces around") << "\u300010001\u3000" << QByteArray("10001");
+        QTest::newRow("zero-width space") << "123\u200b456" << QByteArray("123456");
+        QTest::newRow("right-to-left override") << "\u202e123456\u202c" << QByteArray("123456");
+        QTest::newRow("isolate and mark") << "\u2066\u200f10001\u2069" << QByteArray("10001");
+        QTest::newRow("byte-order mark") << "\ufeff10001" << QByteArray("10001");
+        QTest::newRow("tag character") << "10001\U000e0041" << QByteArray("10001");
     }
     void validNumbersAreSent() {
         QFETCH(QString, typed);
@@ -154,32 +179,138 @@ private Q_SLOTS:
         QVERIFY(f.server.requests().first().target.contains(expected));
     }
 
+    // What reaches the number box as a user types, pastes or commits from an input method.
+    void numberBoxTakesDigitsOnly_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("how"); // "keys", "paste" or "input method"
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("hint");
+
+        QTest::newRow("digits") << ""
+                                << "keys"
+                                << "10001"
+                                << "10001" << false;
+        QTest::newRow("full-width keys") << ""
+                                         << "keys"
+                                         << "１２３４５６"
+                                         << "123456" << false;
+        QTest::newRow("full-width input method") << "12"
+                                                 << "input method"
+                                                 << "３４５６"
+                                                 << "123456" << false;
+        QTest::newRow("letters among digits") << ""
+                                              << "keys"
+                                              << "1a2b3"
+                                              << "123" << true;
+        QTest::newRow("full-width letter") << "1"
+                                           << "input method"
+                                           << "Ｑ"
+                                           << "1" << true;
+        QTest::newRow("Chinese") << ""
+                                 << "input method"
+                                 << "一二三"
+                                 << "" << true;
+        QTest::newRow("pasted number") << ""
+                                       << "paste"
+                                       << "123456789"
+                                       << "123456789" << false;
+        QTest::newRow("pasted with spaces around") << ""
+                                                   << "paste"
+                                                   << " 10001\n"
+                                                   << "10001" << false;
+        QTest::newRow("pasted zero-width space") << ""
+                                                 << "paste"
+                                                 << "123\u200b456"
+                                                 << "123456" << false;
+        QTest::newRow("pasted right-to-left override") << ""
+                                                       << "paste"
+                                                       << "\u202e123456\u202c"
+                                                       << "123456" << false;
+        QTest::newRow("pasted byte-order mark") << "9"
+                                                << "paste"
+                                                << "\ufeff8"
+                                                << "98" << false;
+        QTest::newRow("pasted mixed") << "12"
+                                      << "paste"
+                                      << "QQ: 345"
+                                      << "12" << true;
+        QTest::newRow("pasted inner space") << ""
+                                            << "paste"
+                                            << "123 456"
+                                            << "" << true;
+        QTest::newRow("pasted minus") << ""
+                                      << "paste"
+                                      << "-10001"
+                                      << "" << true;
+    }
+    void numberBoxTakesDigitsOnly() {
+        QFETCH(QString, before);
+        QFETCH(QString, how);
+        QFETCH(QString, input);
+        QFETCH(QString, after);
+        QFETCH(bool, hint);
+        Fixture f;
+        auto* box = f.main->runTime().control<SkinEdit>(names::NumberBox);
+        box->setFocus();
+        QTest::keyClicks(box, before);
+        if (how == "keys") {
+            for (const QChar c : input) { // full-width ones included, as a keyboard layout sends
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), {});
+            }
+        } else if (how == "paste") {
+            QGuiApplication::clipboard()->setText(input);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(input);
+            QApplication::sendEvent(box, &commit);
+        }
+        QCOMPARE(box->text(), after);
+        QCOMPARE(box->cursorPosition(), after.size());
+        QCOMPARE(f.main->gestures().hint().showing(messages::NumberDigitsOnly), hint);
+        QVERIFY(f.server.requests().isEmpty());
+    }
+
     void failureKeepsThePictureAndSaysWhy_data() {
         QTest::addColumn<int>("script");
-        QTest::addColumn<QString>("says");
-        QTest::newRow("404 with html") << 0 << "HTTP 404";
-        QTest::newRow("500") << 1 << "HTTP 500";
-        QTest::newRow("not a picture") << 2 << "不是图片";
-        QTest::newRow("cut off") << 3 << "没有下载完整";
-        QTest::newRow("redirect to file") << 4 << "不支持的地址";
-        QTest::newRow("redirect loop") << 5 << "转向次数太多";
-        QTest::newRow("too large") << 6 << "太大";
-        QTest::newRow("never answers") << 7 << "超时";
-        QTest::newRow("empty body") << 8 << "不是图片";
-        QTest::newRow("picture bomb") << 9 << "太大";
+        QTest::addColumn<QStringList>("says"); // every part appears in the message
+        const QString importInstead = "本地导入";
+        const QString checkNetwork = "检查网络";
+        const QString webPage = "网页";
+        QTest::newRow("404 with html") << 0 << QStringList{"HTTP 404", importInstead};
+        QTest::newRow("500") << 1 << QStringList{"HTTP 500"};
+        QTest::newRow("not a picture") << 2 << QStringList{"不是图片", importInstead};
+        QTest::newRow("cut off") << 3 << QStringList{"没有下载完整", checkNetwork};
+        QTest::newRow("redirect to file") << 4 << QStringList{"不支持的地址"};
+        QTest::newRow("redirect loop") << 5 << QStringList{"转向次数太多"};
+        QTest::newRow("too large") << 6 << QStringList{"太大"};
+        QTest::newRow("never answers") << 7 << QStringList{"超时", checkNetwork};
+        QTest::newRow("empty body") << 8 << QStringList{"空的回应", importInstead};
+        QTest::newRow("picture bomb") << 9 << QStringList{"太大"};
+        QTest::newRow("sign-in page") << 10 << QStringList{webPage, "登录"};
+        QTest::newRow("sign-in page by redirect, no type") << 11 << QStringList{webPage, "登录"};
+        QTest::newRow("page as image/png") << 12 << QStringList{webPage};
+        QTest::newRow("511 network login") << 13 << QStringList{"HTTP 511", "登录"};
+        QTest::newRow("proxy wants a login") << 14 << QStringList{"代理", "登录", "407"};
+        QTest::newRow("redirect to https, untrusted certificate")
+            << 15 << QStringList{"HTTPS", "证书无法验证"};
     }
     void failureKeepsThePictureAndSaysWhy() {
         QFETCH(int, script);
-        QFETCH(QString, says);
+        QFETCH(QStringList, says);
         Fixture f;
-        f.server.setHandler([script](const LoopbackHttpServer::Request&) {
+        const LoopbackHttpServer::UntrustedTlsPort tls;
+        f.server.setHandler([script, &tls](const LoopbackHttpServer::Request& r) {
+            const QByteArray html = "Content-Type: text/html; charset=utf-8\r\n";
+            const QByteArray page = "\r\n  <!DOCTYPE HTML><html><title>Wi-Fi</title></html>";
             switch (script) {
             case 0:
                 return Reply::http(404, "<html>not found</html>", "Content-Type: text/html\r\n");
             case 1:
                 return Reply::http(500, {});
             case 2:
-                return Reply::http(200, "<html>hello</html>");
+                return Reply::http(200, "hello, this is plain text");
             case 3: {
                 const QByteArray png = picture("PNG", Qt::green);
                 return Reply::raw("HTTP/1.0 200 OK\r\nContent-Length: " +
@@ -195,8 +326,23 @@ private Q_SLOTS:
                 return Reply::neverAnswer();
             case 8:
                 return Reply::http(200, {});
-            default:
+            case 9:
                 return Reply::http(200, test::makePngHeader({100000, 100000}));
+            case 10:
+                return Reply::http(200, "<p>Sign in to use the network</p>", html);
+            case 11:
+                return r.target.contains("portal")
+                           ? Reply::http(200, page)
+                           : Reply::http(302, {}, "Location: http://portal.example/login\r\n");
+            case 12:
+                return Reply::http(200, page, "Content-Type: image/png\r\n");
+            case 13:
+                return Reply::http(511, page, html);
+            case 15:
+                return Reply::http(302, {}, "Location: " + tls.url("/avatar") + "\r\n");
+            default:
+                return Reply::http(407, "<html>login</html>",
+                                   "Proxy-Authenticate: Basic realm=\"office\"\r\n" + html);
             }
         });
         const QByteArray before = f.avatar()->pictureBytes();
@@ -204,7 +350,10 @@ private Q_SLOTS:
         const test::SeenMessage seen = f.download();
         QVERIFY(seen.shown);
         QCOMPARE(seen.title, QString("Zelvor提示：获取头像失败"));
-        QVERIFY2(seen.text.contains(says), qPrintable(seen.text));
+        for (const QString& part : says) {
+            QVERIFY2(seen.text.contains(part), qPrintable(seen.text));
+        }
+        QVERIFY2(!seen.text.contains("QQ号码") || script == 2, qPrintable(seen.text));
         QCOMPARE(f.avatar()->pictureBytes(), before);
         QVERIFY(f.avatar()->hasPicture());
     }
@@ -217,6 +366,7 @@ private Q_SLOTS:
         f.type("10001");
         const test::SeenMessage seen = f.download();
         QVERIFY(seen.text.contains("无法连接"));
+        QVERIFY(seen.text.contains("检查网络"));
         QCOMPARE(f.avatar()->pictureBytes(), before);
     }
 
@@ -237,6 +387,7 @@ private Q_SLOTS:
         QVERIFY(handler.busy());
         auto* button = f.main->runTime().control<SkinButton>(names::DownloadButton);
         QVERIFY(button->text().contains("正在获取"));
+        QVERIFY(button->text().contains("Esc"));
         // A click on save while busy does nothing: no message box appears.
         test::SeenMessage seen;
         test::acceptNextMessage(&seen);
@@ -248,20 +399,81 @@ private Q_SLOTS:
         QCOMPARE(button->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
     }
 
-    void closingDuringADownloadAbortsIt() {
+    void escCancelsAndKeepsTheAvatar() {
         Fixture f;
         f.server.setHandler([](const auto&) { return Reply::neverAnswer(); });
-        HttpOptions slow;
-        slow.totalTimeoutMs = 60'000;
-        f.main->downloadHandler().setOptions(slow);
+        f.main->downloadHandler().setOptions(hanging());
+        const QByteArray before = f.avatar()->pictureBytes();
+        DownloadHandler& handler = f.main->downloadHandler();
+        QSignalSpy done(&handler, &DownloadHandler::finished);
+        QSignalSpy cancelled(&handler, &DownloadHandler::cancelled);
+        f.type("10001");
+        test::PointerDriver(f.main->window()).click({228, 140});
+        QTRY_COMPARE(f.server.requests().size(), 1);
+
+        QTest::keyClick(f.main->window(), Qt::Key_Escape);
+        QVERIFY(!handler.busy());
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(cancelled.size(), 1);
+        QCOMPARE(f.avatar()->pictureBytes(), before);
+        auto* button = f.main->runTime().control<SkinButton>(names::DownloadButton);
+        QCOMPARE(button->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
+        QVERIFY(f.main->gestures().hint().showing(messages::DownloadCancelled));
+        QVERIFY(!f.main->gestures().history().undo());
+
+        // The cancelled transfer is gone: the next download is served and shown.
+        const QByteArray png = picture("PNG", Qt::cyan);
+        f.server.setHandler([png](const auto&) { return Reply::http(200, png); });
+        const test::SeenMessage seen = f.download();
+        QVERIFY2(!seen.shown, qPrintable(seen.text));
+        QCOMPARE(f.avatar()->pictureBytes(), png);
+        QCOMPARE(cancelled.size(), 1);
+    }
+
+    // The program's own exit path, with a transfer that would hold it for a minute.
+    void closingEndsTheProgramAtOnce_data() {
+        QTest::addColumn<bool>("closeButton"); // false: the window's close (system menu, Alt+F4)
+        QTest::addColumn<bool>("connects");    // false: the connection never gets through
+        QTest::newRow("关闭, waiting for the answer") << true << true;
+        QTest::newRow("关闭, connecting") << true << false;
+        QTest::newRow("window closed, waiting for the answer") << false << true;
+        QTest::newRow("window closed, connecting") << false << false;
+    }
+    void closingEndsTheProgramAtOnce() {
+        QFETCH(bool, closeButton);
+        QFETCH(bool, connects);
+        Fixture f;
+        const LoopbackHttpServer::StalledPort stalled;
+        if (!connects) {
+            qputenv("http_proxy", stalled.url());
+        }
+        f.server.setHandler([](const auto&) { return Reply::neverAnswer(); });
+        f.main->downloadHandler().setOptions(hanging());
         f.type("10001");
         test::PointerDriver(f.main->window()).click({228, 140});
         QVERIFY(f.main->downloadHandler().busy());
-        QTRY_COMPARE(f.server.requests().size(), 1);
+        if (connects) {
+            QTRY_COMPARE(f.server.requests().size(), 1);
+        }
+        QTest::qWait(100);
+
         QElapsedTimer clock;
-        clock.start();
-        f.main.reset();
-        QVERIFY(clock.elapsed() < 5000);
+        QTimer::singleShot(0, f.main->window(), [&] {
+            clock.start();
+            if (closeButton) {
+                test::PointerDriver(f.main->window()).click({324, 180});
+            } else {
+                f.main->window()->close();
+            }
+        });
+        QTimer watchdog; // the program hangs
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(10'000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!f.main->window()->isVisible());
+        f.main.reset(); // what follows the event loop in the program
+        QVERIFY2(clock.elapsed() < 2000, QByteArray::number(clock.elapsed()));
     }
 
     void enterInTheNumberBoxDownloads() {

@@ -52,12 +52,15 @@ private Q_SLOTS:
         QCOMPARE(history.undo()->from, QPoint(3, 0));
     }
 
-    // Many steps over one large picture hold one copy of it.
-    void pictureBytesAreShared() {
-        const QByteArray big(4 << 20, 'x');
+    // Many steps over one large picture hold one copy of it and of its decoded picture.
+    void picturesAreShared() {
+        ShownPicture big{QByteArray(4 << 20, 'x'), {}, QSize(150, 150)};
+        big.decoded.image = QImage(150, 150, QImage::Format_ARGB32_Premultiplied);
         EditHistory history;
-        history.record(EditStep::picture("avatar", big, QByteArray("small")));
-        QCOMPARE(history.undo()->before.constData(), big.constData());
+        history.record(EditStep::picture("avatar", big, {QByteArray("small"), {}, {}}));
+        const ShownPicture before = history.undo()->before;
+        QCOMPARE(before.bytes.constData(), big.bytes.constData());
+        QCOMPARE(before.decoded.image.constBits(), big.decoded.image.constBits());
     }
 
     void pictureSource_data() {

@@ -27,7 +27,7 @@ using namespace pelomir;
 
 namespace {
 
-enum class Failure { Empty, NotShown, TooLarge, Unreadable };
+enum class Failure { Empty, NotShown, Damaged, TooLarge, Unreadable };
 
 // What the test saw of the file dialog as it opened.
 struct DialogVisit {
@@ -381,7 +381,7 @@ private Q_SLOTS:
         const QString icon = names::IconImportButton;
         QTest::newRow("empty") << avatar << "empty.jpg" << QByteArray() << false << Failure::Empty;
         QTest::newRow("truncated png") << avatar << "cut.png" << test::fixtureBytes("truncated.png")
-                                       << false << Failure::NotShown;
+                                       << false << Failure::Damaged;
         QTest::newRow("text named .png into the icon")
             << icon << "notes.png" << test::fixtureBytes("notes.txt") << false << Failure::NotShown;
         QTest::newRow("picture bomb") << icon << "bomb.png" << test::makePngHeader({20000, 20000})
@@ -420,9 +420,10 @@ private Q_SLOTS:
             failure == Failure::Empty ? messages::fileEmpty(path)
             : failure == Failure::Unreadable
                 ? messages::fileUnreadable(path)
-                : messages::fileNotShown(path, failure == Failure::TooLarge
-                                                   ? DecodedPicture::Status::TooLarge
-                                                   : DecodedPicture::Status::NotAPicture);
+                : messages::fileNotShown(
+                      path, failure == Failure::TooLarge  ? DecodedPicture::Status::TooLarge
+                            : failure == Failure::Damaged ? DecodedPicture::Status::Damaged
+                                                          : DecodedPicture::Status::NotAPicture);
         QCOMPARE(seen.text, expected);
         QCOMPARE(box->pictureBytes(), before);
         QCOMPARE(box->grab().toImage(), shownBefore);

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
+#include "features/Messages.h"
 #include "platform/PropertyIds.h"
 #include "platform/skin/SkinPicture.h"
 #include "support/ModalDriver.h"
@@ -61,6 +62,11 @@ int maxDifference(const QImage& a, const QImage& b) {
         }
     }
     return worst;
+}
+
+bool emptyFolder(const QString& path) {
+    return QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                              QDir::NoDotAndDotDot);
 }
 
 struct Fixture {
@@ -137,7 +143,9 @@ private Q_SLOTS:
 
         QVERIFY(seen.shown);
         QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
-        QCOMPARE(seen.text, "以保存到：" + QDir::toNativeSeparators(f.dir.path()) + "下");
+        QCOMPARE(seen.text, "已保存到：" + QDir::toNativeSeparators(f.dir.path()) + "下\n" + kName);
+        QCOMPARE(seen.buttons.size(), 2);
+        QVERIFY(seen.buttons.contains("打开文件夹") && seen.buttons.contains("确定"));
         QFile file(f.dir.filePath(kName));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -163,15 +171,30 @@ private Q_SLOTS:
         QCOMPARE(icon->geometry(), iconPlace);
     }
 
-    void twoSavesInOneSecondLeaveTheLater() {
+    // A burst of saves in one clock second, as when the clock goes back an
+    // hour or a user clicks fast: every picture is kept under its own name,
+    // and every message names its own file.
+    void burstInOneSecondKeepsEveryPicture() {
         Fixture f;
-        f.save();
+        const QImage first = f.onScreen();
+        QCOMPARE(f.save().text.section('\n', 1), kName);
         f.moveIcon(10, 50);
         const QImage later = f.onScreen();
-        f.save();
-        const QImage saved(f.dir.filePath(kName));
-        QVERIFY(maxDifference(saved, later) <= 40);
-        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        QStringList names{kName};
+        for (int n = 2; n <= 30; ++n) {
+            const QString name = QStringLiteral("Kwent2024年3月5日14时7分9秒(%1).jpg").arg(n);
+            const test::SeenMessage seen = f.save();
+            QCOMPARE(seen.title, messages::SaveTitle);
+            QCOMPARE(seen.text.section('\n', 1), name);
+            names << name;
+        }
+        names.sort();
+        QStringList left = QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, names);
+        QVERIFY(maxDifference(QImage(f.dir.filePath(kName)), first) <= 40);
+        QVERIFY(maxDifference(QImage(f.dir.filePath(names.first())), later) <= 40);
+        QVERIFY(maxDifference(first, later) > 40);
     }
 
     void unwritableRunDirectoryFallsBackToPictures() {
@@ -183,29 +206,128 @@ private Q_SLOTS:
         f.rt().setRunDirectory(QDir::toNativeSeparators(f.dir.filePath("blocker/app")));
         const test::SeenMessage seen = f.save();
         QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
-        QCOMPARE(seen.text, "以保存到：" + QDir::toNativeSeparators(f.pictures.path()) + "下");
+        QCOMPARE(seen.text, "已保存到：" + QDir::toNativeSeparators(f.pictures.path()) + "下\n" +
+                                kName + "\n\n没能存到程序所在的文件夹 " +
+                                QDir::toNativeSeparators(f.dir.filePath("blocker/app")) +
+                                "，已改存到“图片”文件夹。\n原因：无法创建文件（路径中有一项不是"
+                                "文件夹）");
         QVERIFY(QFile::exists(f.pictures.filePath(kName)));
 
-        // Neither writable: an error naming the file, and no file anywhere.
+        // Neither writable: an error naming both files, and no file anywhere.
         f.main->saveHandler().setFallbackDirectory(f.dir.filePath("blocker/pictures"));
         QVERIFY(QFile::remove(f.pictures.filePath(kName)));
         const test::SeenMessage failed = f.save();
         QCOMPARE(failed.title, QString("Zelvor提示：保存失败"));
-        QVERIFY(failed.text.contains(kName));
-        QVERIFY(!QFile::exists(f.pictures.filePath(kName)));
+        QVERIFY(
+            failed.text.contains(QDir::toNativeSeparators(f.dir.filePath("blocker/app/") + kName)));
+        QVERIFY(failed.text.contains(
+            QDir::toNativeSeparators(f.dir.filePath("blocker/pictures/") + kName)));
+        QVERIFY(emptyFolder(f.pictures.path()));
     }
 
-    void fullDiskLeavesNoFileAndSaysSo() {
+    void fullDisk_data() {
+        QTest::addColumn<bool>("picturesFull");
+        QTest::newRow("pictures folder takes the save") << false;
+        QTest::newRow("pictures folder full too") << true;
+    }
+    void fullDisk() {
+        QFETCH(bool, picturesFull);
         Fixture f;
-        f.main->saveHandler().writer().setWriteHookForTesting([](const char*, qint64) -> qint64 {
-            errno = ENOSPC;
-            return -1;
-        });
+        int writes = 0;
+        f.main->saveHandler().writer().setWriteHookForTesting(
+            [&writes, picturesFull](const char*, qint64 size) -> qint64 {
+                if (++writes == 1 || picturesFull) {
+                    errno = ENOSPC;
+                    return -1;
+                }
+                return size;
+            });
         const test::SeenMessage seen = f.save();
-        QCOMPARE(seen.title, QString("Zelvor提示：保存失败"));
-        QVERIFY(seen.text.contains(kName));
+        QVERIFY(emptyFolder(f.dir.path()));
+        if (picturesFull) {
+            QCOMPARE(seen.title, QString("Zelvor提示：保存失败"));
+            QCOMPARE(seen.text.count("磁盘空间不足"), 2);
+            QVERIFY(seen.text.contains(QDir::toNativeSeparators(f.dir.filePath(kName))));
+            QVERIFY(seen.text.contains(QDir::toNativeSeparators(f.pictures.filePath(kName))));
+            QVERIFY(emptyFolder(f.pictures.path()));
+            return;
+        }
+        QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
+        QVERIFY(seen.text.startsWith("已保存到：" + QDir::toNativeSeparators(f.pictures.path()) +
+                                     "下\n" + kName + "\n\n"));
         QVERIFY(seen.text.contains("磁盘空间不足"));
-        QVERIFY(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(QFile::exists(f.pictures.filePath(kName)));
+    }
+
+    // Without a home folder the Pictures folder would lie at the file
+    // system's root: nothing is made there, and the message says why.
+    void noHomeFolderMeansNowhereToSave() {
+        Fixture f;
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        qunsetenv("HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+        const QStringList rootBefore = QDir::root().entryList(QDir::AllEntries | QDir::Hidden);
+        SaveHandler handler(f.rt()); // finds its Pictures folder as the program does
+        qputenv("HOME", home);
+        if (!config.isNull()) {
+            qputenv("XDG_CONFIG_HOME", config);
+        }
+        QFile blocker(f.dir.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        f.rt().setRunDirectory(QDir::toNativeSeparators(f.dir.filePath("blocker/app")));
+
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen);
+        handler.save();
+        QCOMPARE(seen.title, QString("Zelvor提示：保存失败"));
+        QVERIFY(seen.text.contains("没有可以保存图片的地方"));
+        QVERIFY(seen.text.contains(kName));
+        QCOMPARE(QDir::root().entryList(QDir::AllEntries | QDir::Hidden), rootBefore);
+    }
+
+    void openFolderButton_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("unwritable");
+        QTest::newRow("opens the folder") << "打开文件夹" << true << false;
+        QTest::newRow("opens pictures after a fallback") << "打开文件夹" << true << true;
+        QTest::newRow("no file manager") << "打开文件夹" << false << false;
+        QTest::newRow("确定 opens nothing") << "确定" << true << false;
+    }
+    void openFolderButton() {
+        QFETCH(QString, press);
+        QFETCH(bool, opens);
+        QFETCH(bool, unwritable);
+        Fixture f;
+        QString folder = f.dir.path();
+        if (unwritable) {
+            f.rt().setRunDirectory(QDir::toNativeSeparators(f.dir.filePath("missing")));
+            folder = f.pictures.path();
+        }
+        QStringList opened;
+        test::SeenMessage second;
+        f.rt().setFolderOpener([&](const QString& dir) {
+            opened << dir;
+            if (!opens) {
+                test::acceptNextMessage(&second);
+            }
+            return opens;
+        });
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen, press);
+        f.main->saveHandler().save();
+        QCOMPARE(seen.title, messages::SaveTitle);
+        if (press == "确定") {
+            QVERIFY(opened.isEmpty());
+            return;
+        }
+        QCOMPARE(opened, QStringList{QDir::toNativeSeparators(folder)});
+        QCOMPARE(second.shown, !opens);
+        if (!opens) {
+            QVERIFY(second.text.contains(QDir::toNativeSeparators(folder)));
+        }
     }
 };
 

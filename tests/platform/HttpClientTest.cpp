@@ -11,9 +11,10 @@
 namespace pelomir {
 
 char* toString(HttpOutcome outcome) {
-    static const char* const names[] = {"Ok",       "InvalidUrl",  "CannotReach",
-                                        "TimedOut", "ErrorStatus", "CutOff",
-                                        "TooLarge", "BadRedirect", "TooManyRedirects"};
+    static const char* const names[] = {"Ok",        "InvalidUrl",  "CannotReach",
+                                        "TimedOut",  "ErrorStatus", "CutOff",
+                                        "TooLarge",  "BadRedirect", "TooManyRedirects",
+                                        "Cancelled", "ProxyLogin",  "BadCertificate"};
     return qstrdup(names[int(outcome)]);
 }
 
@@ -196,6 +197,9 @@ private Q_SLOTS:
             << HttpOutcome::ErrorStatus << 404 << QByteArray("<html>");
         QTest::newRow("redirect without location")
             << Reply::http(302, {}) << HttpOutcome::ErrorStatus << 302 << QByteArray();
+        QTest::newRow("407 from a proxy")
+            << Reply::http(407, "login", "Proxy-Authenticate: Basic realm=\"office\"\r\n")
+            << HttpOutcome::ProxyLogin << 407 << QByteArray("login");
         QTest::newRow("closed without answer")
             << Reply::closeWithoutAnswer() << HttpOutcome::CannotReach << 0 << QByteArray();
         QTest::newRow("reset without answer")
@@ -284,6 +288,50 @@ private Q_SLOTS:
         const HttpResult result = fetch(reply, options);
         QCOMPARE(result.outcome, HttpOutcome::TimedOut);
         QVERIFY2(clock.elapsed() < 3000, QByteArray::number(clock.elapsed()));
+    }
+
+    // Whatever the transfer waits for, a cancel ends it long before any time-out would.
+    void cancelEndsTheTransferAtOnce_data() {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<bool>("connects"); // false: the connection never gets through
+        QTest::addColumn<int>("cancelAfterMs");
+
+        using enum Reply::Ending;
+        QTest::newRow("before the start") << Reply::http(200, "body") << true << -1;
+        QTest::newRow("connecting") << Reply::neverAnswer() << false << 200;
+        QTest::newRow("waiting for the answer") << Reply::neverAnswer() << true << 200;
+        QTest::newRow("stalled mid-body")
+            << rawReply("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nsome", Hang) << true << 200;
+    }
+
+    void cancelEndsTheTransferAtOnce() {
+        QFETCH(Reply, reply);
+        QFETCH(bool, connects);
+        QFETCH(int, cancelAfterMs);
+
+        Server server([reply](const Server::Request&) { return reply; });
+        const Server::StalledPort stalled;
+        HttpOptions options;
+        options.connectTimeoutMs = 60'000;
+        options.totalTimeoutMs = 60'000;
+        options.cancel = std::make_shared<HttpCancel>();
+        if (cancelAfterMs < 0)
+            options.cancel->cancel();
+        HttpResult result;
+        std::atomic<bool> done = false;
+        std::jthread worker([&] {
+            result = HttpClient(options).get(connects ? server.url("/a") : stalled.url() + "/a");
+            done = true;
+        });
+        QTest::qWait(std::max(cancelAfterMs, 0));
+        QVERIFY(!done || cancelAfterMs < 0);
+        QElapsedTimer clock;
+        clock.start();
+        options.cancel->cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 2000);
+        QVERIFY2(clock.elapsed() < 1000, QByteArray::number(clock.elapsed()));
+        QCOMPARE(result.outcome, HttpOutcome::Cancelled);
+        QCOMPARE(server.requests().size(), connects && cancelAfterMs >= 0 ? 1 : 0);
     }
 
     void followsRedirects_data() {
@@ -398,6 +446,23 @@ private Q_SLOTS:
         QCOMPARE(result.status, 0);
         QVERIFY(!result.detail.isEmpty());
         QVERIFY(server.requests().isEmpty());
+    }
+
+    void untrustedCertificateIsNamed_data() {
+        QTest::addColumn<bool>("redirected");
+        QTest::newRow("https URL") << false;
+        QTest::newRow("redirect to https") << true;
+    }
+
+    void untrustedCertificateIsNamed() {
+        QFETCH(bool, redirected);
+        const Server::UntrustedTlsPort tls;
+        Server server([&](const Server::Request&) { return redirectTo(tls.url("/avatar")); });
+        const HttpResult result =
+            HttpClient(testOptions()).get(redirected ? server.url("/a") : tls.url("/a"));
+        QCOMPARE(result.outcome, HttpOutcome::BadCertificate);
+        QVERIFY2(result.detail.contains("certificate"), qPrintable(result.detail));
+        QCOMPARE(tls.connections(), 1);
     }
 
     void runsOnWorkerThreads() {

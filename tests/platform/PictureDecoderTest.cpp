@@ -67,6 +67,25 @@ QString probeMismatches(const QImage& image, const QList<Probe>& probes, int tol
     return out;
 }
 
+// The start of a lossless WebP declaring `size`.
+QByteArray webpHeader(QSize size) {
+    const quint32 bits = quint32(size.width() - 1) | quint32(size.height() - 1) << 14;
+    QByteArray vp8l("\x2f", 1);
+    for (int i = 0; i < 4; ++i) {
+        vp8l.append(char(bits >> (8 * i)));
+    }
+    vp8l.append(QByteArray(16, '\0'));
+    auto le32 = [](quint32 v) {
+        QByteArray out;
+        for (int i = 0; i < 4; ++i) {
+            out.append(char(v >> (8 * i)));
+        }
+        return out;
+    };
+    const QByteArray chunk = "VP8L" + le32(quint32(vp8l.size())) + vp8l;
+    return "RIFF" + le32(quint32(4 + chunk.size())) + "WEBP" + chunk;
+}
+
 // Keeps the decoders' complaints about damaged data out of the test log.
 class QuietDecoders {
 public:
@@ -98,11 +117,15 @@ private Q_SLOTS:
     void turnsCameraPhotosUpright();
     void shrinksWithoutAliasing_data();
     void shrinksWithoutAliasing();
+    void keepsThinLinesOfOneBitPictures();
+    void interlacedShowsAsPlain_data();
+    void interlacedShowsAsPlain();
     void refusesWhatIsNotAPicture_data();
     void refusesWhatIsNotAPicture();
     void refusesPictureBombsQuickly_data();
     void refusesPictureBombsQuickly();
-    void showsWhatArrivedOfACutJpeg();
+    void refusesDamagedPictures_data();
+    void refusesDamagedPictures();
     void survivesDamagedFiles();
     void decodesCameraSizedPictures_data();
     void decodesCameraSizedPictures();
@@ -124,6 +147,14 @@ void PictureDecoderTest::decodesEachFormatByContent_data() {
                                                 {{1, 0}, kGreen},
                                                 {{2, 2}, QColor(128, 0, 128)}}
                                 << 1;
+    // Yellow is the transparent colour; (2,1) differs from it in the low bytes only.
+    QTest::newRow("png 16-bit transparent colour") << "deep16_transparent_colour.png" << grid << 1
+                                                   << QList<Probe>{{{0, 0}, kRed},
+                                                                   {{1, 1}, kClear},
+                                                                   {{2, 1}, QColor(255, 254, 0)},
+                                                                   {{3, 1}, QColor(255, 0, 255)},
+                                                                   {{3, 2}, QColor(0, 128, 128)}}
+                                                   << 0;
     // Grey 128 in linear light, tagged with its ICC profile.
     QTest::newRow("png with colour profile")
         << "linear_grey.png" << QSize(2, 2) << 1
@@ -299,6 +330,65 @@ void PictureDecoderTest::shrinksWithoutAliasing() {
              qPrintable(QStringLiteral("greys from %1 to %2").arg(darkest).arg(lightest)));
 }
 
+// Black lines one pixel wide every 8 pixels, shrunk eightfold: each cell holds 15 black
+// pixels of 64, so every pixel is the same light grey, none white or black.
+void PictureDecoderTest::keepsThinLinesOfOneBitPictures() {
+    const DecodedPicture picture =
+        PictureDecoder::decode(fixtureBytes("lines_1bit.png"), QSize(8, 8), DisplayMode::Stretch);
+    QCOMPARE(picture.status, Status::Ok);
+    QCOMPARE(picture.image.size(), QSize(8, 8));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            QCOMPARE(picture.image.pixel(x, y), qRgb(195, 195, 195));
+        }
+    }
+}
+
+void PictureDecoderTest::interlacedShowsAsPlain_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<DisplayMode>("mode");
+    QTest::addColumn<int>("tolerance");
+
+    const QSize large(4200, 4000); // put together pass by pass above 16 megapixels
+    QTest::newRow("own size") << QSize(61, 37) << QSize(100, 100) << DisplayMode::Fit << 0;
+    QTest::newRow("shrunk") << QSize(61, 37) << QSize(20, 15) << DisplayMode::Stretch << 0;
+    QTest::newRow("enlarged") << QSize(11, 7) << QSize(150, 150) << DisplayMode::Stretch << 0;
+    QTest::newRow("large, cropped") << large << QSize(150, 150) << DisplayMode::TopLeft << 0;
+    QTest::newRow("large, shrunk") << large << QSize(150, 150) << DisplayMode::Stretch << 1;
+}
+
+// Gradients crossed by stripes three pixels wide: interlaced, the same picture shows the same.
+void PictureDecoderTest::interlacedShowsAsPlain() {
+    QFETCH(QSize, size);
+    QFETCH(QSize, box);
+    QFETCH(DisplayMode, mode);
+    QFETCH(int, tolerance);
+
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            row[x] = qRgb(x * 255 / size.width(), y * 255 / size.height(), (x / 3) % 2 * 255);
+        }
+    }
+    const DecodedPicture plain = PictureDecoder::decode(makeRgbPng(image, false), box, mode);
+    const DecodedPicture interlaced = PictureDecoder::decode(makeRgbPng(image, true), box, mode);
+    QCOMPARE(plain.status, Status::Ok);
+    QCOMPARE(interlaced.status, Status::Ok);
+    QCOMPARE(interlaced.image.size(), plain.image.size());
+    int worst = 0;
+    for (int y = 0; y < plain.image.height(); ++y) {
+        for (int x = 0; x < plain.image.width(); ++x) {
+            const QRgb a = plain.image.pixel(x, y);
+            const QRgb b = interlaced.image.pixel(x, y);
+            worst = std::max({worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
+                              qAbs(qBlue(a) - qBlue(b)), qAbs(qAlpha(a) - qAlpha(b))});
+        }
+    }
+    QVERIFY2(worst <= tolerance, qPrintable(QString::number(worst)));
+}
+
 void PictureDecoderTest::refusesWhatIsNotAPicture_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Status>("status");
@@ -307,10 +397,12 @@ void PictureDecoderTest::refusesWhatIsNotAPicture_data() {
     QTest::newRow("nothing") << QByteArray() << Status::Empty;
     QTest::newRow("text") << fixtureBytes("notes.txt") << Status::NotAPicture;
     QTest::newRow("png signature only") << png.left(8) << Status::NotAPicture;
-    QTest::newRow("png cut in its data") << fixtureBytes("truncated.png") << Status::NotAPicture;
     QTest::newRow("jpeg cut in its header")
         << fixtureBytes("truncated_header.jpg") << Status::NotAPicture;
     QTest::newRow("png without pixels") << makePngHeader(QSize(0, 10)) << Status::NotAPicture;
+    // Decoded whole by Qt, 20 megapixels would not fit the memory for decoding.
+    QTest::newRow("webp too large to hold")
+        << webpHeader(QSize(5000, 4000)) << Status::TooLargeForFormat;
     // Qt reads these, but they are not among the picture kinds offered.
     QTest::newRow("svg") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" "
                                        "height=\"8\"><rect width=\"8\" height=\"8\"/></svg>")
@@ -349,12 +441,27 @@ void PictureDecoderTest::refusesPictureBombsQuickly() {
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed()) + " ms"));
 }
 
-// libjpeg fills in what is missing; the part that arrived is worth showing.
-void PictureDecoderTest::showsWhatArrivedOfACutJpeg() {
-    const DecodedPicture picture = PictureDecoder::decode(fixtureBytes("truncated_scan.jpg"),
-                                                          QSize(100, 100), DisplayMode::Fit);
-    QCOMPARE(picture.status, Status::Ok);
-    QCOMPARE(picture.image.size(), QSize(64, 64));
+void PictureDecoderTest::refusesDamagedPictures_data() {
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray png = makeLargePng(QSize(300, 200));
+    QTest::newRow("png cut in its data") << fixtureBytes("truncated.png");
+    QTest::newRow("png cut before its end marker") << png.left(png.size() - 12 - 4);
+    QByteArray badChecksum = fixtureBytes("grid.png");
+    badChecksum[badChecksum.size() - 13] = char(badChecksum[badChecksum.size() - 13] ^ 1);
+    QTest::newRow("png data checksum") << badChecksum;
+    // libjpeg fills what is missing or unreadable with grey.
+    QTest::newRow("jpeg cut in its scan") << fixtureBytes("truncated_scan.jpg");
+    QTest::newRow("jpeg with corrupt data") << fixtureBytes("corrupt_scan.jpg");
+}
+
+void PictureDecoderTest::refusesDamagedPictures() {
+    QFETCH(QByteArray, bytes);
+    for (const DisplayMode mode : {DisplayMode::TopLeft, DisplayMode::Stretch, DisplayMode::Fit}) {
+        const DecodedPicture picture = PictureDecoder::decode(bytes, QSize(100, 100), mode);
+        QCOMPARE(picture.status, Status::Damaged);
+        QVERIFY(picture.image.isNull());
+    }
 }
 
 // Random damage to every fixture: each outcome is a clean refusal or a picture that fits.
@@ -384,7 +491,7 @@ void PictureDecoderTest::survivesDamagedFiles() {
 }
 
 void PictureDecoderTest::decodesCameraSizedPictures_data() {
-    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("box");
     QTest::addColumn<DisplayMode>("mode");
@@ -392,27 +499,29 @@ void PictureDecoderTest::decodesCameraSizedPictures_data() {
 
     const QSize camera(8000, 6000); // 48 megapixels
     const QSize huge(10000, 10000); // 100 megapixels
-    QTest::newRow("jpeg fit") << QByteArray("jpeg") << camera << QSize(400, 300) << DisplayMode::Fit
+    const QByteArray cameraJpeg = makeLargeJpeg(camera);
+    const QByteArray hugePng = makeLargePng(huge);
+    QTest::newRow("jpeg fit") << cameraJpeg << camera << QSize(400, 300) << DisplayMode::Fit
                               << QList<Probe>{{{100, 150}, kRed}, {{300, 150}, kBlue}};
     QTest::newRow("jpeg top-left")
-        << QByteArray("jpeg") << camera << QSize(400, 300) << DisplayMode::TopLeft
+        << cameraJpeg << camera << QSize(400, 300) << DisplayMode::TopLeft
         << QList<Probe>{{{200, 150}, kRed}, {{399, 299}, kRed}};
-    QTest::newRow("png fit") << QByteArray("png") << huge << QSize(300, 300) << DisplayMode::Fit
+    QTest::newRow("png fit") << hugePng << huge << QSize(300, 300) << DisplayMode::Fit
                              << QList<Probe>{{{75, 150}, kRed}, {{225, 150}, kBlue}};
-    // Qt's PNG decoder cannot crop, so this one is decoded whole.
-    QTest::newRow("png top-left") << QByteArray("png") << huge << QSize(300, 300)
-                                  << DisplayMode::TopLeft
+    QTest::newRow("png top-left") << hugePng << huge << QSize(300, 300) << DisplayMode::TopLeft
                                   << QList<Probe>{{{150, 150}, kRed}, {{299, 299}, kRed}};
+    QTest::newRow("one-bit png from a small file")
+        << makeLargeOneBitPng(QSize(12000, 12000)) << QSize(12000, 12000) << QSize(150, 150)
+        << DisplayMode::Stretch << QList<Probe>{{{10, 75}, Qt::black}, {{140, 75}, Qt::white}};
 }
 
 void PictureDecoderTest::decodesCameraSizedPictures() {
-    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
     QFETCH(QSize, box);
     QFETCH(DisplayMode, mode);
     QFETCH(QList<Probe>, probes);
 
-    const QByteArray bytes = format == "png" ? makeLargePng(size) : makeLargeJpeg(size);
     const int limitBefore = QImageReader::allocationLimit();
     const DecodedPicture picture = PictureDecoder::decode(bytes, box, mode);
     QCOMPARE(picture.status, Status::Ok);

@@ -2,9 +2,12 @@
 
 #include "support/ModalDriver.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace pelomir;
 
@@ -73,6 +76,39 @@ private Q_SLOTS:
         test::acceptNextMessage(&seen);
         rt.messageBox("保存了", mb::Ok, "Zelvor提示：保存成功！");
         QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
+    }
+
+    void choiceBoxAnswersWithTheButtonPressed_data() {
+        QTest::addColumn<QString>("press"); // a button's text, or a key
+        QTest::addColumn<int>("expected");
+        QTest::newRow("first button") << "打开文件夹" << 0;
+        QTest::newRow("last button") << "确定" << 1;
+        QTest::newRow("Return takes the last") << "<Return>" << 1;
+        QTest::newRow("Esc takes the last") << "<Esc>" << 1;
+    }
+    void choiceBoxAnswersWithTheButtonPressed() {
+        QFETCH(QString, press);
+        QFETCH(int, expected);
+        RunTime rt(nullptr, "/opt");
+        QStringList leftToRight;
+        test::whenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QList<QAbstractButton*> buttons = box->buttons();
+            std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
+                return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+            });
+            for (QAbstractButton* button : buttons) {
+                leftToRight << button->text();
+                if (button->text() == press) {
+                    button->click();
+                }
+            }
+            if (press.startsWith('<')) {
+                QTest::keyClick(box, press == "<Esc>" ? Qt::Key_Escape : Qt::Key_Return);
+            }
+        });
+        QCOMPARE(rt.choiceBox("已保存", "标题", {"打开文件夹", "确定"}), expected);
+        QCOMPARE(leftToRight, QStringList({"打开文件夹", "确定"}));
     }
 
     void handleThatIsNoWindowGivesNoScreenshot() {

@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <latch>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace pelomir;
@@ -62,7 +65,33 @@ SafeFileWriter::WriteHook failingSink(qint64 accepted, int err) {
     };
 }
 
+// Sets a file's (or a link's own) time of last change, seconds ago.
+bool age(const QString& path, int seconds) {
+    const timespec then{::time(nullptr) - seconds, 0};
+    const timespec times[2] = {then, then};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) ==
+           0;
+}
+
+void addPlacementColumn() {
+    QTest::addColumn<fs::Placement>("placement");
+}
+
+// One row per way of naming the file: every way must keep what is there.
+template <typename AddRow> void forEachPlacement(AddRow addRow) {
+    const std::pair<const char*, fs::Placement> ways[] = {
+        {"rename", fs::Placement::Rename},
+        {"link", fs::Placement::Link},
+        {"reserve", fs::Placement::Reserve},
+    };
+    for (const auto& [name, placement] : ways) {
+        addRow(name, placement);
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(pelomir::fs::Placement)
 
 class SafeFileWriterTest : public QObject {
     Q_OBJECT
@@ -73,18 +102,21 @@ private Q_SLOTS:
     void writesCompleteFile_data();
     void writesCompleteFile();
     void setsUsualPermissions();
-    void replacesFileBehindLink();
     void continuesShortWrites();
+    void numberedName_data();
+    void numberedName();
+
+    void takenNameIsKept_data();
+    void takenNameIsKept();
+    void racingWritersKeepEveryFile_data();
+    void racingWritersKeepEveryFile();
 
     void rejectsUnusablePath_data();
     void rejectsUnusablePath();
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
     void realWriteErrorLeavesNothing();
-
-    void directoryWritable_data();
-    void directoryWritable();
-    void readOnlyDirectoryIsNotWritable();
+    void lockedFolderTakesNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -97,27 +129,24 @@ void SafeFileWriterTest::init() {
 }
 
 void SafeFileWriterTest::writesCompleteFile_data() {
-    QTest::addColumn<QByteArray>("existing"); // null: no file yet
     QTest::addColumn<QByteArray>("data");
-
-    QTest::newRow("new file") << QByteArray() << sampleBytes(1000);
-    QTest::newRow("empty data") << QByteArray() << QByteArray("");
-    QTest::newRow("several megabytes") << QByteArray() << sampleBytes(5 * 1024 * 1024);
-    QTest::newRow("replaces longer file") << sampleBytes(50000) << QByteArray("short");
-    QTest::newRow("replaces shorter file") << QByteArray("old") << sampleBytes(70000);
+    QTest::newRow("some bytes") << sampleBytes(1000);
+    QTest::newRow("empty data") << QByteArray("");
+    QTest::newRow("several megabytes") << sampleBytes(5 * 1024 * 1024);
 }
 
 void SafeFileWriterTest::writesCompleteFile() {
-    QFETCH(QByteArray, existing);
     QFETCH(QByteArray, data);
     const QString target = path(QStringLiteral("头像.jpg"));
-    if (!existing.isNull()) {
-        putFile(target, existing);
-    }
+    // What an earlier crash left goes with this write.
+    const QString crashed = path(QStringLiteral(".pelomir-0123456789abcdef.tmp"));
+    putFile(crashed, "partial");
+    QVERIFY(age(crashed, 120));
 
     const WriteOutcome outcome = SafeFileWriter().write(target, data);
     QVERIFY2(outcome.ok, qPrintable(outcome.reason));
     QVERIFY(outcome.reason.isEmpty());
+    QCOMPARE(outcome.path, target);
     QCOMPARE(contentOf(target), data);
     QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("头像.jpg")});
 }
@@ -128,25 +157,6 @@ void SafeFileWriterTest::setsUsualPermissions() {
     const QString fresh = path(QStringLiteral("fresh.jpg"));
     QVERIFY(SafeFileWriter().write(fresh, "x").ok);
     QCOMPARE(modeOf(fresh), mode_t(0666 & ~mask));
-
-    const QString kept = path(QStringLiteral("kept.jpg"));
-    putFile(kept, "old");
-    QVERIFY(::chmod(QFile::encodeName(kept).constData(), 0640) == 0);
-    QVERIFY(SafeFileWriter().write(kept, "new").ok);
-    QCOMPARE(modeOf(kept), mode_t(0640));
-}
-
-void SafeFileWriterTest::replacesFileBehindLink() {
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("real")));
-    const QString real = path(QStringLiteral("real/avatar.jpg"));
-    const QString link = path(QStringLiteral("link.jpg"));
-    putFile(real, "old");
-    QVERIFY(QFile::link(real, link));
-
-    QVERIFY(SafeFileWriter().write(link, "new").ok);
-    QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(contentOf(real), QByteArray("new"));
-    QCOMPARE(entriesOf(path(QStringLiteral("real"))), QStringList{QStringLiteral("avatar.jpg")});
 }
 
 void SafeFileWriterTest::continuesShortWrites() {
@@ -162,33 +172,154 @@ void SafeFileWriterTest::continuesShortWrites() {
     QCOMPARE(received, data);
 }
 
+void SafeFileWriterTest::numberedName_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first is the name itself") << "/a/Kwent.jpg" << 1 << "/a/Kwent.jpg";
+    QTest::newRow("before the ending") << "/a/Kwent.jpg" << 2 << "/a/Kwent(2).jpg";
+    QTest::newRow("only the last ending") << "/a/x.tar.gz" << 12 << "/a/x.tar(12).gz";
+    QTest::newRow("no ending") << "/a.b/Kwent" << 3 << "/a.b/Kwent(3)";
+    QTest::newRow("leading dot") << "/a/.hidden" << 2 << "/a/.hidden(2)";
+    QTest::newRow("backslashes") << "D:\\t.x\\Kwent" << 2 << "D:\\t.x\\Kwent(2)";
+}
+
+void SafeFileWriterTest::numberedName() {
+    QFETCH(QString, path);
+    QFETCH(int, number);
+    QFETCH(QString, expected);
+    QCOMPARE(SafeFileWriter::numberedName(path, number), expected);
+}
+
+void SafeFileWriterTest::takenNameIsKept_data() {
+    addPlacementColumn();
+    QTest::addColumn<QString>("occupant");
+    QTest::addColumn<QString>("expected");
+    const QStringList occupants = {"file",          "folder",         "link to file",
+                                   "dangling link", "link to folder", "file and (2)"};
+    forEachPlacement([&](const char* way, fs::Placement placement) {
+        for (const QString& occupant : occupants) {
+            QTest::addRow("%s, %s", way, qPrintable(occupant))
+                << placement << occupant
+                << (occupant == "file and (2)" ? "avatar(3).jpg" : "avatar(2).jpg");
+        }
+    });
+}
+
+// Whatever has the name is neither replaced nor written through; the file
+// takes the next free name.
+void SafeFileWriterTest::takenNameIsKept() {
+    QFETCH(fs::Placement, placement);
+    QFETCH(QString, occupant);
+    QFETCH(QString, expected);
+    const QString target = path(QStringLiteral("avatar.jpg"));
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString own = QDir(elsewhere).filePath(QStringLiteral("own.txt"));
+    putFile(own, "someone's own file");
+    if (occupant.startsWith("file")) {
+        putFile(target, "earlier picture");
+    } else if (occupant == "folder") {
+        QVERIFY(QDir().mkdir(target));
+    } else {
+        const QString to = occupant == "link to file"     ? own
+                           : occupant == "link to folder" ? elsewhere
+                                                          : path(QStringLiteral("gone.txt"));
+        QVERIFY(QFile::link(to, target));
+    }
+    if (occupant == "file and (2)") {
+        putFile(path(QStringLiteral("avatar(2).jpg")), "second picture");
+    }
+    const QStringList before = entriesOf(m_dir->path());
+
+    SafeFileWriter writer;
+    writer.setPlacementForTesting(placement);
+    const WriteOutcome outcome = writer.write(target, "new picture");
+    QVERIFY2(outcome.ok, qPrintable(outcome.reason));
+    QCOMPARE(outcome.path, path(expected));
+    QCOMPARE(contentOf(outcome.path), QByteArray("new picture"));
+    QStringList after = entriesOf(m_dir->path());
+    after.removeOne(expected);
+    QCOMPARE(after, before);
+    QCOMPARE(contentOf(own), QByteArray("someone's own file"));
+    QCOMPARE(entriesOf(elsewhere), QStringList{QStringLiteral("own.txt")});
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("gone.txt"))));
+    if (occupant.startsWith("file")) {
+        QCOMPARE(contentOf(target), QByteArray("earlier picture"));
+    } else if (occupant == "folder") {
+        QVERIFY(entriesOf(target).isEmpty());
+    } else {
+        QVERIFY(QFileInfo(target).isSymLink());
+    }
+}
+
+void SafeFileWriterTest::racingWritersKeepEveryFile_data() {
+    addPlacementColumn();
+    forEachPlacement(
+        [](const char* way, fs::Placement placement) { QTest::newRow(way) << placement; });
+}
+
+// Writers that start together on one name, as two copies of the program
+// saving in the same second: every file is kept, each under its own name.
+void SafeFileWriterTest::racingWritersKeepEveryFile() {
+    QFETCH(fs::Placement, placement);
+    constexpr int kWriters = 8;
+    constexpr int kRounds = 4;
+    const QString target = path(QStringLiteral("Kwent.jpg"));
+    SafeFileWriter writer;
+    writer.setPlacementForTesting(placement);
+    std::vector<WriteOutcome> outcomes(kWriters * kRounds);
+    std::latch start(kWriters);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            start.arrive_and_wait();
+            for (int r = 0; r < kRounds; ++r) {
+                const int n = w * kRounds + r;
+                outcomes[size_t(n)] = writer.write(target, QByteArray::number(n));
+            }
+        });
+    }
+    for (std::thread& t : writers) {
+        t.join();
+    }
+    QSet<QString> names;
+    for (int n = 0; n < kWriters * kRounds; ++n) {
+        const WriteOutcome& outcome = outcomes[size_t(n)];
+        QVERIFY2(outcome.ok, qPrintable(outcome.reason));
+        QCOMPARE(contentOf(outcome.path), QByteArray::number(n));
+        names.insert(QFileInfo(outcome.path).fileName());
+    }
+    QCOMPARE(names.size(), kWriters * kRounds);
+    const QStringList left = entriesOf(m_dir->path());
+    QCOMPARE(QSet<QString>(left.begin(), left.end()), names);
+}
+
 void SafeFileWriterTest::rejectsUnusablePath_data() {
     QTest::addColumn<QString>("name"); // relative to the test folder
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("folderUnusable");
 
     QTest::newRow("missing folder") << "missing/a.jpg"
-                                    << "无法创建文件（文件夹不存在）";
+                                    << "无法创建文件（文件夹不存在）" << true;
     QTest::newRow("folder is a file") << "file.txt/a.jpg"
-                                      << "无法创建文件（路径中有一项不是文件夹）";
-    QTest::newRow("target is a folder") << "folder"
-                                        << "目标是一个文件夹";
+                                      << "无法创建文件（路径中有一项不是文件夹）" << true;
     QTest::newRow("name too long")
-        << QString(300, QLatin1Char('n')) << "无法保存为目标文件（文件名太长）";
+        << QString(300, QLatin1Char('n')) << "无法保存为目标文件（文件名太长）" << false;
 }
 
 void SafeFileWriterTest::rejectsUnusablePath() {
     QFETCH(QString, name);
     QFETCH(QString, reason);
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
-    putFile(path(QStringLiteral("folder/inside.txt")), "inside");
+    QFETCH(bool, folderUnusable);
     putFile(path(QStringLiteral("file.txt")), "file");
     const QStringList before = entriesOf(m_dir->path());
 
     const WriteOutcome outcome = SafeFileWriter().write(path(name), sampleBytes(100));
     QVERIFY(!outcome.ok);
     QCOMPARE(outcome.reason, reason);
+    QCOMPARE(outcome.folderUnusable, folderUnusable);
     QCOMPARE(entriesOf(m_dir->path()), before);
-    QCOMPARE(entriesOf(path(QStringLiteral("folder"))), QStringList{QStringLiteral("inside.txt")});
     QCOMPARE(contentOf(path(QStringLiteral("file.txt"))), QByteArray("file"));
 }
 
@@ -197,16 +328,17 @@ void SafeFileWriterTest::failedWriteLeavesNothing_data() {
     QTest::addColumn<int>("err");
     QTest::addColumn<bool>("existing");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("folderUnusable");
 
     const QString full = QStringLiteral("磁盘空间不足");
-    QTest::newRow("disk full at once") << qint64(0) << ENOSPC << false << full;
-    QTest::newRow("disk full half way") << qint64(5000) << ENOSPC << false << full;
-    QTest::newRow("disk full, replacing") << qint64(5000) << ENOSPC << true << full;
-    QTest::newRow("quota exceeded") << qint64(5000) << EDQUOT << true << full;
+    QTest::newRow("disk full at once") << qint64(0) << ENOSPC << false << full << true;
+    QTest::newRow("disk full half way") << qint64(5000) << ENOSPC << false << full << true;
+    QTest::newRow("disk full, name taken") << qint64(5000) << ENOSPC << true << full << true;
+    QTest::newRow("quota exceeded") << qint64(5000) << EDQUOT << true << full << true;
     QTest::newRow("device error") << qint64(5000) << EIO << true
-                                  << QStringLiteral("写入失败（磁盘读写出错）");
+                                  << QStringLiteral("写入失败（磁盘读写出错）") << false;
     QTest::newRow("no progress, no errno")
-        << qint64(5000) << 0 << true << QStringLiteral("写入失败");
+        << qint64(5000) << 0 << true << QStringLiteral("写入失败") << false;
 }
 
 void SafeFileWriterTest::failedWriteLeavesNothing() {
@@ -214,6 +346,7 @@ void SafeFileWriterTest::failedWriteLeavesNothing() {
     QFETCH(int, err);
     QFETCH(bool, existing);
     QFETCH(QString, reason);
+    QFETCH(bool, folderUnusable);
     const QString target = path(QStringLiteral("avatar.jpg"));
     if (existing) {
         putFile(target, "previous picture");
@@ -225,8 +358,8 @@ void SafeFileWriterTest::failedWriteLeavesNothing() {
     const WriteOutcome outcome = writer.write(target, sampleBytes(10000));
     QVERIFY(!outcome.ok);
     QCOMPARE(outcome.reason, reason);
+    QCOMPARE(outcome.folderUnusable, folderUnusable);
     QCOMPARE(entriesOf(m_dir->path()), before);
-    QCOMPARE(QFileInfo::exists(target), existing);
     if (existing) {
         QCOMPARE(contentOf(target), QByteArray("previous picture"));
     }
@@ -254,27 +387,7 @@ void SafeFileWriterTest::realWriteErrorLeavesNothing() {
     QCOMPARE(contentOf(target), QByteArray("previous picture"));
 }
 
-void SafeFileWriterTest::directoryWritable_data() {
-    QTest::addColumn<QString>("name"); // relative to the test folder; empty: no path at all
-    QTest::addColumn<bool>("writable");
-
-    QTest::newRow("writable folder") << "." << true;
-    QTest::newRow("no path") << "" << false;
-    QTest::newRow("missing folder") << "missing" << false;
-    QTest::newRow("a file") << "file.txt" << false;
-}
-
-void SafeFileWriterTest::directoryWritable() {
-    QFETCH(QString, name);
-    QFETCH(bool, writable);
-    putFile(path(QStringLiteral("file.txt")), "file");
-
-    const QString dir = name.isEmpty() ? QString() : path(name);
-    QCOMPARE(SafeFileWriter::isDirectoryWritable(dir), writable);
-    QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("file.txt")});
-}
-
-void SafeFileWriterTest::readOnlyDirectoryIsNotWritable() {
+void SafeFileWriterTest::lockedFolderTakesNothing() {
     if (::geteuid() == 0) {
         QSKIP("root ignores permission bits");
     }
@@ -282,11 +395,11 @@ void SafeFileWriterTest::readOnlyDirectoryIsNotWritable() {
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
     QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0500) == 0);
 
-    QVERIFY(!SafeFileWriter::isDirectoryWritable(locked));
     const WriteOutcome outcome = SafeFileWriter().write(locked + QStringLiteral("/a.jpg"), "x");
     ::chmod(QFile::encodeName(locked).constData(), 0700);
     QVERIFY(!outcome.ok);
     QCOMPARE(outcome.reason, QStringLiteral("无法创建文件（没有写入权限）"));
+    QVERIFY(outcome.folderUnusable);
     QVERIFY(entriesOf(locked).isEmpty());
 }
 

@@ -158,16 +158,22 @@ void BadFileTest::fileIsShownOrRefused_data() {
     const QString avatar = names::AvatarBox;
     const QString icon = names::IconBox;
     const QString notShown = QStringLiteral("不是能显示的图片");
-    const QString damaged = QStringLiteral("图片已损坏");
     const QByteArray gif = fixtureBytes("grid.gif");
     const Kind bytes = Kind::Bytes;
 
     QTest::newRow("jpeg cut in its header")
         << avatar << bytes << "cut.jpg" << fixtureBytes("truncated_header.jpg") << notShown
         << QSize() << 0 << Probes{};
+    const QString damaged = QStringLiteral("图片已损坏，无法完整显示");
     QTest::newRow("jpeg cut in its scan")
-        << avatar << bytes << "cut.jpg" << fixtureBytes("truncated_scan.jpg") << QString()
-        << QSize(64, 64) << 1 << Probes{};
+        << avatar << bytes << "cut.jpg" << fixtureBytes("truncated_scan.jpg") << damaged << QSize()
+        << 0 << Probes{};
+    QTest::newRow("jpeg with corrupt data")
+        << icon << bytes << "grey.jpg" << fixtureBytes("corrupt_scan.jpg") << damaged << QSize()
+        << 0 << Probes{};
+    QTest::newRow("png cut in its data")
+        << avatar << bytes << "cut.png" << fixtureBytes("truncated.png") << damaged << QSize() << 0
+        << Probes{};
     QTest::newRow("gif cut in its pixels")
         << avatar << bytes << "cut.gif" << gif.left(gif.size() / 2) << damaged << QSize() << 0
         << Probes{};
@@ -185,6 +191,9 @@ void BadFileTest::fileIsShownOrRefused_data() {
     QTest::newRow("png 16-bit") << avatar << bytes << "deep.png" << fixtureBytes("deep16.png")
                                 << QString() << QSize(4, 3) << 1
                                 << Probes{{{56, 25}, Qt::green}, {{93, 125}, QColor(128, 0, 128)}};
+    QTest::newRow("png 16-bit with a transparent colour")
+        << avatar << bytes << "deep.png" << fixtureBytes("deep16_transparent_colour.png")
+        << QString() << QSize(4, 3) << 1 << Probes{{{18, 25}, Qt::red}, {{131, 75}, Qt::magenta}};
     QTest::newRow("jpeg cmyk") << avatar << bytes << "print.jpg" << fixtureBytes("cmyk.jpg")
                                << QString() << QSize(64, 32) << 1 << quadrantProbes();
     QTest::newRow("gif animated") << avatar << bytes << "moving.gif" << fixtureBytes("animated.gif")
@@ -205,8 +214,8 @@ void BadFileTest::fileIsShownOrRefused_data() {
     QTest::newRow("gif bomb") << icon << bytes << "bomb.gif" << gifBomb(65535) << "太大" << QSize()
                               << 0 << Probes{};
     // Under the pixel limit, but 50 bytes cannot hold 144 megapixels.
-    QTest::newRow("gif bomb under the limit")
-        << avatar << bytes << "blank.gif" << gifBomb(12000) << notShown << QSize() << 0 << Probes{};
+    QTest::newRow("gif bomb under the limit") << avatar << bytes << "blank.gif" << gifBomb(12000)
+                                              << notShown << QSize() << 0 << Probes{};
     QTest::newRow("48-megapixel photo")
         << avatar << bytes << "camera.jpg" << test::makeLargeJpeg(QSize(8000, 6000)) << QString()
         << QSize(8000, 6000) << 1 << Probes{{{37, 75}, Qt::red}, {{112, 75}, Qt::blue}};

@@ -151,6 +151,12 @@ void HostileServerTest::answerIsShownOrRefused_data() {
     QTest::newRow("redirect to https, tunnel refused")
         << Hops{redirect(302, "https://q.qlogo.cn/x"), Reply::http(403, "no tunnels")} << quick
         << "无法连接";
+    const QByteArray wantsLogin = "Proxy-Authenticate: Basic realm=\"office\"\r\n";
+    QTest::newRow("proxy wants a login")
+        << Hops{Reply::http(407, "<html>login</html>", wantsLogin)} << quick << "代理要求登录";
+    QTest::newRow("redirect to https, tunnel wants a login")
+        << Hops{redirect(302, "https://q.qlogo.cn/x"), Reply::http(407, "login", wantsLogin)}
+        << quick << "代理要求登录";
     QTest::newRow("body that never ends")
         << Hops{paced(Reply::raw(pngHeaders + "\r\n" + png + QByteArray(8 << 20, '\0')), 4096, 2)}
         << 800 << "超时";

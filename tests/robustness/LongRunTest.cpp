@@ -193,7 +193,10 @@ void LongRunTest::thousandRoundsInOneSession() {
           clock.elapsed(), growth / 1024, kRounds / 10);
     QVERIFY2(s.failures.isEmpty(), qPrintable(s.failures.join(QStringLiteral("\n"))));
     QCOMPARE(QApplication::topLevelWidgets().size(), windows); // no dialog or box left behind
-    QCOMPARE(QDir(s.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // Every save in the one clock second kept its own file, and no temporary one is left.
+    QCOMPARE(QDir(s.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), qsizetype(rounds));
+    QVERIFY(
+        QDir(s.dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty());
     QVERIFY2(settled > 0 && growth < kMaxGrowth, qPrintable(QString::number(growth)));
 }
 

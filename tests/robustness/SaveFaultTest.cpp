@@ -1,6 +1,6 @@
-// Saving onto disks that fail for real: a full file system, a read-only one, and a folder that
-// already has the name the picture would get. Whatever happens, no part of a picture is left
-// behind and the message tells the truth. The mounts need root; elsewhere those tests skip.
+// Saving onto disks that fail for real: a full file system, a read-only one, and a name that
+// something already has. Whatever happens, nothing there is replaced, no part of a picture is
+// left behind and the message tells the truth. The mounts need root; elsewhere those tests skip.
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
 #include "features/Messages.h"
@@ -55,7 +55,8 @@ private:
 
 // Everything in a folder, hidden files included.
 QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
 }
 
 // Writes until the file system has no block left.
@@ -96,35 +97,62 @@ QString savedFile(const QString& folder) {
     return SaveHandler::savedFileName(QDir::toNativeSeparators(folder), kMoment);
 }
 
+QString shownFolder(const QString& folder) {
+    return QDir::toNativeSeparators(folder);
+}
+
 } // namespace
 
 class SaveFaultTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void fullDiskLeavesNoFile();
+    void fullDisk_data();
+    void fullDisk();
     void readOnlyDisk_data();
     void readOnlyDisk();
-    void nameTakenByAFolder();
+    void nameTaken_data();
+    void nameTaken();
 };
 
-void SaveFaultTest::fullDiskLeavesNoFile() {
+void SaveFaultTest::fullDisk_data() {
+    QTest::addColumn<bool>("picturesFull");
+    QTest::newRow("pictures folder takes the save") << false;
+    QTest::newRow("pictures folder full too") << true;
+}
+
+void SaveFaultTest::fullDisk() {
+    QFETCH(bool, picturesFull);
     Fixture f;
     const QString disk = f.dir.filePath(QStringLiteral("disk"));
+    const QString otherDisk = f.dir.filePath(QStringLiteral("pictures"));
     ScopedMount mount(disk);
-    if (!mount.mounted()) {
+    ScopedMount otherMount(otherDisk);
+    if (!mount.mounted() || !otherMount.mounted()) {
         QSKIP(mount.why().constData());
     }
     const QString filler = QDir(disk).filePath(QStringLiteral("filler"));
     QVERIFY(fill(filler));
+    QVERIFY(fill(QDir(otherDisk).filePath(QStringLiteral("filler"))));
+    const QString pictures = picturesFull ? otherDisk : f.pictures.path();
+    f.main->saveHandler().setFallbackDirectory(pictures);
     f.runFrom(disk);
 
-    const test::SeenMessage failed = f.save();
-    QCOMPARE(failed.title, messages::SaveFailedTitle);
-    QCOMPARE(failed.text, messages::saveFailed(savedFile(disk), QStringLiteral("磁盘空间不足")));
+    const test::SeenMessage seen = f.save();
     QCOMPARE(entries(disk), QStringList{QStringLiteral("filler")});
-    QVERIFY(entries(f.pictures.path()).isEmpty());
+    const QString full = QStringLiteral("磁盘空间不足");
+    if (picturesFull) {
+        QCOMPARE(seen.title, messages::SaveFailedTitle);
+        QCOMPARE(seen.text,
+                 messages::saveFailedTwice(savedFile(disk), full, savedFile(pictures), full));
+        QCOMPARE(entries(pictures), QStringList{QStringLiteral("filler")});
+    } else {
+        QCOMPARE(seen.title, messages::SaveTitle);
+        QCOMPARE(seen.text,
+                 messages::savedInstead(shownFolder(pictures), kName, shownFolder(disk), full));
+        QCOMPARE(entries(pictures), QStringList{kName});
+    }
 
-    // Once there is room again, the same save writes the whole picture.
+    // Once there is room again, the same save writes the whole picture there.
     QVERIFY(QFile::remove(filler));
     const test::SeenMessage saved = f.save();
     QCOMPARE(saved.title, messages::SaveTitle);
@@ -157,29 +185,58 @@ void SaveFaultTest::readOnlyDisk() {
 
     const test::SeenMessage seen = f.save();
     QVERIFY(entries(app).isEmpty() && entries(lockedPictures).isEmpty());
+    const QString readOnly = QStringLiteral("无法创建文件（磁盘是只读的）");
     if (picturesWritable) {
         QCOMPARE(seen.title, messages::SaveTitle);
-        QCOMPARE(seen.text, messages::savedTo(QDir::toNativeSeparators(f.pictures.path())));
+        QCOMPARE(seen.text, messages::savedInstead(shownFolder(f.pictures.path()), kName,
+                                                   shownFolder(app), readOnly));
         QCOMPARE(entries(f.pictures.path()), QStringList{kName});
         return;
     }
     QCOMPARE(seen.title, messages::SaveFailedTitle);
-    QCOMPARE(seen.text,
-             messages::saveFailed(savedFile(app), QStringLiteral("无法创建文件（磁盘是只读的）")));
+    QCOMPARE(seen.text, messages::saveFailedTwice(savedFile(app), readOnly,
+                                                  savedFile(lockedPictures), readOnly));
 }
 
-void SaveFaultTest::nameTakenByAFolder() {
+void SaveFaultTest::nameTaken_data() {
+    QTest::addColumn<QString>("occupant");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("link to a file of the user's") << "link";
+    QTest::newRow("dangling link") << "dangling link";
+}
+
+// Whatever has the coming name is kept as it is, and nothing is written
+// through a link: the picture takes the next name, and the message says so.
+void SaveFaultTest::nameTaken() {
+    QFETCH(QString, occupant);
     Fixture f;
     f.runFrom(f.dir.path());
-    QVERIFY(QDir(f.dir.path()).mkdir(kName));
+    const QString taken = f.dir.filePath(kName);
+    const QString own = f.pictures.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(own);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("the user's notes") > 0);
+    }
+    if (occupant == "folder") {
+        QVERIFY(QDir().mkdir(taken));
+    } else {
+        const QString to = occupant == "link" ? own : f.dir.filePath(QStringLiteral("gone"));
+        QVERIFY(QFile::link(to, taken));
+    }
+    const QString next = QStringLiteral("Kwent2024年3月5日14时7分9秒(2).jpg");
+
     const test::SeenMessage seen = f.save();
-    QCOMPARE(seen.title, messages::SaveFailedTitle);
-    QCOMPARE(seen.text,
-             messages::saveFailed(savedFile(f.dir.path()), QStringLiteral("目标是一个文件夹")));
-    QCOMPARE(entries(f.dir.path()), QStringList{kName});
-    QVERIFY(QFileInfo(f.dir.filePath(kName)).isDir());
-    QVERIFY(entries(f.dir.filePath(kName)).isEmpty());
-    QVERIFY(entries(f.pictures.path()).isEmpty());
+    QCOMPARE(seen.title, messages::SaveTitle);
+    QCOMPARE(seen.text, messages::savedTo(shownFolder(f.dir.path()), next));
+    QStringList left = entries(f.dir.path());
+    left.sort();
+    QCOMPARE(left, (QStringList{next, kName}));
+    QCOMPARE(QImage(f.dir.filePath(next)).size(), QSize(150, 150));
+    QCOMPARE(entries(f.pictures.path()), QStringList{QStringLiteral("notes.txt")});
+    QFile file(own);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("the user's notes"));
+    QVERIFY(occupant == "folder" ? entries(taken).isEmpty() : QFileInfo(taken).isSymLink());
 }
 
 QTEST_MAIN(SaveFaultTest)

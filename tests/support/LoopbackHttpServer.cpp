@@ -135,6 +135,30 @@ quint16 LoopbackHttpServer::unusedPort() {
     return port;
 }
 
+LoopbackHttpServer::StalledPort::StalledPort() {
+    m_listenFd = bindEphemeral(m_port);
+    // A backlog of 0 queues one connection, the filler's; the kernel drops the handshakes
+    // of those that follow for as long as nobody accepts.
+    m_fillerFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = loopbackAddress(m_port);
+    if (listen(m_listenFd, 0) != 0 || m_fillerFd < 0 ||
+        connect(m_fillerFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(m_listenFd);
+        if (m_fillerFd >= 0)
+            close(m_fillerFd);
+        throw std::runtime_error("cannot set up a stalled loopback port");
+    }
+}
+
+LoopbackHttpServer::StalledPort::~StalledPort() {
+    close(m_fillerFd);
+    close(m_listenFd);
+}
+
+QByteArray LoopbackHttpServer::StalledPort::url() const {
+    return "http://127.0.0.1:" + QByteArray::number(m_port);
+}
+
 void LoopbackHttpServer::run() {
     std::vector<std::thread> connections;
     while (waitFor(m_listenFd, POLLIN, -1) == Wait::Ready) {

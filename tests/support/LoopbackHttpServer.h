@@ -4,6 +4,7 @@
 #include <QList>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -69,6 +70,50 @@ public:
 
     // A loopback port that nothing listens on: bound once, then released.
     static quint16 unusedPort();
+
+    // A loopback port where a connection never gets through, as with a host that drops
+    // packets: its listening queue is kept full, so a client's connection attempt waits.
+    class StalledPort {
+    public:
+        StalledPort();
+        ~StalledPort();
+        StalledPort(const StalledPort&) = delete;
+        StalledPort& operator=(const StalledPort&) = delete;
+
+        quint16 port() const { return m_port; }
+        QByteArray url() const;
+
+    private:
+        int m_listenFd = -1;
+        int m_fillerFd = -1;
+        quint16 m_port = 0;
+    };
+
+    // A loopback https port whose certificate no client can verify: it is self-signed,
+    // made afresh at start. Each connection gets the TLS handshake and is closed after it.
+    class UntrustedTlsPort {
+    public:
+        UntrustedTlsPort();
+        ~UntrustedTlsPort();
+        UntrustedTlsPort(const UntrustedTlsPort&) = delete;
+        UntrustedTlsPort& operator=(const UntrustedTlsPort&) = delete;
+
+        // "https://127.0.0.1:<port>" followed by pathAndQuery.
+        QByteArray url(const QByteArray& pathAndQuery) const;
+        // Handshakes begun so far.
+        int connections() const { return m_connections; }
+
+    private:
+        void run();
+
+        struct Tls;
+        std::unique_ptr<Tls> m_tls;
+        int m_listenFd = -1;
+        int m_wakeFds[2] = {-1, -1};
+        quint16 m_port = 0;
+        std::atomic<int> m_connections = 0;
+        std::thread m_thread;
+    };
 
 private:
     enum class Wait { Ready, TimedOut, Stop };

@@ -27,18 +27,28 @@ QTimer* whenModalShows(std::function<void(QWidget*)> action, int timeoutMs) {
     return timer;
 }
 
-void acceptNextMessage(SeenMessage* seen) {
+void acceptNextMessage(SeenMessage* seen, const QString& press) {
     seen->stopWatching();
-    seen->watcher = whenModalShows([seen](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen->text = box->text();
-            seen->title = box->windowTitle();
-            seen->shown = true;
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
-                ok->click();
-            } else {
-                box->accept();
+    seen->watcher = whenModalShows([seen, press](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            return;
+        }
+        seen->text = box->text();
+        seen->title = box->windowTitle();
+        seen->buttons.clear();
+        QAbstractButton* chosen = box->button(QMessageBox::Ok);
+        for (QAbstractButton* button : box->buttons()) {
+            seen->buttons.append(button->text());
+            if (!press.isEmpty() && button->text() == press) {
+                chosen = button;
             }
+        }
+        seen->shown = true;
+        if (chosen) {
+            chosen->click();
+        } else {
+            box->accept();
         }
     });
 }

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -13,20 +14,22 @@ namespace pelomir::test {
 // Returns at once with the timer that watches; the action runs later.
 QTimer* whenModalShows(std::function<void(QWidget*)> action, int timeoutMs = 10000);
 
-// Accepts the next message box and stores its text and title. Watching stops
-// when the SeenMessage it fills goes away.
+// Accepts the next message box and stores its text, title and button texts.
+// Watching stops when the SeenMessage it fills goes away.
 struct SeenMessage {
     QString text;
     QString title;
+    QStringList buttons;
     bool shown = false;
     QPointer<QTimer> watcher;
 
     SeenMessage() = default;
     SeenMessage(const SeenMessage& other)
-        : text(other.text), title(other.title), shown(other.shown) {}
+        : text(other.text), title(other.title), buttons(other.buttons), shown(other.shown) {}
     SeenMessage& operator=(const SeenMessage& other) {
         text = other.text;
         title = other.title;
+        buttons = other.buttons;
         shown = other.shown;
         return *this;
     }
@@ -38,6 +41,7 @@ struct SeenMessage {
         }
     }
 };
-void acceptNextMessage(SeenMessage* seen);
+// With press given, clicks the button of that text instead of accepting.
+void acceptNextMessage(SeenMessage* seen, const QString& press = {});
 
 } // namespace pelomir::test

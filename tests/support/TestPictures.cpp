@@ -7,6 +7,9 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
+#include <algorithm>
+#include <png.h>
+#include <vector>
 
 namespace pelomir::test {
 
@@ -52,15 +55,21 @@ QByteArray pngChunk(const char* type, const QByteArray& body) {
     return out + typed + crc;
 }
 
-// An 8-bit RGB PNG; zlibData is the deflated rows (qCompress output without its length prefix).
-QByteArray pngFile(QSize size, const QByteArray& zlibData) {
+// A PNG, 8-bit RGB unless told; zlibData is the deflated rows (qCompress output without its
+// length prefix).
+QByteArray pngFile(QSize size, const QByteArray& zlibData, int depth = 8, int colourType = 2) {
     QByteArray ihdr(13, '\0');
     qToBigEndian(quint32(size.width()), ihdr.data());
     qToBigEndian(quint32(size.height()), ihdr.data() + 4);
-    ihdr[8] = 8; // bits per channel
-    ihdr[9] = 2; // RGB
+    ihdr[8] = char(depth);
+    ihdr[9] = char(colourType);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
            pngChunk("IDAT", zlibData) + pngChunk("IEND", {});
+}
+
+void appendPng(png_structp png, png_bytep data, size_t length) {
+    static_cast<QByteArray*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), qsizetype(length));
 }
 
 } // namespace
@@ -97,6 +106,41 @@ QByteArray makeLargePng(QSize size) {
         rows[y * rowBytes] = 2; // filter "up"
     }
     return pngFile(size, qCompress(rows, 1).mid(4));
+}
+
+QByteArray makeLargeOneBitPng(QSize size) {
+    const qsizetype rowBytes = 1 + (qsizetype(size.width()) + 7) / 8;
+    QByteArray rows(rowBytes * size.height(), '\0');
+    std::fill(rows.begin() + 1 + size.width() / 16, rows.begin() + rowBytes, char(0xff));
+    for (int y = 1; y < size.height(); ++y) {
+        rows[y * rowBytes] = 2; // filter "up"
+    }
+    return pngFile(size, qCompress(rows, 9).mid(4), 1, 0);
+}
+
+QByteArray makeRgbPng(const QImage& image, bool interlaced) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QByteArray out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, appendPng, nullptr);
+    png_set_IHDR(png, info, png_uint_32(rgb.width()), png_uint_32(rgb.height()), 8,
+                 PNG_COLOR_TYPE_RGB, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    std::vector<png_bytep> rows(size_t(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y) {
+        rows[size_t(y)] = const_cast<png_bytep>(rgb.constScanLine(y));
+    }
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
 QByteArray makeStripes(QSize size, const char* format, bool oneBit) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -15,6 +16,12 @@ QByteArray fixtureBytes(const QString& name);
 // right half blue; both compress to little, so they are quick to make.
 QByteArray makeLargeJpeg(QSize size);
 QByteArray makeLargePng(QSize size);
+// One bit a pixel, black on the left and white on the right: a few kilobytes for 144
+// megapixels.
+QByteArray makeLargeOneBitPng(QSize size);
+
+// An 8-bit RGB PNG written by libpng, interlaced (Adam7) or not.
+QByteArray makeRgbPng(const QImage& image, bool interlaced);
 
 // One-pixel black and white columns in the given Qt format ("png", "jpeg", ...): shrinking
 // them well gives an even grey, shrinking them badly gives black or white. oneBit: stored

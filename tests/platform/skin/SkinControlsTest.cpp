@@ -147,6 +147,27 @@ private Q_SLOTS:
         QCOMPARE(s.back->pictureBytes(), bytes);
     }
 
+    // A picture shown before comes back without a decode, unless the box changed since.
+    void restoredPictureIsNotDecodedAgain() {
+        Scene s;
+        QImage red(30, 30, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        s.back->setPictureBytes(pngBytes(red));
+        const ShownPicture before = s.back->shownPicture();
+        s.back->setPictureBytes(QByteArray("not a picture"));
+        s.back->restorePicture(before);
+        QCOMPARE(s.back->pictureBytes(), before.bytes);
+        QCOMPARE(s.back->shownPicture().decoded.image.cacheKey(), before.decoded.image.cacheKey());
+        QVERIFY(near(s.shot().pixelColor(20, 20), Qt::red));
+
+        s.back->resize(s.back->size() / 2);
+        s.back->setPictureBytes(QByteArray());
+        s.back->restorePicture(before);
+        const QImage now = s.back->shownPicture().decoded.image;
+        QVERIFY(now.cacheKey() != before.decoded.image.cacheKey());
+        QCOMPARE(now.size(), before.decoded.image.size() / 2);
+    }
+
     void displayModes() {
         Scene s;
         QImage wide(40, 20, QImage::Format_ARGB32);

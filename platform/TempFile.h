@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace pelomir::fs {
+
+// What went wrong in a file system call, in terms the writer can explain.
+enum class Error {
+    None,
+    Unknown, // stopped without saying why
+    Exists,
+    NoSpace,
+    Denied,
+    ReadOnly,
+    NotFound,
+    NotFolder,
+    NameTooLong,
+    IsFolder,
+    TooBig,
+    Device,
+    Unsupported,
+    Other, // the system's own words are in Status::text
+};
+
+struct Status {
+    Error error = Error::None;
+    QString text;
+
+    bool failed() const { return error != Error::None; }
+};
+
+Status fromErrno(int err);
+
+// How a finished file gets its name. Each way refuses a name that is taken
+// and never follows a link; a file system that lacks one way falls back to
+// the next.
+enum class Placement {
+    Rename,  // a rename that fails when the name exists
+    Link,    // a hard link under the name, then the temporary name removed
+    Reserve, // the name claimed with an exclusive create, then renamed over
+};
+
+// A file written under a temporary name of ours in the folder of its final
+// name. Unless placed, it is closed and removed when it goes out of scope.
+class TempFile {
+public:
+    TempFile() = default;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile();
+
+    Status create(const QString& folder);
+    // One write; written is what the system took.
+    Status write(const char* data, qint64 size, qint64& written);
+    // Flushes the bytes to the disk and closes the file.
+    Status flushAndClose();
+    // Gives the closed file the name target; Error::Exists when anything,
+    // a dangling link included, has that name already.
+    Status placeAs(const QString& target, Placement from = Placement::Rename);
+
+    QString path() const { return m_path; }
+
+    // ".pelomir-<16 hex digits>.tmp"
+    static QString newName();
+    static bool isOurName(const QString& name);
+    // Removes our temporary files in folder last written before cutoff
+    // (seconds since the epoch): regular files of ours only, never through a
+    // link. Best effort.
+    static void removeStale(const QString& folder, qint64 cutoff);
+
+private:
+#ifdef Q_OS_WIN
+    void* m_handle = nullptr;
+#else
+    int m_fd = -1;
+#endif
+    QString m_path;
+};
+
+} // namespace pelomir::fs
