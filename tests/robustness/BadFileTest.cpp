@@ -214,8 +214,8 @@ void BadFileTest::fileIsShownOrRefused_data() {
     QTest::newRow("gif bomb") << icon << bytes << "bomb.gif" << gifBomb(65535) << "太大" << QSize()
                               << 0 << Probes{};
     // Under the pixel limit, but 50 bytes cannot hold 144 megapixels.
-    QTest::newRow("gif bomb under the limit") << avatar << bytes << "blank.gif" << gifBomb(12000)
-                                              << notShown << QSize() << 0 << Probes{};
+    QTest::newRow("gif bomb under the limit")
+        << avatar << bytes << "blank.gif" << gifBomb(12000) << notShown << QSize() << 0 << Probes{};
     QTest::newRow("48-megapixel photo")
         << avatar << bytes << "camera.jpg" << test::makeLargeJpeg(QSize(8000, 6000)) << QString()
         << QSize(8000, 6000) << 1 << Probes{{{37, 75}, Qt::red}, {{112, 75}, Qt::blue}};
