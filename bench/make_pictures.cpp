@@ -3,12 +3,16 @@
 //   photo100.png    100-megapixel photo-like PNG (12288 x 8192)
 //   photo100.jpg    100-megapixel photo-like JPEG (10000 x 10000, 4:2:0)
 //   deep144.png     144-megapixel 16-bit RGBA PNG (12000 x 12000) of a few megabytes
+//   drawing144.bmp, drawing144_rle.bmp, drawing144.gif, drawing144.tiff
+//                   144-megapixel drawings (12000 x 12000): 1-bit and RLE8 BMP,
+//                   interlaced GIF, group 4 fax TIFF
 //   avatar100k.jpg  an avatar of about 100 KB, as the download serves it
 //   avatar_box.ppm  the avatar box's pixels (icon included), as a save captures them
 //   bench_make_pictures OUTDIR
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
 #include "bench/BenchPictures.h"
+#include "bench/BigPictures.h"
 #include "features/AvatarCapture.h"
 
 #include <QApplication>
@@ -103,24 +107,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Qt's PNG quality 80 is zlib level 1: quick to write, and inflating costs about the same.
-    const bool ok = ensure(dir, QStringLiteral("photo48.jpg"),
-                           [] {
-                               return encodePicture(photoLike({8000, 6000}), "jpeg", 90);
-                           }) &&
-                    ensure(dir, QStringLiteral("photo100.png"),
-                           [] {
-                               return encodePicture(photoLike({12288, 8192}), "png", 80);
-                           }) &&
-                    ensure(dir, QStringLiteral("photo100.jpg"),
-                           [] {
-                               return encodePicture(photoLike({10000, 10000}), "jpeg", 90);
-                           }) &&
-                    ensure(dir, QStringLiteral("deep144.png"), [] { return deepPng(12000); }) &&
-                    ensure(dir, QStringLiteral("avatar100k.jpg"),
-                           [] {
-                               return jpegWithin(photoLike({480, 480}), 100 * 1024);
-                           }) &&
-                    ensure(dir, QStringLiteral("avatar_box.ppm"), avatarBoxPixels);
+    const bool ok =
+        ensure(dir, QStringLiteral("photo48.jpg"),
+               [] {
+                   return encodePicture(photoLike({8000, 6000}), "jpeg", 90);
+               }) &&
+        ensure(dir, QStringLiteral("photo100.png"),
+               [] {
+                   return encodePicture(photoLike({12288, 8192}), "png", 80);
+               }) &&
+        ensure(dir, QStringLiteral("photo100.jpg"),
+               [] {
+                   return encodePicture(photoLike({10000, 10000}), "jpeg", 90);
+               }) &&
+        ensure(dir, QStringLiteral("deep144.png"), [] { return deepPng(12000); }) &&
+        ensure(dir, QStringLiteral("drawing144.bmp"), [] { return oneBitBmp(12000); }) &&
+        ensure(dir, QStringLiteral("drawing144_rle.bmp"), [] { return rle8Bmp(12000); }) &&
+        ensure(dir, QStringLiteral("drawing144.gif"), [] { return interlacedGif(12000); }) &&
+        ensure(dir, QStringLiteral("drawing144.tiff"), [] { return faxTiff(12000); }) &&
+        ensure(dir, QStringLiteral("avatar100k.jpg"),
+               [] {
+                   return jpegWithin(photoLike({480, 480}), 100 * 1024);
+               }) &&
+        ensure(dir, QStringLiteral("avatar_box.ppm"), avatarBoxPixels);
     if (!ok) {
         std::fputs("cannot write the bench pictures\n", stderr);
     }

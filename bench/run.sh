@@ -151,7 +151,9 @@ measure_import() { # picture file, result name, runs
 # adds to the process, whatever the picture's size.
 measure_import_memory() {
     local name file
-    for name in import_small:avatar100k.jpg import_jpeg100:photo100.jpg import_png16:deep144.png; do
+    for name in import_small:avatar100k.jpg import_jpeg100:photo100.jpg import_png16:deep144.png \
+        import_bmp1:drawing144.bmp import_bmp_rle:drawing144_rle.bmp import_gif:drawing144.gif \
+        import_tiff_fax:drawing144.tiff; do
         file=${name#*:}
         resources "$RESULTS/${name%%:*}.res.program" "$BIN/pelomir_import_bench" "$DATA/$file"
     done

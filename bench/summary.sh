@@ -53,6 +53,10 @@ summary_targets() {
     budget_row "Import 100 MP JPEG, memory for decoding" import_jpeg100
     budget_row "Import 100 MP PNG, memory for decoding" import_png
     budget_row "Import 144 MP 16-bit RGBA PNG, memory for decoding" import_png16
+    budget_row "Import 144 MP 1-bit BMP, memory for decoding" import_bmp1
+    budget_row "Import 144 MP RLE8 BMP, memory for decoding" import_bmp_rle
+    budget_row "Import 144 MP interlaced GIF, memory for decoding" import_gif
+    budget_row "Import 144 MP group 4 TIFF, memory for decoding" import_tiff_fax
     p50=$(gb_value drag/repaint p50_ms)
     p99=$(gb_value drag/repaint p99_ms)
     row "Whole-window repaint during a drag, p50" "—" "$(ms "$p50")" "—" "≤ 2 ms" "$(verdict "$p50" 2)"

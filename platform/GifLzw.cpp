@@ -89,10 +89,10 @@ bool GifLzw::read(uchar* out, qint64 count) {
     const int clear = 1 << m_minCodeSize;
     while (count > 0) {
         if (m_pendingCount > 0) {
-            const qint64 n = std::min<qint64>(count, m_pendingCount);
-            for (qint64 i = 0; i < n; ++i) {
-                *out++ = m_pending[size_t(--m_pendingCount)];
-            }
+            const int n = int(std::min<qint64>(count, m_pendingCount));
+            const auto top = m_pending.begin() + m_pendingCount;
+            out = std::reverse_copy(top - n, top, out);
+            m_pendingCount -= n;
             count -= n;
             continue;
         }

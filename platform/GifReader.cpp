@@ -172,10 +172,8 @@ private:
 };
 
 FramePainter::FramePainter(const GifBlocks& blocks, const Frame& frame) : m_frame(frame) {
-    const int passes = frame.interlaced ? 4 : 1;
-    for (int i = 0; i < passes; ++i) {
-        m_passes.emplace_back(blocks.data(), blocks.size(), frame.dataAt, frame.minCodeSize);
-    }
+    m_passes.reserve(4);
+    m_passes.emplace_back(blocks.data(), blocks.size(), frame.dataAt, frame.minCodeSize);
 }
 
 bool FramePainter::frameRow(int row, std::vector<uchar>& indices) {
@@ -188,9 +186,11 @@ bool FramePainter::frameRow(int row, std::vector<uchar>& indices) {
 bool FramePainter::paint(BoxRows& rows, int canvasHeight) {
     const QRect& rect = m_frame.rect;
     if (m_frame.interlaced) {
+        // Each pass's decoder starts where the one before it would end.
         const std::array<qint64, 4> starts = passStarts(rect.height());
         for (size_t pass = 1; pass < 4; ++pass) {
-            if (!m_passes[pass].skip(starts[pass] * rect.width())) {
+            m_passes.push_back(m_passes.back());
+            if (!m_passes.back().skip((starts[pass] - starts[pass - 1]) * rect.width())) {
                 return false;
             }
         }
