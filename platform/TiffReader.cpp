@@ -43,7 +43,11 @@ Transformations orientationOf(TIFF* tiff) {
 // Rows one at a time, in the layouts TiffSamples converts.
 DecodedPicture readScanlines(const TiffFile& file, const TiffSamples& samples, BoxRows& rows) {
     TIFF* tiff = file.handle();
-    std::vector<uchar> scanline(size_t(TIFFScanlineSize64(tiff)));
+    const qint64 size = qint64(TIFFScanlineSize64(tiff));
+    if (size < samples.scanlineBytes()) {
+        return DecodedPicture::refused(Status::Damaged);
+    }
+    std::vector<uchar> scanline(static_cast<size_t>(size));
     std::vector<QRgb> row(size_t(rows.width()));
     const int height = samples.height();
     for (int y = 0; y < height; ++y) {

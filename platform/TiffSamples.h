@@ -20,6 +20,8 @@ public:
     // Whether convert() reads this layout; libtiff's RGBA interface reads the others.
     bool convertible() const { return m_convertible; }
 
+    // What convert() reads of a scanline.
+    qint64 scanlineBytes() const { return (qint64(m_width) * m_samples * m_bits + 7) / 8; }
     void convert(const uchar* scanline, QRgb* row) const;
 
 private:
