@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace pelomir {
 
@@ -16,8 +17,8 @@ bool oneOf(int value, std::initializer_list<int> allowed) {
 TiffSamples::TiffSamples(TIFF* tiff) {
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &m_width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &m_height);
-    m_width = std::min<uint32_t>(m_width, INT32_MAX);
-    m_height = std::min<uint32_t>(m_height, INT32_MAX);
+    m_width = std::min<uint32_t>(m_width, std::numeric_limits<qint32>::max());
+    m_height = std::min<uint32_t>(m_height, std::numeric_limits<qint32>::max());
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &m_bits);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &m_samples);
     TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &m_photometric);
