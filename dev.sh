@@ -10,8 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake ninja-build pkg-config git qt6-base-dev qt6-image-formats-plugins
-          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libfontconfig-dev
-          fonts-wqy-microhei clang-format libssl-dev)
+          qt6-translations-l10n libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev
+          libfontconfig-dev libxcb1-dev fonts-wqy-microhei clang-format libssl-dev xvfb xauth)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -22,7 +22,9 @@
 #include "platform/skin/SkinStyle.h"
 
 #include <QIcon>
+#include <QKeySequence>
 #include <QPixmap>
+#include <QShortcut>
 
 namespace pelomir {
 
@@ -56,8 +58,8 @@ QIcon iconOf(const QList<QImage>& images) {
 FileDialogControl::Settings dialogSettings() {
     FileDialogControl::Settings s;
     s.type = 0;
-    s.filter = QStringLiteral("图片文件|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff;*.ico;*.webp|"
-                              "所有文件|*");
+    s.filter = QStringLiteral("图片文件|*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.bmp;*.gif;*.tif;*.tiff;"
+                              "*.ico;*.webp|所有文件|*");
     s.initialFilter = 0;
     s.fileMustExist = true;
     s.promptToOverwrite = true;
@@ -95,6 +97,7 @@ std::unique_ptr<MainWindow> MainWindow::load(const WindowDescription& descriptio
     }
     main->showPictures(description, pictures.take());
     main->bindEvents();
+    main->bindShortcuts();
     main->setTabOrder();
     return main;
 }
@@ -175,7 +178,7 @@ SkinControl* MainWindow::createControl(const ControlDescription& d) {
     widget->setFont(fontOf(d));
     widget->setGeometry(d.rect);
     if (!d.toolTip.isEmpty()) {
-        widget->setToolTip(d.toolTip);
+        widget->setToolTip(d.toolTip); // the window shows it in lines (SkinWindow)
     }
     if (!d.accessibleName.isEmpty()) {
         widget->setAccessibleName(d.accessibleName);
@@ -234,6 +237,7 @@ void MainWindow::bindEvents() {
     control(names::SaveButton)->bindEvent(click, [&save] { save.save(); });
     control(names::IconBox)->bindEvent(SkinPicture::kPointerMovedEvent, [&rt] { dragIconBox(rt); });
     auto* numberBox = rt.control<SkinEdit>(names::NumberBox);
+    numberBox->setDefaultButton(rt.control<SkinButton>(names::DownloadButton));
     numberBox->setValidator(new NumberValidator(numberBox));
     QObject::connect(numberBox, &QLineEdit::inputRejected, &gestures, [&gestures] {
         gestures.hint().show(messages::NumberDigitsOnly, WindowGestures::kNoteMs);
@@ -243,9 +247,32 @@ void MainWindow::bindEvents() {
     QObject::connect(numberBox, &QLineEdit::textEdited, &download, &DownloadHandler::prepare);
 }
 
+// Ctrl+S saves, Ctrl+O imports the avatar and Ctrl+Shift+O the icon, as their buttons do,
+// wherever the focus is; not while a download runs.
+void MainWindow::bindShortcuts() {
+    const auto press = [this](const QKeySequence& keys, const QString& button) {
+        auto* shortcut = new QShortcut(keys, m_window.get());
+        shortcut->setContext(Qt::WindowShortcut);
+        auto* target = m_runTime->control<SkinButton>(button);
+        QObject::connect(shortcut, &QShortcut::activated, target, [this, target] {
+            if (!m_handlers->download.busy()) {
+                target->click();
+            }
+        });
+    };
+    press(QKeySequence(Qt::CTRL | Qt::Key_S), names::SaveButton);
+    press(QKeySequence(Qt::CTRL | Qt::Key_O), names::ImportButton);
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), names::IconImportButton);
+}
+
+// The picture boxes come right after the number box, so that the arrow keys can reach the icon.
 void MainWindow::setTabOrder() {
-    const QString order[] = {names::NumberBox,    names::DownloadButton, names::IconImportButton,
-                             names::ImportButton, names::SaveButton,     names::CloseButton};
+    for (const QString& box : {names::AvatarBox, names::IconBox}) {
+        control(box)->widget()->setFocusPolicy(Qt::StrongFocus);
+    }
+    const QString order[] = {names::NumberBox,      names::AvatarBox,        names::IconBox,
+                             names::DownloadButton, names::IconImportButton, names::ImportButton,
+                             names::SaveButton,     names::CloseButton};
     for (size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(control(order[i])->widget(), control(order[i + 1])->widget());
     }

@@ -40,6 +40,7 @@ private:
     SkinControl* createControl(const ControlDescription& d);
     void showPictures(const WindowDescription& description, StartingPictures::Images images);
     void bindEvents();
+    void bindShortcuts();
     void setTabOrder();
 
     std::unique_ptr<SkinWindow> m_window;

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
 #include "platform/FontWarmUp.h"
+#include "platform/QtTranslations.h"
 #include "platform/RunTime.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int runProgram(int& argc, char** argv, const std::function<void(MainWindow&)>& o
     RunTime::guardStartup(true);
     QApplication app(argc, argv);
     RunTime::guardStartup(false);
+    installQtTranslations();
     fonts.wait();
     QApplication::setApplicationName(QStringLiteral("Pelomir"));
     QApplication::setOrganizationDomain(QStringLiteral("pelomir.example"));

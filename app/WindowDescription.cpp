@@ -23,8 +23,8 @@ const QString kIconTip =
                    "把图片拖到这里，或鼠标停在这里按 Ctrl+V，就能换图标。"
                    "Ctrl+Z 撤销，Ctrl+Shift+Z 或 Ctrl+Y 重做");
 const QString kNumberTip = QStringLiteral(
-    "输入5到12位QQ号码，按回车获取头像。光标在这里时，方向键、Ctrl+C、Ctrl+V 和 Ctrl+Z "
-    "只编辑号码；点一下头像或图标，这些键就用在图片上");
+    "输入5到12位QQ号码，按回车获取头像。光标在这里时，方向键、Ctrl+C 和 Ctrl+Z 只编辑号码；"
+    "Ctrl+V 粘贴复制的文字，复制的是图片就换成头像。点一下头像或图标，这些键就用在图片上");
 const QString kDownloadTip = QStringLiteral("按QQ号码获取公开头像；Ctrl+Z 换回原来的头像");
 const QString kImportTip =
     QStringLiteral("从电脑里选一张图片做头像；也可以直接把图片拖进窗口，或按 Ctrl+V 粘贴");

@@ -149,6 +149,8 @@ bool DownloadHandler::holdsBack(QObject* watched, QEvent* event) {
     case QEvent::InputMethod:
     case QEvent::ContextMenu:
     case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
     case QEvent::Drop:
         break;
     default:

@@ -2,6 +2,9 @@
 
 #include "features/ControlNames.h"
 #include "features/Messages.h"
+#include "features/PictureIntake.h"
+#include "platform/BoundedFileReader.h"
+#include "platform/PictureSignature.h"
 #include "platform/PropertyIds.h"
 #include "platform/RunTime.h"
 #include "platform/skin/SkinPicture.h"
@@ -12,12 +15,24 @@ namespace pelomir {
 
 namespace {
 
-// Larger files are refused before reading: no picture the boxes can decode
-// safely comes near this.
-constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
-
 void tell(RunTime& runTime, const QString& text) {
     runTime.messageBox(text, mb::IconWarning, messages::ImportFailedTitle);
+}
+
+QString readFailure(const QString& path, BoundedFileReader::Outcome outcome) {
+    using Outcome = BoundedFileReader::Outcome;
+    switch (outcome) {
+    case Outcome::Ok:
+    case Outcome::Unreadable:
+        break;
+    case Outcome::Empty:
+        return messages::fileEmpty(path);
+    case Outcome::Refused:
+        return messages::fileNotShown(path, DecodedPicture::Status::NotAPicture);
+    case Outcome::TooLarge:
+        return messages::fileNotShown(path, DecodedPicture::Status::TooLarge);
+    }
+    return messages::fileUnreadable(path);
 }
 
 } // namespace
@@ -42,16 +57,15 @@ bool loadPictureFile(RunTime& runTime, const QString& boxName, const QString& pa
         tell(runTime, messages::fileNotShown(path, DecodedPicture::Status::NotAPicture));
         return false;
     }
-    if (info.size() > kMaxFileBytes) {
-        tell(runTime, messages::fileNotShown(path, DecodedPicture::Status::TooLarge));
+    // The first bytes must name a picture format before the rest is read.
+    const BoundedFileReader::Result read =
+        BoundedFileReader::read(path, kMaxPictureBytes, PictureSignature::kHeadBytes,
+                                [](QByteArrayView head) { return isPictureHead(head); });
+    if (read.outcome != BoundedFileReader::Outcome::Ok) {
+        tell(runTime, readFailure(path, read.outcome));
         return false;
     }
-    const QByteArray bytes = RunTime::readFile(path);
-    if (bytes.isEmpty()) {
-        const bool empty = info.isFile() && info.size() == 0;
-        tell(runTime, empty ? messages::fileEmpty(path) : messages::fileUnreadable(path));
-        return false;
-    }
+    const QByteArray& bytes = read.bytes;
     auto* box = runTime.control<SkinPicture>(boxName);
     const DecodedPicture::Status status = box->loadPicture(bytes);
     if (status != DecodedPicture::Status::Ok) {

@@ -5,7 +5,8 @@
 
 namespace pelomir {
 
-// What a key press does in the window while no text box has the focus.
+// What a key press does in the window while no text box has the focus; of
+// these, only a paste is offered to the window while one has.
 struct KeyGesture {
     enum class Action { None, Nudge, Undo, Redo, Copy, Paste };
 

@@ -186,4 +186,9 @@ QString dataNotShown(DecodedPicture::Status status) {
                           "支持 JPG、PNG、BMP、GIF、TIFF、ICO 和 WebP 图片。");
 }
 
+QString clipboardNoAnswer() {
+    return QStringLiteral("剪贴板没有响应：放入内容的程序可能卡住了。\n\n"
+                          "请稍后再试，或在那个程序里重新复制。");
+}
+
 } // namespace pelomir::messages

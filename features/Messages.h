@@ -51,6 +51,8 @@ QString fileNotShown(const QString& path, DecodedPicture::Status status);
 // boxes use the import titles.
 // Why dropped or pasted picture data is not shown.
 QString dataNotShown(DecodedPicture::Status status);
+// The clipboard's owner did not hand over its data in time.
+QString clipboardNoAnswer();
 
 // Notes that pass through the hint label.
 inline const QString ClipboardHasNoPicture = QStringLiteral("剪贴板里没有图片或图片文件");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace pelomir {
@@ -7,6 +8,15 @@ namespace pelomir {
 class RunTime;
 class SkinControl;
 struct PictureSource;
+
+// No picture the boxes can decode safely comes near this many bytes: larger
+// files and data are refused, and reading stops there.
+inline constexpr qint64 kMaxPictureBytes = 512LL * 1024 * 1024;
+
+// Whether a file's or data's first bytes name a picture format the boxes show.
+bool isPictureHead(QByteArrayView head);
+// Whether the path is a file whose first bytes name one; nothing more is read.
+bool isPictureFile(const QString& path);
 
 // The box that a picture dropped or pasted over a control goes to: the icon
 // box when it is that control, otherwise the avatar box.

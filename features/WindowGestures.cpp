@@ -6,25 +6,39 @@
 #include "features/Messages.h"
 #include "features/PictureIntake.h"
 #include "features/PictureSource.h"
+#include "platform/ClipboardReader.h"
 #include "platform/RunTime.h"
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace pelomir {
 
+namespace {
+
+// Picture data, or a file that is a picture by its first bytes.
+bool holdsPicture(const PictureSource& source) {
+    if (source.kind != PictureSource::Kind::File) {
+        return source.kind == PictureSource::Kind::Data;
+    }
+    return isPictureFile(source.path);
+}
+
+} // namespace
+
 WindowGestures::WindowGestures(RunTime& runTime, CircleGuide& guide)
     : m_runTime(runTime), m_hint(*runTime.control<SkinLabel>(names::HintLabel)),
-      m_placement(runTime, guide, m_hint, m_history) {
+      m_placement(runTime, guide, m_hint, m_history),
+      m_clipboard(ClipboardReader::forSystemClipboard()) {
     SkinWindow* window = runTime.window();
-    window->setKeyHandler([this](QKeyEvent* event) { return keyPressed(event); });
+    window->setKeyHandler(
+        [this](QKeyEvent* event, bool inTextBox) { return keyPressed(event, inTextBox); });
     window->setDropHandler([this](const QMimeData* data, QPoint at, bool dropped) {
         return dropOffered(data, at, dropped);
     });
+    connect(window, &SkinWindow::dragEnded, this, [this] { markDropTarget({}); });
 }
 
 WindowGestures::~WindowGestures() {
@@ -55,11 +69,14 @@ void WindowGestures::recordPicture(const QString& box, const ShownPicture& befor
     m_history.record(EditStep::picture(box, before, after));
 }
 
-bool WindowGestures::keyPressed(QKeyEvent* event) {
+bool WindowGestures::keyPressed(QKeyEvent* event, bool inTextBox) {
     const KeyGesture gesture = KeyGesture::of(event->key(), event->modifiers());
     using A = KeyGesture::Action;
-    if (gesture.action == A::None) {
+    if (gesture.action == A::None || (inTextBox && gesture.action != A::Paste)) {
         return false;
+    }
+    if (inTextBox) {
+        return !m_runTime.window()->moving() && paste(true);
     }
     if (m_runTime.window()->moving()) {
         return true; // the drag decides where the icon goes
@@ -88,9 +105,13 @@ bool WindowGestures::keyPressed(QKeyEvent* event) {
 
 bool WindowGestures::dropOffered(const QMimeData* data, QPoint windowPos, bool dropped) {
     if (!dropped) {
-        return PictureSource::offeredBy(data);
+        const bool offered = PictureSource::offeredBy(data);
+        markDropTarget(offered ? pictureBoxFor(m_runTime.window()->controlAt(windowPos))
+                               : QString());
+        return offered;
     }
-    const PictureSource source = PictureSource::fromMime(data);
+    markDropTarget({});
+    const PictureSource source = PictureSource::fromMime(data, kMaxPictureBytes);
     if (source.kind == PictureSource::Kind::None) {
         return false;
     }
@@ -101,6 +122,12 @@ bool WindowGestures::dropOffered(const QMimeData* data, QPoint windowPos, bool d
     return true;
 }
 
+void WindowGestures::markDropTarget(const QString& box) {
+    for (const QString& name : {names::AvatarBox, names::IconBox}) {
+        m_runTime.control<SkinPicture>(name)->setDropTarget(name == box);
+    }
+}
+
 void WindowGestures::take(const QString& box, const PictureSource& source) {
     changePicture(box, [&] { takePicture(m_runTime, box, source); });
 }
@@ -109,13 +136,41 @@ void WindowGestures::copy() {
     m_hint.show(copyAvatar(m_runTime) ? messages::Copied : messages::CopyFailed, kNoteMs);
 }
 
-void WindowGestures::paste() {
-    const PictureSource source = PictureSource::fromMime(QGuiApplication::clipboard()->mimeData());
+bool WindowGestures::paste(bool inTextBox) {
+    // Formats are asked once, then only the data chosen; the owner may never answer.
+    const QDeadlineTimer deadline(kClipboardWaitMs);
+    const ClipboardReader::Formats offer = m_clipboard->formats(deadline);
+    if (!offer.answered) {
+        clipboardGaveNoAnswer();
+        return true;
+    }
+    // Text stays the number box's, but a copied file's list comes with its address as text.
+    const bool text = PictureSource::offersText(offer.names);
+    if (inTextBox && (!PictureSource::offeredBy(offer.names) ||
+                      (text && !PictureSource::offersFiles(offer.names)))) {
+        return false;
+    }
+    const PictureSource source =
+        PictureSource::read(*m_clipboard, offer.names, kMaxPictureBytes, deadline);
+    if (source.kind == PictureSource::Kind::NoAnswer) {
+        clipboardGaveNoAnswer();
+        return true;
+    }
+    if (inTextBox &&
+        (source.kind == PictureSource::Kind::None || (text && !holdsPicture(source)))) {
+        return false;
+    }
     if (source.kind == PictureSource::Kind::None) {
         m_hint.show(messages::ClipboardHasNoPicture, kNoteMs);
-        return;
+        return true;
     }
     take(pictureBoxFor(m_runTime.window()->controlUnderPointer()), source);
+    return true;
+}
+
+void WindowGestures::clipboardGaveNoAnswer() {
+    m_runTime.messageBox(messages::clipboardNoAnswer(), mb::IconWarning,
+                         messages::ImportFailedTitle);
 }
 
 void WindowGestures::undo() {

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QKeyEvent;
 class QMimeData;
@@ -15,17 +16,21 @@ class QMimeData;
 namespace pelomir {
 
 class CircleGuide;
+class ClipboardReader;
 class RunTime;
 struct PictureSource;
 
 // Ways of working beyond the window's buttons: pictures dropped on the window
 // or pasted from the clipboard, the avatar copied to the clipboard, the icon
 // moved with the arrow keys, and undo/redo of icon moves and picture changes.
-// While the number box has the focus its keys stay its own (text editing).
+// While the number box has the focus its keys stay its own (text editing),
+// except a paste when the clipboard holds a picture and no text.
 class WindowGestures : public QObject {
     Q_OBJECT
 public:
     static constexpr int kNoteMs = 2500;
+    // How long a paste waits for the clipboard's owner, in all.
+    static constexpr int kClipboardWaitMs = 2000;
 
     WindowGestures(RunTime& runTime, CircleGuide& guide);
     ~WindowGestures() override;
@@ -38,7 +43,9 @@ public:
     void pictureChangesEnded();
 
     void copy();
-    void paste();
+    // inTextBox: the number box has the keys; the paste is only taken when
+    // the clipboard holds a picture and no text. True when taken.
+    bool paste(bool inTextBox = false);
     void undo();
     void redo();
 
@@ -47,8 +54,11 @@ public:
     HintNote& hint() { return m_hint; }
 
 private:
-    bool keyPressed(QKeyEvent* event);
+    bool keyPressed(QKeyEvent* event, bool inTextBox);
+    void clipboardGaveNoAnswer();
     bool dropOffered(const QMimeData* data, QPoint windowPos, bool dropped);
+    // Marks the box that a dragged picture would go to; none for an empty name.
+    void markDropTarget(const QString& box);
     void take(const QString& box, const PictureSource& source);
     void recordPicture(const QString& box, const ShownPicture& before);
     void apply(const EditStep& step, bool forward);
@@ -58,6 +68,7 @@ private:
     HintNote m_hint;
     IconPlacement m_placement;
     std::map<QString, ShownPicture> m_before; // boxes whose change ends later
+    std::unique_ptr<ClipboardReader> m_clipboard;
 };
 
 } // namespace pelomir

@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 
 APP_ID=example.pelomir.pelomir
-PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins
-          libcurl4-openssl-dev libjpeg-dev libtiff-dev libfontconfig-dev fonts-wqy-microhei dpkg-dev desktop-file-utils
+PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
+          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libfontconfig-dev libxcb1-dev fonts-wqy-microhei dpkg-dev desktop-file-utils
           appstream lintian file xvfb xauth x11-utils xdotool weston qt6-wayland)
 
 step() { printf '\n== %s\n' "$*"; }
@@ -57,7 +57,7 @@ for size in 16 24 32 48 64 128 256; do
         { echo "missing from the package: the ${size}px icon"; exit 1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in "qt6-image-formats-plugins" "fonts-wqy-microhei | fonts-noto-cjk" libqt6gui6 libcurl4 \
+for d in "qt6-image-formats-plugins" "qt6-translations-l10n" "fonts-wqy-microhei | fonts-noto-cjk" libqt6gui6 libcurl4 \
     libjpeg62-turbo; do
     grep -qF "$d" <<<"$depends" || { echo "the package does not depend on $d"; exit 1; }
 done

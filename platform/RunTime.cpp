@@ -1,12 +1,12 @@
 #include "platform/RunTime.h"
 
 #include "platform/BmpEncoder.h"
+#include "platform/DesktopPrompts.h"
 #include "platform/PropertyIds.h"
 #include "platform/skin/FileDialogControl.h"
 #include "platform/skin/SkinControl.h"
 #include "platform/skin/SkinWindow.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QPushButton>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -128,52 +127,19 @@ QByteArray RunTime::screenshot(WindowHandle handle) const {
     return encodeBmp24(screenImage(handle));
 }
 
+Prompts& RunTime::prompts() const {
+    static DesktopPrompts desktop;
+    return m_prompts ? *m_prompts : desktop;
+}
+
 int RunTime::messageBox(const QString& text, unsigned flags, const QString& title) const {
-    QMessageBox box(m_window);
-    box.setWindowTitle(title.isEmpty() ? QStringLiteral("信息：") : title);
-    box.setText(text);
-    const unsigned icon = flags & 0xf0;
-    box.setIcon(icon == mb::IconError         ? QMessageBox::Critical
-                : icon == mb::IconQuestion    ? QMessageBox::Question
-                : icon == mb::IconWarning     ? QMessageBox::Warning
-                : icon == mb::IconInformation ? QMessageBox::Information
-                                              : QMessageBox::NoIcon);
-    const unsigned buttons = flags & 0xf;
-    box.setStandardButtons(buttons == mb::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
-                           : buttons == mb::YesNo  ? QMessageBox::Yes | QMessageBox::No
-                                                   : QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    switch (box.exec()) {
-    case QMessageBox::Cancel:
-        return mb::ResultCancel;
-    case QMessageBox::Yes:
-        return mb::ResultYes;
-    case QMessageBox::No:
-        return mb::ResultNo;
-    default:
-        return mb::ResultOk;
-    }
+    return prompts().message(m_window, text, flags,
+                             title.isEmpty() ? QStringLiteral("信息：") : title);
 }
 
 int RunTime::choiceBox(const QString& text, const QString& title,
                        const QStringList& buttons) const {
-    QMessageBox box(m_window);
-    box.setWindowTitle(title);
-    box.setText(text);
-    box.setIcon(QMessageBox::NoIcon);
-    // One role for all keeps them in the order given on every desktop.
-    QList<QAbstractButton*> added;
-    for (const QString& button : buttons) {
-        added.append(box.addButton(button, QMessageBox::AcceptRole));
-    }
-    if (!added.isEmpty()) {
-        box.setDefaultButton(qobject_cast<QPushButton*>(added.last()));
-        box.setEscapeButton(added.last());
-    }
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
-    const qsizetype pressed = added.indexOf(box.clickedButton());
-    return int(pressed < 0 ? added.size() - 1 : pressed);
+    return prompts().choice(m_window, text, title, buttons);
 }
 
 bool RunTime::openFolder(const QString& folder) const {
@@ -185,7 +151,15 @@ bool RunTime::openFolder(const QString& folder) const {
 
 bool RunTime::fileDialogOpen(const QString& dialogName) {
     auto* dialog = dynamic_cast<FileDialogControl*>(control(dialogName));
-    return dialog && dialog->open(m_window);
+    if (!dialog) {
+        return false;
+    }
+    const std::optional<QString> chosen = prompts().openFile(m_window, dialog->request());
+    if (!chosen || chosen->isEmpty()) {
+        return false;
+    }
+    dialog->choose(*chosen);
+    return true;
 }
 
 void RunTime::exit(int code) {

@@ -11,6 +11,7 @@
 
 namespace pelomir {
 
+class Prompts;
 class SkinControl;
 class SkinWindow;
 
@@ -90,7 +91,14 @@ public:
     bool openFolder(const QString& folder) const;
     void setFolderOpener(FolderOpener opener) { m_folderOpener = std::move(opener); }
 
+    // The open-file dialog from the settings of the 通用对话框 of that name; true when the
+    // user confirmed a file, whose full path then becomes its file name property.
     bool fileDialogOpen(const QString& dialogName);
+
+    // Where message boxes and the file dialog go; the desktop's own dialogs unless set.
+    // The run time does not own them; nullptr goes back to the desktop's.
+    void setPrompts(Prompts* prompts) { m_prompts = prompts; }
+    Prompts& prompts() const;
 
     // Closes every window without asking and ends the event loop with code.
     void exit(int code);
@@ -114,6 +122,7 @@ private:
     SkinWindow* m_window;
     QString m_runDirectory;
     Clock m_clock;
+    Prompts* m_prompts = nullptr;
     FolderOpener m_folderOpener;
     std::map<QString, SkinControl*> m_controls;
 };

@@ -2,8 +2,9 @@
 
 #include "platform/PropertyIds.h"
 
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace pelomir {
 
@@ -103,43 +104,33 @@ QStringList FileDialogControl::nameFilters(const QString& filter) {
     return filters;
 }
 
-void FileDialogControl::configure(QFileDialog& dialog) const {
-    const Settings& s = m_settings;
-    dialog.setAcceptMode(s.type == 0 ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(s.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    // Qt's own dialog, so the look is the same everywhere and tests can drive it.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (!s.title.isEmpty()) {
-        dialog.setWindowTitle(s.title);
-    }
-    const QStringList filters = nameFilters(s.filter);
-    dialog.setNameFilters(filters);
-    if (s.initialFilter >= 0 && s.initialFilter < filters.size()) {
-        dialog.selectNameFilter(filters[s.initialFilter]);
-    }
-    if (!s.defaultExtension.isEmpty()) {
-        dialog.setDefaultSuffix(s.defaultExtension);
-    }
-    if (!s.fileName.isEmpty()) {
-        const QFileInfo last(s.fileName);
-        dialog.setDirectory(last.absolutePath());
-        dialog.selectFile(last.fileName());
-    } else if (!s.initialDirectory.isEmpty()) {
-        dialog.setDirectory(s.initialDirectory);
-    }
+QString FileDialogControl::startFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
-bool FileDialogControl::open(QWidget* parent) {
-    QFileDialog dialog(parent);
-    dialog.setObjectName(name());
-    dialog.setWindowModality(Qt::WindowModal);
-    configure(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return false;
+FileRequest FileDialogControl::request() const {
+    const Settings& s = m_settings;
+    FileRequest r;
+    r.name = name();
+    r.title = s.title;
+    r.nameFilters = nameFilters(s.filter);
+    r.selectedFilter = s.initialFilter;
+    r.mustExist = s.fileMustExist;
+    r.defaultSuffix = s.defaultExtension;
+    if (!s.fileName.isEmpty()) {
+        const QFileInfo last(s.fileName);
+        r.directory = last.absolutePath();
+        r.fileName = last.fileName();
+    } else {
+        // Never the program's own folder, which the current directory is.
+        r.directory = s.initialDirectory.isEmpty() ? startFolder() : s.initialDirectory;
     }
-    m_settings.fileName = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
-    return true;
+    return r;
+}
+
+void FileDialogControl::choose(const QString& path) {
+    m_settings.fileName = QFileInfo(path).absoluteFilePath();
 }
 
 } // namespace pelomir

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "platform/Prompts.h"
 #include "platform/skin/SkinControl.h"
 
 #include <QString>
-
-class QFileDialog;
-class QWidget;
 
 namespace pelomir {
 
 // 通用对话框: the open-file dialog as a non-visual control whose settings are
 // numbered properties. The file name property remembers the last confirmed
-// file; the next dialog opens there.
+// file; the next dialog opens there. Until then it opens in the user's Pictures folder.
 class FileDialogControl : public SkinControl {
 public:
     struct Settings {
@@ -37,16 +35,18 @@ public:
     const Settings& settings() const { return m_settings; }
     void setSettings(const Settings& settings) { m_settings = settings; }
 
-    // Shows the dialog modal to parent. True when a file was confirmed; its
-    // full path then becomes the file name property.
-    bool open(QWidget* parent);
+    // What the dialog asks for, from the settings.
+    FileRequest request() const;
+    // The user confirmed path: it becomes the file name property.
+    void choose(const QString& path);
+
+    // The Pictures folder, or the home folder when there is none.
+    static QString startFolder();
 
     // "desc|pat;pat|desc2|pat2" → Qt name filters "desc (pat pat)".
     static QStringList nameFilters(const QString& filter);
 
 private:
-    void configure(QFileDialog& dialog) const;
-
     Settings m_settings;
 };
 

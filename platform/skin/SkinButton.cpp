@@ -21,12 +21,20 @@ void SkinButton::setTextColor(const QColor& color) {
     update();
 }
 
+void SkinButton::setDefault(bool isDefault) {
+    if (isDefault != m_default) {
+        m_default = isDefault;
+        update();
+    }
+}
+
 void SkinButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     skin::ButtonState state;
     state.hovered = underMouse();
     state.pressed = isDown();
     state.focused = hasFocus();
+    state.isDefault = m_default;
     state.enabled = isEnabled();
     skin::paintButtonFace(p, rect(), state);
     p.setFont(font());

@@ -19,6 +19,9 @@ public:
     QWidget* widget() override { return this; }
 
     void setTextColor(const QColor& color);
+    // Drawn as the button that Enter presses.
+    void setDefault(bool isDefault);
+    bool isDefault() const { return m_default; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,6 +31,7 @@ protected:
 
 private:
     QColor m_textColor = Qt::black;
+    bool m_default = false;
 };
 
 } // namespace pelomir

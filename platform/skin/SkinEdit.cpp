@@ -1,6 +1,7 @@
 #include "platform/skin/SkinEdit.h"
 
 #include "platform/PropertyIds.h"
+#include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinStyle.h"
 
 #include <QPainter>
@@ -47,6 +48,30 @@ void SkinEdit::paintEvent(QPaintEvent* event) {
         skin::paintEditFace(p, rect(), hasFocus());
     }
     QLineEdit::paintEvent(event);
+}
+
+void SkinEdit::setDefaultButton(SkinButton* button) {
+    if (m_defaultButton) {
+        m_defaultButton->setDefault(false);
+    }
+    m_defaultButton = button;
+    if (button) {
+        button->setDefault(hasFocus());
+    }
+}
+
+void SkinEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (m_defaultButton) {
+        m_defaultButton->setDefault(true);
+    }
+}
+
+void SkinEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (m_defaultButton) {
+        m_defaultButton->setDefault(false);
+    }
 }
 
 } // namespace pelomir

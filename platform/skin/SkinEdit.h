@@ -3,8 +3,11 @@
 #include "platform/skin/SkinControl.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 namespace pelomir {
+
+class SkinButton;
 
 // 编辑框EX: Qt's line editing (selection, clipboard, input methods) on a
 // skinned face. Property 8 is the text as typed.
@@ -19,9 +22,17 @@ public:
     bool setProperty(int id, const QVariant& value) override;
 
     void setTextColor(const QColor& color);
+    // The button that Enter in the box stands for: it shows as the default button while the
+    // box has the focus.
+    void setDefaultButton(SkinButton* button);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QPointer<SkinButton> m_defaultButton;
 };
 
 } // namespace pelomir

@@ -1,6 +1,8 @@
 #include "platform/skin/SkinPicture.h"
 
 #include "platform/PropertyIds.h"
+#include "platform/skin/SkinStyle.h"
+#include "platform/skin/SkinWindow.h"
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>
@@ -142,17 +144,46 @@ void SkinPicture::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void SkinPicture::setDropTarget(bool on) {
+    if (on != m_dropTarget) {
+        m_dropTarget = on;
+        update();
+    }
+}
+
+void SkinPicture::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SkinPicture::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool SkinPicture::marksShown() const {
+    const auto* skinWindow = qobject_cast<const SkinWindow*>(window());
+    return !skinWindow || skinWindow->marksShown();
+}
+
 void SkinPicture::paintEvent(QPaintEvent*) {
     // A screen whose scale changes in place sends no event; its repaint comes here.
     followDevicePixelRatio();
-    if (m_picture.image.isNull()) {
+    QPainter p(this);
+    if (!m_picture.image.isNull()) {
+        const qreal dpr = devicePixelRatioF();
+        const QSize device = (QSizeF(size()) * dpr).toSize();
+        const QPoint at = PictureDecoder::placement(m_picture, device, m_mode);
+        p.drawImage(QPointF(at) / dpr, m_picture.image);
+    }
+    if (!marksShown()) {
         return;
     }
-    QPainter p(this);
-    const qreal dpr = devicePixelRatioF();
-    const QSize device = (QSizeF(size()) * dpr).toSize();
-    const QPoint at = PictureDecoder::placement(m_picture, device, m_mode);
-    p.drawImage(QPointF(at) / dpr, m_picture.image);
+    if (m_dropTarget) {
+        skin::paintDropMark(p, rect());
+    } else if (hasFocus()) {
+        skin::paintFocusMark(p, rect());
+    }
 }
 
 } // namespace pelomir

@@ -44,9 +44,16 @@ public:
     DisplayMode displayMode() const { return m_mode; }
     void setDisplayMode(DisplayMode mode);
 
+    // Marked as the box that a picture dragged over the window would go to. This mark and the
+    // keyboard focus mark are for the eyes only: the window's screenshots leave them out.
+    void setDropTarget(bool on);
+    bool isDropTarget() const { return m_dropTarget; }
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Presses stay with the box; passed on, they would move the whole window.
     void mousePressEvent(QMouseEvent* event) override;
@@ -59,11 +66,13 @@ private:
     // Decodes again when the window now has another device pixel ratio than
     // the picture was decoded for, so the box stays sharp on every screen.
     void followDevicePixelRatio();
+    bool marksShown() const;
 
     QByteArray m_bytes;
     DecodedPicture m_picture;
     QSize m_decodedFor; // the box's device size at the last decode
     DisplayMode m_mode = DisplayMode::Stretch;
+    bool m_dropTarget = false;
 };
 
 } // namespace pelomir

@@ -1,8 +1,11 @@
 #include "platform/skin/SkinStyle.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
+#include <QToolTip>
 #include <map>
 
 namespace pelomir::skin {
@@ -60,8 +63,9 @@ QFont defaultFont() {
     return font(kSongTi, kDefaultFontPixels);
 }
 
-void paintButtonFace(QPainter& p, const QRectF& r, const ButtonState& state) {
-    const QRectF face = r.adjusted(0.5, 0.5, -0.5, -0.5);
+namespace {
+
+QLinearGradient buttonFill(const QRectF& face, const ButtonState& state) {
     QLinearGradient fill(face.topLeft(), face.bottomLeft());
     if (!state.enabled) {
         fill.setColorAt(0, QColor(240, 240, 240, 200));
@@ -70,23 +74,40 @@ void paintButtonFace(QPainter& p, const QRectF& r, const ButtonState& state) {
         fill.setColorAt(0, QColor(214, 206, 246, 240));
         fill.setColorAt(1, QColor(232, 228, 252, 240));
     } else if (state.hovered) {
-        fill.setColorAt(0, QColor(255, 255, 255, 250));
-        fill.setColorAt(1, QColor(236, 232, 253, 250));
+        fill.setColorAt(0, QColor(246, 243, 255, 250));
+        fill.setColorAt(1, QColor(218, 209, 252, 250));
+    } else if (state.isDefault) {
+        fill.setColorAt(0, QColor(250, 248, 255, 240));
+        fill.setColorAt(1, QColor(238, 234, 252, 240));
     } else {
         fill.setColorAt(0, QColor(255, 255, 255, 235));
         fill.setColorAt(1, QColor(240, 240, 244, 235));
     }
-    QColor border = state.hovered || state.pressed ? kAccent : QColor(150, 150, 160);
-    if (state.focused) {
-        border = kAccent;
-    }
+    return fill;
+}
+
+} // namespace
+
+void paintButtonFace(QPainter& p, const QRectF& r, const ButtonState& state) {
+    const QRectF face = r.adjusted(0.5, 0.5, -0.5, -0.5);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(border, state.focused ? 1.5 : 1.0));
-    p.setBrush(fill);
-    p.drawRoundedRect(face, 4, 4);
+    const bool accent = state.enabled && (state.isDefault || state.pressed);
+    const qreal width = state.enabled && state.isDefault ? 1.6 : 1.0;
+    const QColor neutral = state.hovered ? QColor(120, 118, 140) : QColor(150, 150, 160);
+    p.setPen(QPen(accent ? kAccent : neutral, width));
+    p.setBrush(buttonFill(face, state));
+    p.drawRoundedRect(
+        face.adjusted(width / 2 - 0.5, width / 2 - 0.5, 0.5 - width / 2, 0.5 - width / 2), 4, 4);
     if (!state.pressed && state.enabled) {
         p.setPen(QColor(255, 255, 255, 180));
         p.drawLine(face.topLeft() + QPointF(4, 1.5), face.topRight() + QPointF(-4, 1.5));
+    }
+    if (state.focused && state.enabled) {
+        QPen ring(QColor(kAccent.red(), kAccent.green(), kAccent.blue(), 200), 1.0, Qt::DashLine);
+        ring.setDashPattern({2, 2});
+        p.setPen(ring);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(face.adjusted(3, 3, -3, -3), 2.5, 2.5);
     }
 }
 
@@ -96,6 +117,52 @@ void paintEditFace(QPainter& p, const QRectF& r, bool focused) {
     p.setPen(QPen(focused ? kAccent : QColor(150, 150, 160), focused ? 1.5 : 1.0));
     p.setBrush(QColor(255, 255, 255, 240));
     p.drawRoundedRect(face, 4, 4);
+}
+
+void paintFocusMark(QPainter& p, const QRectF& r) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    // A light halo under the accent line keeps it visible on dark pictures too.
+    p.setPen(QPen(QColor(255, 255, 255, 210), 3.0));
+    p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+    QPen line(kAccent, 1.5, Qt::DashLine);
+    line.setDashPattern({3, 2});
+    p.setPen(line);
+    p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+}
+
+void paintDropMark(QPainter& p, const QRectF& r) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kAccent, 3.0));
+    p.setBrush(QColor(kAccent.red(), kAccent.green(), kAccent.blue(), 60));
+    p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+}
+
+QString wrapText(const QString& text, const QFontMetrics& metrics, int maxWidth) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    QStringList lines;
+    qsizetype start = 0;
+    qsizetype fit = 0; // the last break before the line grew too wide
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+        const bool tooWide =
+            metrics.horizontalAdvance(text.mid(start, at - start).trimmed()) > maxWidth;
+        if (tooWide && fit > start) {
+            lines << text.mid(start, fit - start).trimmed();
+            start = fit;
+        }
+        if (finder.boundaryReasons() & QTextBoundaryFinder::MandatoryBreak && at < text.size()) {
+            lines << text.mid(start, at - start).trimmed();
+            start = at;
+        }
+        fit = at;
+    }
+    lines << text.mid(start).trimmed();
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString toolTipText(const QString& text, int columns) {
+    const QFontMetrics metrics(QToolTip::font());
+    return wrapText(text, metrics, columns * metrics.horizontalAdvance(QChar(0x4E2D)));
 }
 
 } // namespace pelomir::skin

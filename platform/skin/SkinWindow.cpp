@@ -3,6 +3,7 @@
 #include "platform/skin/SkinControl.h"
 #include "platform/skin/SkinFrame.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinStyle.h"
 
 #include <QAbstractButton>
 #include <QDropEvent>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QToolTip>
 #include <QWindow>
 
 namespace pelomir {
@@ -102,7 +104,9 @@ QPixmap SkinWindow::grabContent(const QRect& rect) {
             hidden.push_back(overlay);
         }
     }
+    m_plainGrab = true;
     const QPixmap shot = grab(rect);
+    m_plainGrab = false;
     for (QWidget* overlay : hidden) {
         overlay->show();
     }
@@ -161,20 +165,21 @@ void SkinWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (offerKey(event)) {
+    if (offerKey(event, false)) {
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
-bool SkinWindow::offerKey(QKeyEvent* event) {
-    // A text box keeps every key it gets, the ones it passes on included.
+bool SkinWindow::offerKey(QKeyEvent* event, bool beforeFocusWidget) {
+    // The keys a text box passes on stay unhandled: the handler saw them first.
     const QWidget* focus = focusWidget();
-    if (!m_keyHandler || (focus && focus->testAttribute(Qt::WA_InputMethodEnabled))) {
+    const bool inTextBox = focus && focus->testAttribute(Qt::WA_InputMethodEnabled);
+    if (!m_keyHandler || (inTextBox && !beforeFocusWidget)) {
         return false;
     }
-    return m_keyHandler(event);
+    return m_keyHandler(event, inTextBox);
 }
 
 void SkinWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -189,10 +194,16 @@ void SkinWindow::dragMoveEvent(QDragMoveEvent* event) {
     }
 }
 
+void SkinWindow::dragLeaveEvent(QDragLeaveEvent* event) {
+    Q_EMIT dragEnded();
+    QWidget::dragLeaveEvent(event);
+}
+
 void SkinWindow::dropEvent(QDropEvent* event) {
     if (!takeDrop(event, event->position().toPoint())) {
         event->ignore();
     }
+    Q_EMIT dragEnded();
 }
 
 bool SkinWindow::takeDrop(QDropEvent* event, QPoint windowPos) {
@@ -249,19 +260,29 @@ bool SkinWindow::eventFilter(QObject* watched, QEvent* event) {
 bool SkinWindow::filterInput(QWidget* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
-        return offerKey(static_cast<QKeyEvent*>(event));
+        return offerKey(static_cast<QKeyEvent*>(event), watched == focusWidget());
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop: {
         // A text box still takes the dragged text that the handler leaves.
         auto* drop = static_cast<QDropEvent*>(event);
-        return takeDrop(drop, watched->mapTo(this, drop->position().toPoint()));
+        const bool taken = takeDrop(drop, watched->mapTo(this, drop->position().toPoint()));
+        if (event->type() == QEvent::Drop) {
+            Q_EMIT dragEnded();
+        }
+        return taken;
     }
+    case QEvent::DragLeave:
+        Q_EMIT dragEnded();
+        return false;
+    case QEvent::ToolTip:
+        return showToolTip(watched, static_cast<QHelpEvent*>(event)->globalPos());
     case QEvent::MouseButtonPress: {
-        // A press on a picture box takes the focus from any text box, so that
-        // the keys then reach the key handler.
+        // A press on a picture box takes the focus from any text box, so that the keys then
+        // reach the key handler: the box's own focus when it takes one, else the window's.
         const SkinControl* control = controlOf(watched);
-        if (control && control->kind() == ControlKind::Picture) {
+        if (control && control->kind() == ControlKind::Picture &&
+            !(watched->focusPolicy() & Qt::ClickFocus)) {
             setFocus(Qt::MouseFocusReason);
         }
         return false;
@@ -269,6 +290,17 @@ bool SkinWindow::filterInput(QWidget* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+// In lines of about 30 characters rather than one line as wide as the screen. Broken when it
+// shows, as measuring the text takes the tool tip font, which nothing else needs at start.
+bool SkinWindow::showToolTip(QWidget* control, QPoint globalPos) {
+    if (control->toolTip().isEmpty()) {
+        return false;
+    }
+    QToolTip::showText(globalPos, skin::toolTipText(control->toolTip()), control, {},
+                       control->toolTipDuration());
+    return true;
 }
 
 void SkinWindow::trackPointer(QMouseEvent* event) {

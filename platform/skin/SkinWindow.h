@@ -20,13 +20,15 @@ class SkinFrame;
 // the skin control's settings, and the skinned controls as child widgets in
 // stacking order. It routes pointer movement to the front-most control, so a
 // picture box hears the pointer even while another control holds the button.
-// Keys that no text box takes and data dragged onto the window go to the
-// handlers set here.
+// Keys and data dragged onto the window go to the handlers set here. The controls' tool tips
+// show in short lines.
 class SkinWindow : public QWidget {
     Q_OBJECT
 public:
-    // True when the handler takes the key.
-    using KeyHandler = std::function<bool(QKeyEvent* event)>;
+    // True when the handler takes the key. A key meant for a text box is
+    // offered once, before the box sees it (inTextBox); the box gets what
+    // the handler leaves.
+    using KeyHandler = std::function<bool(QKeyEvent* event, bool inTextBox)>;
     // True when the handler takes the data dropped at a point in window
     // coordinates, or, while the data is only dragged over, would take it.
     using DropHandler = std::function<bool(const QMimeData* data, QPoint windowPos, bool dropped)>;
@@ -63,8 +65,10 @@ public:
     // A widget drawn over the controls for the user's eyes only: grabContent()
     // leaves it out.
     void addOverlay(QWidget* overlay);
-    // What the window shows inside the rectangle, overlays left out.
+    // What the window shows inside the rectangle, overlays and marks left out.
     QPixmap grabContent(const QRect& rect);
+    // False while grabContent() draws: controls then leave out their focus and drop marks.
+    bool marksShown() const { return !m_plainGrab; }
 
     void centerOnPrimaryScreen();
 
@@ -73,6 +77,8 @@ Q_SIGNALS:
     void moveStarted(QWidget* control);
     void moved(QWidget* control);
     void moveFinished(QWidget* control, QPoint from);
+    // What was dragged over the window has left it, or was dropped.
+    void dragEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -82,6 +88,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -89,10 +96,11 @@ private:
     void trackPointer(QMouseEvent* event);
     void routeMove(QMouseEvent* event);
     void endMove();
-    bool offerKey(QKeyEvent* event);
+    bool offerKey(QKeyEvent* event, bool beforeFocusWidget);
     bool takeDrop(QDropEvent* event, QPoint windowPos);
     SkinControl* controlOf(const QWidget* widget) const;
     bool filterInput(QWidget* watched, QEvent* event);
+    bool showToolTip(QWidget* control, QPoint globalPos);
 
     SkinFrame* m_skin = nullptr;
     std::vector<SkinControl*> m_controls;
@@ -106,6 +114,7 @@ private:
     KeyHandler m_keyHandler;
     DropHandler m_dropHandler;
     std::vector<QPointer<QWidget>> m_overlays;
+    bool m_plainGrab = false;
 };
 
 } // namespace pelomir

@@ -30,9 +30,10 @@ std::unique_ptr<MainWindow> activeWindow() {
     return main;
 }
 
-const QStringList kFocusOrder = {names::NumberBox,        names::DownloadButton,
-                                 names::IconImportButton, names::ImportButton,
-                                 names::SaveButton,       names::CloseButton};
+// The picture boxes come right after the number box, so that the arrow keys reach the icon.
+const QStringList kFocusOrder = {
+    names::NumberBox,        names::AvatarBox,    names::IconBox,    names::DownloadButton,
+    names::IconImportButton, names::ImportButton, names::SaveButton, names::CloseButton};
 
 const QStringList kButtons = {names::DownloadButton, names::IconImportButton, names::ImportButton,
                               names::SaveButton, names::CloseButton};

@@ -109,7 +109,8 @@ start_xvfb
 (
     export DISPLAY=$x_display QT_QPA_PLATFORM=xcb LANG=C.UTF-8
     unset WAYLAND_DISPLAY
-    for suite in "${window_suites[@]}" "$t/desktop/desktop_accessibility_test"; do
+    for suite in "${window_suites[@]}" "$t/desktop/desktop_accessibility_test" \
+        "$t/desktop/desktop_x11_clipboard_test"; do
         run_suite x11 "$suite"
     done
     run_program x11 x11_window_centred
@@ -133,10 +134,10 @@ start_weston
                 backgroundMovesTheWindow)
             ;;
         features_import_test)
-            # Fails only here, not under X11: the file name set in the dialog's
-            # name box is not taken. Headless Weston has no seat, so no window is
-            # ever active; a desktop compositor has one.
-            mapfile -t only < <(functions_except "$suite" bothButtonsShareTheRememberedFile)
+            # The real dialog is typed into only once it is active. Headless
+            # Weston has no seat, so no window is ever active; a desktop
+            # compositor has one.
+            mapfile -t only < <(functions_except "$suite" realDialogImports)
             ;;
         *) only=() ;;
         esac

@@ -12,6 +12,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
 #include <QBuffer>
@@ -388,13 +389,19 @@ private Q_SLOTS:
         auto* button = f.main->runTime().control<SkinButton>(names::DownloadButton);
         QVERIFY(button->text().contains("正在获取"));
         QVERIFY(button->text().contains("Esc"));
-        // A click on save while busy does nothing: no message box appears.
-        test::SeenMessage seen;
-        test::acceptNextMessage(&seen);
+        // A click on save, or the keys of save and import, do nothing while busy: no message
+        // box or file dialog appears.
+        test::ScriptedPrompts prompts;
+        f.main->runTime().setPrompts(&prompts);
         pointer.click({228, 184});
+        QWindow* window = f.main->window()->windowHandle();
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!f.main->window()->grab().isNull()); // still paints
         QVERIFY(done.wait(10000));
-        QVERIFY(!seen.shown);
+        QVERIFY(prompts.messages().empty());
+        QVERIFY(prompts.fileRequests().empty());
         QCOMPARE(f.avatar()->pictureBytes(), png);
         QCOMPARE(button->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
     }

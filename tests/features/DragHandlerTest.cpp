@@ -7,14 +7,12 @@
 #include "platform/skin/SkinPicture.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QBuffer>
-#include <QLineEdit>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace pelomir;
 
@@ -153,7 +151,9 @@ private Q_SLOTS:
         s.pointer().moveTo({200, 20});
         QCOMPARE(s.icon->pos(), place);
 
-        const QImage shot = s.main->window()->grab().toImage();
+        // The icon has the keys now; its focus mark is left out, as a screenshot leaves it.
+        SkinWindow* window = s.main->window();
+        const QImage shot = window->grabContent(window->rect()).toImage();
         for (const auto& [at, showsIcon] : probes) {
             QVERIFY2(near(shot.pixelColor(at), kIconColour) == showsIcon,
                      qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
@@ -232,27 +232,17 @@ private Q_SLOTS:
         QImage wide(90, 20, QImage::Format_RGB32);
         wide.fill(Qt::green);
         QVERIFY(wide.save(path));
+        test::ScriptedPrompts prompts;
+        s.main->runTime().setPrompts(&prompts);
         for (const QString& button : {names::IconImportButton, names::ImportButton}) {
-            const QPointer<QTimer> watcher = test::whenModalShows([&](QWidget* modal) {
-                auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                if (edit) {
-                    edit->setText(path);
-                    QTest::keyClick(edit, Qt::Key_Return);
-                }
-            });
+            prompts.chooseFile(path);
             s.pointer().click(s.centreOf(button));
-            if (watcher) { // the dialog never showed
-                watcher->stop();
-                watcher->deleteLater();
-            }
             QCOMPARE(s.icon->pictureSourceSize(), QSize(90, 20));
             QCOMPARE(s.icon->geometry(), dropped);
         }
-        test::SeenMessage seen;
-        test::acceptNextMessage(&seen);
+        QCOMPARE(prompts.fileRequests().size(), size_t(2));
         s.pointer().click(s.centreOf(names::SaveButton));
-        QVERIFY(seen.shown);
-        QCOMPARE(seen.title, messages::SaveTitle);
+        QCOMPARE(prompts.lastMessage().title, messages::SaveTitle);
         QCOMPARE(s.icon->geometry(), dropped);
     }
 };

@@ -1,6 +1,7 @@
 #include "features/CircleCoverage.h"
 #include "features/EditHistory.h"
 #include "features/KeyGesture.h"
+#include "features/PictureIntake.h"
 #include "features/PictureSource.h"
 
 #include <QImage>
@@ -97,7 +98,7 @@ private Q_SLOTS:
         for (const auto& [format, bytes] : formats) {
             data.setData(format, bytes);
         }
-        const PictureSource source = PictureSource::fromMime(&data);
+        const PictureSource source = PictureSource::fromMime(&data, kMaxPictureBytes);
         QCOMPARE(source.kind, kind);
         QCOMPARE(kind == PictureSource::Kind::File ? source.path.toUtf8() : source.bytes, found);
         QCOMPARE(PictureSource::offeredBy(&data), kind != PictureSource::Kind::None);
@@ -108,7 +109,7 @@ private Q_SLOTS:
         image.fill(Qt::green);
         QMimeData data;
         data.setImageData(image);
-        const PictureSource source = PictureSource::fromMime(&data);
+        const PictureSource source = PictureSource::fromMime(&data, kMaxPictureBytes);
         QCOMPARE(source.kind, PictureSource::Kind::Data);
         QCOMPARE(QImage::fromData(source.bytes, "PNG").convertToFormat(QImage::Format_RGB32),
                  image);

@@ -115,4 +115,20 @@ inline bool dropOn(QWidget* target, QPoint at, const QMimeData& data,
     return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
 }
 
+// Drags the data over a widget without dropping it; true when the widget would take it.
+inline bool dragOver(QWidget* target, QPoint at, const QMimeData& data) {
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    return enter.isAccepted() && move.isAccepted();
+}
+
+// The drag leaves the widget.
+inline void dragAway(QWidget* target) {
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(target, &leave);
+}
+
 } // namespace pelomir::test

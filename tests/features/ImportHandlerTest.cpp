@@ -3,9 +3,11 @@
 #include "features/ControlNames.h"
 #include "features/Messages.h"
 #include "platform/PropertyIds.h"
+#include "platform/QtTranslations.h"
 #include "platform/skin/SkinPicture.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
 #include <QDialogButtonBox>
@@ -18,6 +20,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -73,32 +76,6 @@ void whenDialogShows(DialogVisit* visit, std::function<void(QFileDialog*, QLineE
     });
 }
 
-// Enters path in the dialog's file name box and presses Enter; afterConfirm runs once the
-// dialog has taken the file, before the program reads it.
-void chooseFile(DialogVisit* visit, const QString& path, std::function<void()> afterConfirm = {}) {
-    whenDialogShows(visit, [path, afterConfirm](QFileDialog* dialog, QLineEdit* edit) {
-        if (!QTest::qWaitForWindowActive(dialog)) {
-            return;
-        }
-        // Set whole, as typing would open the completer's list over the box.
-        edit->setFocus();
-        edit->setText(path);
-        QTest::keyClick(edit, Qt::Key_Return);
-        if (afterConfirm) {
-            afterConfirm();
-        }
-    });
-}
-
-void pressCancel(DialogVisit* visit) {
-    whenDialogShows(visit, [](QFileDialog* dialog, QLineEdit*) {
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        if (QPushButton* cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr) {
-            QTest::mouseClick(cancel, Qt::LeftButton);
-        }
-    });
-}
-
 // The names that the dialog's file list shows.
 QStringList listedNames(QFileDialog* dialog) {
     auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
@@ -137,16 +114,22 @@ bool near(QColor a, QColor b, int tolerance = 12) {
            qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
+// The real window; its prompts are answered from a script unless the real dialogs are asked
+// for.
 struct Scene {
     std::unique_ptr<MainWindow> main;
     SkinPicture* avatar = nullptr;
     SkinPicture* icon = nullptr;
     QTemporaryDir dir;
+    test::ScriptedPrompts prompts;
 
-    bool start() {
+    bool start(bool realDialogs = false) {
         main = MainWindow::load(mainWindowDescription());
         if (!main || !dir.isValid()) {
             return false;
+        }
+        if (!realDialogs) {
+            main->runTime().setPrompts(&prompts);
         }
         avatar = main->runTime().control<SkinPicture>(names::AvatarBox);
         icon = main->runTime().control<SkinPicture>(names::IconBox);
@@ -176,14 +159,17 @@ struct Scene {
         }
         return path;
     }
-    // Clicks the button and confirms path in its dialog; true when it showed.
-    bool import(const QString& button, const QString& path, DialogVisit* seen = nullptr) {
-        DialogVisit own;
-        DialogVisit* visit = seen ? seen : &own;
-        chooseFile(visit, path);
-        click(button);
-        return visit->shown;
+    // Clicks the button and confirms path in its dialog; true when the dialog was asked for.
+    bool import(const QString& button, const QString& path) {
+        return ask(button, [&] { prompts.chooseFile(path); });
     }
+    bool ask(const QString& button, const std::function<void()>& script) {
+        const size_t before = prompts.fileRequests().size();
+        script();
+        click(button);
+        return prompts.fileRequests().size() == before + 1;
+    }
+    const FileRequest& lastRequest() const { return prompts.fileRequests().back(); }
 };
 
 // Where the centre of a picture's pixel lands in the window when the box
@@ -201,11 +187,13 @@ struct Listing {
     QStringList all;
 };
 
-const QStringList kFilterNames = {"a.jpg", "b.JPEG", "c.png",    "d.PNG",         "e.gif",
-                                  "f.bmp", "g.tif",  "h.tiff",   "i.ico",         "j.webp",
-                                  "k.txt", ".gif",   "Ico.Tiff", "png-notes.txt", "l.jpg.txt"};
-const QStringList kPictureNames = {"a.jpg", "b.JPEG", "c.png", "d.PNG",  "e.gif",   "f.bmp",
-                                   "g.tif", "h.tiff", "i.ico", "j.webp", "Ico.Tiff"};
+const QStringList kFilterNames = {"a.jpg",         "b.JPEG",   "c.png",  "d.PNG", "e.gif",
+                                  "f.bmp",         "g.tif",    "h.tiff", "i.ico", "j.webp",
+                                  "m.jpe",         "n.JFIF",   "k.txt",  ".gif",  "Ico.Tiff",
+                                  "png-notes.txt", "l.jpg.txt"};
+const QStringList kPictureNames = {"a.jpg", "b.JPEG", "c.png",   "d.PNG", "e.gif",
+                                   "f.bmp", "g.tif",  "h.tiff",  "i.ico", "j.webp",
+                                   "m.jpe", "n.JFIF", "Ico.Tiff"};
 
 } // namespace
 
@@ -214,9 +202,12 @@ class ImportHandlerTest : public QObject {
 private:
     std::optional<Listing> m_listing;
 
+    QTemporaryDir m_config;
+    QString m_pictures;
+
     Listing listFilterFolder() {
         Scene s;
-        if (!s.start()) {
+        if (!s.start(true)) {
             return {};
         }
         for (const QString& name : kFilterNames) {
@@ -240,6 +231,20 @@ private:
     }
 
 private Q_SLOTS:
+    // The user's Pictures folder, as the desktop names it, lies in a folder of the test's own.
+    void initTestCase() {
+        QVERIFY(m_config.isValid());
+        m_pictures = m_config.filePath("图片");
+        QFile dirs(m_config.filePath("user-dirs.dirs"));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_PICTURES_DIR=\"" + m_pictures.toUtf8() + "\"\n");
+        dirs.close();
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        QVERIFY(QDir().mkpath(m_pictures));
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), m_pictures);
+        installQtTranslations();
+    }
+
     void importShowsThePicture_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("boxName");
@@ -277,10 +282,8 @@ private Q_SLOTS:
         SkinPicture* other = box == s.icon ? s.avatar : s.icon;
         const QByteArray otherBefore = other->pictureBytes();
 
-        DialogVisit visit;
-        QVERIFY(s.import(button, path, &visit));
-        QCOMPARE(visit.objectName, names::FileDialog);
-        QVERIFY(visit.modal);
+        QVERIFY(s.import(button, path));
+        QCOMPARE(s.lastRequest().name, names::FileDialog);
         QCOMPARE(box->pictureBytes(), RunTime::readFile(path));
         QCOMPARE(other->pictureBytes(), otherBefore);
         QCOMPARE(s.remembered(), path);
@@ -306,10 +309,7 @@ private Q_SLOTS:
         QVERIFY(s.start());
         const QByteArray avatarStart = s.avatar->pictureBytes();
         const QByteArray iconStart = s.icon->pictureBytes();
-        DialogVisit first;
-        pressCancel(&first);
-        s.click(names::ImportButton);
-        QVERIFY(first.shown);
+        QVERIFY(s.ask(names::ImportButton, [&] { s.prompts.cancelFile(); }));
         QCOMPARE(s.remembered(), QString());
         QCOMPARE(s.avatar->pictureBytes(), avatarStart);
 
@@ -318,10 +318,7 @@ private Q_SLOTS:
         const QByteArray iconNow = s.icon->pictureBytes();
         QVERIFY(iconNow != iconStart);
         for (const QString& button : {names::ImportButton, names::IconImportButton}) {
-            DialogVisit visit;
-            pressCancel(&visit);
-            s.click(button);
-            QVERIFY(visit.shown);
+            QVERIFY(s.ask(button, [&] { s.prompts.cancelFile(); }));
             QCOMPARE(s.remembered(), path);
             QCOMPARE(s.avatar->pictureBytes(), avatarStart);
             QCOMPARE(s.icon->pictureBytes(), iconNow);
@@ -336,17 +333,65 @@ private Q_SLOTS:
         const QString second = s.save("two/second.jpg", halves({6, 6}, Qt::blue, Qt::blue));
 
         QVERIFY(s.import(names::ImportButton, first));
-        DialogVisit iconVisit;
-        QVERIFY(s.import(names::IconImportButton, second, &iconVisit));
-        QCOMPARE(iconVisit.directory, QFileInfo(first).absolutePath());
-        QCOMPARE(iconVisit.typedName, QString("first.png"));
+        QCOMPARE(s.lastRequest().directory, m_pictures); // nothing chosen yet
+        QCOMPARE(s.lastRequest().fileName, QString());
+        QVERIFY(s.import(names::IconImportButton, second));
+        QCOMPARE(s.lastRequest().directory, QFileInfo(first).absolutePath());
+        QCOMPARE(s.lastRequest().fileName, QString("first.png"));
 
-        DialogVisit avatarVisit;
-        pressCancel(&avatarVisit);
-        s.click(names::ImportButton);
-        QCOMPARE(avatarVisit.directory, QFileInfo(second).absolutePath());
-        QCOMPARE(avatarVisit.typedName, QString("second.jpg"));
+        QVERIFY(s.ask(names::ImportButton, [&] { s.prompts.cancelFile(); }));
+        QCOMPARE(s.lastRequest().directory, QFileInfo(second).absolutePath());
+        QCOMPARE(s.lastRequest().fileName, QString("second.jpg"));
         QCOMPARE(s.remembered(), second);
+    }
+
+    // Until a file is chosen the dialog opens in the Pictures folder, or at home without one;
+    // never in the program's folder.
+    void firstDialogOpensInPictures_data() {
+        QTest::addColumn<bool>("picturesExist");
+        QTest::newRow("Pictures") << true;
+        QTest::newRow("no Pictures folder") << false;
+    }
+    void firstDialogOpensInPictures() {
+        QFETCH(bool, picturesExist);
+        if (!picturesExist) {
+            QVERIFY(QDir(m_pictures).removeRecursively());
+        }
+        Scene s;
+        QVERIFY(s.start());
+        QVERIFY(s.ask(names::IconImportButton, [&] { s.prompts.cancelFile(); }));
+        QCOMPARE(s.lastRequest().directory, picturesExist ? m_pictures : QDir::homePath());
+        QCOMPARE(s.lastRequest().fileName, QString());
+        QVERIFY(QDir().mkpath(m_pictures));
+    }
+
+    // The real dialog, once: Qt's own here, in Chinese, opening in Pictures; a typed name is
+    // imported and remembered.
+    void realDialogImports() {
+        Scene s;
+        QVERIFY(s.start(true));
+        const QString path = s.save("real.png", halves({8, 8}, Qt::green, Qt::blue));
+        DialogVisit visit;
+        QStringList buttons;
+        whenDialogShows(&visit, [&](QFileDialog* dialog, QLineEdit* edit) {
+            for (const QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                buttons << b->text();
+            }
+            if (QTest::qWaitForWindowActive(dialog)) {
+                edit->setFocus();
+                edit->setText(path);
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+        });
+        s.click(names::ImportButton);
+        QVERIFY(visit.shown);
+        QCOMPARE(visit.objectName, names::FileDialog);
+        QVERIFY(visit.modal);
+        QCOMPARE(visit.directory, m_pictures);
+        QVERIFY2(buttons.contains("打开(&O)") && buttons.contains("取消"),
+                 qPrintable(buttons.join(' ')));
+        QCOMPARE(s.avatar->pictureBytes(), RunTime::readFile(path));
+        QCOMPARE(s.remembered(), path);
     }
 
     void filterOffersPictureNames_data() {
@@ -404,17 +449,15 @@ private Q_SLOTS:
         const QImage shownBefore = box->grab().toImage();
         const QString path = s.write(fileName, bytes);
 
-        DialogVisit visit;
-        test::SeenMessage seen;
-        chooseFile(&visit, path, [&] {
-            if (removeAfterChoosing) {
-                QFile::remove(path);
-            }
-            test::acceptNextMessage(&seen);
-        });
-        s.click(button);
-        QVERIFY(visit.shown);
-        QTRY_VERIFY(seen.shown);
+        QVERIFY(s.ask(button, [&] {
+            s.prompts.chooseFile(path, [&] {
+                if (removeAfterChoosing) {
+                    QFile::remove(path);
+                }
+            });
+        }));
+        QCOMPARE(s.prompts.messages().size(), size_t(1));
+        const test::ScriptedPrompts::Message seen = s.prompts.lastMessage();
         QCOMPARE(seen.title, messages::ImportFailedTitle);
         const QString expected =
             failure == Failure::Empty ? messages::fileEmpty(path)
@@ -434,16 +477,9 @@ private Q_SLOTS:
         QVERIFY(s.start());
         const QString path = s.save("both.png", halves({10, 10}, Qt::magenta, Qt::cyan));
         QVERIFY(s.import(names::ImportButton, path));
-        // The second dialog offers the same file: Enter alone takes it.
-        DialogVisit visit;
-        whenDialogShows(&visit, [](QFileDialog* dialog, QLineEdit* edit) {
-            if (QTest::qWaitForWindowActive(dialog)) {
-                edit->setFocus();
-                QTest::keyClick(edit, Qt::Key_Return);
-            }
-        });
-        s.click(names::IconImportButton);
-        QCOMPARE(visit.typedName, QString("both.png"));
+        // The second dialog offers the same file.
+        QVERIFY(s.import(names::IconImportButton, path));
+        QCOMPARE(s.lastRequest().fileName, QString("both.png"));
         const QByteArray bytes = RunTime::readFile(path);
         QCOMPARE(s.avatar->pictureBytes(), bytes);
         QCOMPARE(s.icon->pictureBytes(), bytes);

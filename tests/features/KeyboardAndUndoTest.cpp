@@ -1,14 +1,12 @@
 #include "GestureScene.h"
 #include "features/DownloadHandler.h"
 #include "features/Messages.h"
+#include "platform/RunTime.h"
 #include "support/LoopbackHttpServer.h"
-#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QDir>
-#include <QLineEdit>
-#include <QPointer>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QUrl>
 
 using namespace pelomir;
@@ -62,22 +60,17 @@ struct Fixture : GestureScene {
         return test::filled({16, 16}, colour).save(path) ? path : QString();
     }
     void importIcon(const QString& path) const {
-        const QPointer<QTimer> watcher = test::whenModalShows([path](QWidget* modal) {
-            if (auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-                edit->setText(path);
-                QTest::keyClick(edit, Qt::Key_Return);
-            }
-        });
+        test::ScriptedPrompts prompts;
+        prompts.chooseFile(path);
+        main->runTime().setPrompts(&prompts);
         pointer().click(widget(names::IconImportButton)->geometry().center());
-        if (watcher) {
-            watcher->stop();
-            watcher->deleteLater();
-        }
+        main->runTime().setPrompts(nullptr);
     }
 };
 
 } // namespace
 
+Q_DECLARE_METATYPE(Key)
 Q_DECLARE_METATYPE(Keys)
 
 class KeyboardAndUndoTest : public QObject {
@@ -131,7 +124,9 @@ private Q_SLOTS:
             f.focusPictures();
             QVERIFY(!f.number->hasFocus());
         } else if (focus == Focus::Button) {
-            f.key(Qt::Key_Tab);
+            for (int i = 0; i < 3; ++i) { // past the avatar and the icon
+                f.key(Qt::Key_Tab);
+            }
             QCOMPARE(QApplication::focusWidget(), f.widget(names::DownloadButton));
         }
         f.press(keys);
@@ -139,6 +134,78 @@ private Q_SLOTS:
         if (focus == Focus::Button) {
             QCOMPARE(QApplication::focusWidget(), f.widget(names::DownloadButton));
         }
+    }
+
+    // Ctrl+S, Ctrl+O and Ctrl+Shift+O do what their buttons do, wherever the focus is.
+    void shortcutsPressTheirButtons_data() {
+        QTest::addColumn<Focus>("focus");
+        QTest::addColumn<Key>("key");
+        QTest::addColumn<QString>("changed"); // the box that gets the file; empty: a save
+        const Key open{Qt::Key_O, kCtrl};
+        const Key openIcon{Qt::Key_O, kCtrl | kShift};
+        const Key save{Qt::Key_S, kCtrl};
+        QTest::newRow("Ctrl+O from the number box") << Focus::NumberBox << open << names::AvatarBox;
+        QTest::newRow("Ctrl+Shift+O from the number box")
+            << Focus::NumberBox << openIcon << names::IconBox;
+        QTest::newRow("Ctrl+S from the number box") << Focus::NumberBox << save << QString();
+        QTest::newRow("Ctrl+O from the pictures") << Focus::Pictures << open << names::AvatarBox;
+        QTest::newRow("Ctrl+Shift+O from a button") << Focus::Button << openIcon << names::IconBox;
+        QTest::newRow("Ctrl+S from the pictures") << Focus::Pictures << save << QString();
+    }
+    void shortcutsPressTheirButtons() {
+        QFETCH(Focus, focus);
+        QFETCH(Key, key);
+        QFETCH(QString, changed);
+        Fixture f;
+        QVERIFY(f.ready);
+        test::ScriptedPrompts prompts;
+        f.main->runTime().setPrompts(&prompts);
+        QTest::keyClicks(f.number, "12345");
+        if (focus == Focus::Pictures) {
+            f.focusPictures();
+        } else if (focus == Focus::Button) {
+            f.widget(names::SaveButton)->setFocus(Qt::TabFocusReason);
+        }
+        const QString path = f.pictureFile("green.png", Qt::green);
+        prompts.chooseFile(path);
+        const State before = f.state();
+        f.press({key});
+        if (changed.isEmpty()) {
+            QCOMPARE(prompts.lastMessage().title, messages::SaveTitle);
+            QCOMPARE(QDir(f.dir.path()).entryList({"Kwent*.jpg"}).size(), 1);
+            QVERIFY(prompts.fileRequests().empty());
+            QCOMPARE(f.state(), before);
+        } else {
+            QCOMPARE(prompts.fileRequests().size(), size_t(1));
+            QCOMPARE(f.main->control(changed)->property(prop::Picture).toByteArray(),
+                     RunTime::readFile(path));
+            QVERIFY(prompts.messages().empty());
+            // Taken back like the button's import (in the number box Ctrl+Z is the box's own).
+            if (focus != Focus::NumberBox) {
+                f.press({{Qt::Key_Z, kCtrl}});
+                QCOMPARE(f.state(), before);
+            }
+        }
+        QCOMPARE(f.number->text(), QString("12345"));
+        f.main->runTime().setPrompts(nullptr);
+    }
+
+    // The picture boxes take the keys in turn after the number box, with a focus mark.
+    void tabReachesThePictures() {
+        Fixture f;
+        QVERIFY(f.ready);
+        f.key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.avatar);
+        const QImage marked = f.avatar->grab().toImage();
+        f.key(Qt::Key_Right);
+        QCOMPARE(f.icon->pos(), GestureScene::kIconStart + QPoint(1, 0));
+        f.key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.icon);
+        QVERIFY(f.avatar->grab().toImage() != marked);
+        f.key(Qt::Key_Down, kShift);
+        QCOMPARE(f.icon->pos(), GestureScene::kIconStart + QPoint(1, 10));
+        f.key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.widget(names::DownloadButton));
     }
 
     // While the number box has the focus, its editing keys edit the number.

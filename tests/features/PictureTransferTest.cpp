@@ -21,7 +21,9 @@ enum class Offer {
     TextFile,
     BrokenData,
     Text,
-    RemoteUrl
+    RemoteUrl,
+    GreenFileAndItsPath, // as file managers copy a file
+    TextFileAndItsPath
 };
 enum class Outcome { Taken, Refused, FileNotShown, DataNotShown };
 
@@ -35,7 +37,7 @@ QMimeData* offer(Offer kind, const QString& greenFile) {
         break;
     case Offer::GreenPngData:
         data->setData("image/png", test::pngOf(green));
-        data->setText("green");
+        data->setText("10001");
         break;
     case Offer::GreenJpegData: {
         QByteArray jpeg;
@@ -59,6 +61,14 @@ QMimeData* offer(Offer kind, const QString& greenFile) {
         break;
     case Offer::RemoteUrl:
         data->setUrls({QUrl("https://example.com/cat.png")});
+        break;
+    case Offer::GreenFileAndItsPath:
+        data->setUrls({QUrl::fromLocalFile(greenFile)});
+        data->setText(greenFile);
+        break;
+    case Offer::TextFileAndItsPath:
+        data->setUrls({QUrl::fromLocalFile(test::fixturePath("notes.txt"))});
+        data->setText(test::fixturePath("notes.txt"));
         break;
     }
     return data;
@@ -161,6 +171,51 @@ private Q_SLOTS:
         QCOMPARE(f.number->text(), QString());
     }
 
+    // While a picture is dragged over the window, the box that would take it is marked.
+    void draggedPictureMarksItsBox_data() {
+        QTest::addColumn<QString>("target"); // a control, or empty for the window itself
+        QTest::addColumn<QPoint>("at");      // window coordinates
+        QTest::addColumn<Offer>("kind");
+        QTest::addColumn<QString>("marked"); // empty: none
+        const QPoint onIcon(110, 160);
+        QTest::newRow("file over the avatar")
+            << QString(names::AvatarBox) << GestureScene::kAvatarSpot << Offer::GreenFile
+            << QString(names::AvatarBox);
+        QTest::newRow("data over the icon")
+            << QString(names::IconBox) << onIcon << Offer::GreenPngData << QString(names::IconBox);
+        QTest::newRow("over the background")
+            << QString() << QPoint(200, 20) << Offer::GreenFile << QString(names::AvatarBox);
+        QTest::newRow("over the number box") << QString(names::NumberBox) << QPoint(260, 56)
+                                             << Offer::GreenFile << QString(names::AvatarBox);
+        QTest::newRow("text") << QString(names::AvatarBox) << GestureScene::kAvatarSpot
+                              << Offer::Text << QString();
+    }
+    void draggedPictureMarksItsBox() {
+        QFETCH(QString, target);
+        QFETCH(QPoint, at);
+        QFETCH(Offer, kind);
+        QFETCH(QString, marked);
+        Fixture f;
+        QVERIFY(f.ready);
+        QWidget* receiver = target.isEmpty() ? f.window() : f.widget(target);
+        const std::unique_ptr<QMimeData> data(offer(kind, f.greenFile));
+        const auto markedBox = [&]() -> QString {
+            return f.avatar->isDropTarget() ? names::AvatarBox
+                   : f.icon->isDropTarget() ? names::IconBox
+                                            : QString();
+        };
+        QCOMPARE(test::dragOver(receiver, receiver->mapFrom(f.window(), at), *data),
+                 !marked.isEmpty());
+        QCOMPARE(markedBox(), marked);
+        QVERIFY(!f.avatar->isDropTarget() || !f.icon->isDropTarget());
+        test::dragAway(receiver);
+        QCOMPARE(markedBox(), QString());
+        if (!marked.isEmpty()) {
+            QVERIFY(test::dropOn(receiver, receiver->mapFrom(f.window(), at), *data));
+            QCOMPARE(markedBox(), QString());
+        }
+    }
+
     // Whatever the source allows, a drop never lets it delete the user's file.
     void moveOnlyDragIsRefused() {
         Fixture f;
@@ -215,6 +270,55 @@ private Q_SLOTS:
         f.expect(outcome, box, seen);
         if (outcome == Outcome::Refused) {
             QCOMPARE(f.hint->text(), messages::ClipboardHasNoPicture);
+        }
+    }
+
+    // Right after start the number box has the keys. Ctrl+V there takes a copied
+    // picture or picture file into the avatar box when the clipboard holds no other
+    // text; any other text is the number box's to paste.
+    void pasteWhileTheNumberBoxHasTheKeys_data() {
+        QTest::addColumn<Offer>("kind");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("typed"); // what the number box then holds
+        QTest::addColumn<QString>("hint");  // empty: the hint line as it was
+        const QString same;
+        QTest::newRow("picture data") << Offer::GreenJpegData << Outcome::Taken << same << same;
+        QTest::newRow("picture object")
+            << Offer::GreenImageObject << Outcome::Taken << same << same;
+        QTest::newRow("picture file") << Offer::GreenFile << Outcome::Taken << same << same;
+        QTest::newRow("picture file with its path as text")
+            << Offer::GreenFileAndItsPath << Outcome::Taken << same << same;
+        QTest::newRow("broken picture data")
+            << Offer::BrokenData << Outcome::DataNotShown << same << same;
+        QTest::newRow("text") << Offer::Text << Outcome::Refused << QString("12345") << same;
+        QTest::newRow("picture data with text")
+            << Offer::GreenPngData << Outcome::Refused << QString("10001") << same;
+        // The number box takes these as text, and refuses them as no number.
+        QTest::newRow("text file with its path as text")
+            << Offer::TextFileAndItsPath << Outcome::Refused << same << messages::NumberDigitsOnly;
+        QTest::newRow("address of a picture elsewhere")
+            << Offer::RemoteUrl << Outcome::Refused << same << messages::NumberDigitsOnly;
+    }
+    void pasteWhileTheNumberBoxHasTheKeys() {
+        QFETCH(Offer, kind);
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, typed);
+        QFETCH(QString, hint);
+        Fixture f;
+        QVERIFY(f.ready);
+        QVERIFY(f.number->hasFocus());
+        f.setClipboard(offer(kind, f.greenFile));
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen);
+        f.key(Qt::Key_V, Qt::ControlModifier);
+        QTest::qWait(20);
+        f.expect(outcome, outcome == Outcome::Taken ? QString(names::AvatarBox) : QString(), seen);
+        QCOMPARE(f.number->text(), typed);
+        QCOMPARE(f.hint->text(), hint.isEmpty() ? f.ownHint : hint);
+        if (outcome == Outcome::Taken) { // one step to take back, as any paste
+            f.focusPictures();
+            f.key(Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(!isGreen(test::shownColour(f.avatar)));
         }
     }
 

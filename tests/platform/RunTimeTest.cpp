@@ -1,5 +1,6 @@
 #include "platform/RunTime.h"
 
+#include "platform/QtTranslations.h"
 #include "support/ModalDriver.h"
 
 #include <QAbstractButton>
@@ -76,6 +77,45 @@ private Q_SLOTS:
         test::acceptNextMessage(&seen);
         rt.messageBox("保存了", mb::Ok, "Zelvor提示：保存成功！");
         QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
+    }
+
+    // Qt's own texts are Chinese whatever the locale; the tests run under LANG=C.
+    void messageBoxButtonsAreChinese_data() {
+        QTest::addColumn<unsigned>("flags");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("result"); // of pressing the first of them
+        QTest::newRow("ok") << mb::Ok << QStringList{"确定"} << mb::ResultOk;
+        QTest::newRow("ok, cancel")
+            << (mb::OkCancel | mb::IconWarning) << QStringList{"取消", "确定"} << mb::ResultCancel;
+        QTest::newRow("yes, no") << (mb::YesNo | mb::IconQuestion)
+                                 << QStringList{"否(&N)", "是(&Y)"} << mb::ResultNo;
+    }
+    void messageBoxButtonsAreChinese() {
+        QFETCH(unsigned, flags);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, result);
+        QVERIFY(installQtTranslations());
+        RunTime rt(nullptr, "/opt");
+        QStringList shown;
+        test::whenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                modal->close();
+                return;
+            }
+            for (QAbstractButton* b : box->buttons()) {
+                shown << b->text();
+            }
+            shown.sort();
+            const QList<QAbstractButton*> all = box->buttons();
+            for (QAbstractButton* b : all) {
+                if (b->text() == buttons.constFirst()) {
+                    b->click();
+                }
+            }
+        });
+        QCOMPARE(rt.messageBox("要继续吗？", flags), result);
+        QCOMPARE(shown, buttons);
     }
 
     void choiceBoxAnswersWithTheButtonPressed_data() {

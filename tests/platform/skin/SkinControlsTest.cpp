@@ -8,12 +8,17 @@
 #include "platform/skin/SkinWindow.h"
 #include "support/PointerDriver.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace pelomir;
 
@@ -78,6 +83,12 @@ struct Scene {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
     QImage shot() { return window.grab().toImage(); }
+    // Focus needs an active window, which a window system without a window manager gives
+    // only when asked.
+    bool activate() {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
 };
 
 } // namespace
@@ -276,6 +287,137 @@ private Q_SLOTS:
         QCOMPARE(edit->property(prop::EditText).toString(), QString(" 12 3a&# "));
         QVERIFY(edit->setProperty(prop::EditText, QStringLiteral("号码")));
         QCOMPARE(edit->text(), QString("号码"));
+    }
+
+    // Hover, pressed, the keyboard focus and the default button each have a look of their own,
+    // and a focused default button shows both.
+    void buttonStatesLookDifferent() {
+        using State = skin::ButtonState;
+        const std::vector<std::pair<const char*, State>> states = {
+            {"plain", {}},
+            {"hovered", {true, false, false, false, true}},
+            {"pressed", {true, true, false, false, true}},
+            {"focused", {false, false, true, false, true}},
+            {"default", {false, false, false, true, true}},
+            {"focused default", {false, false, true, true, true}},
+            {"disabled", {false, false, false, false, false}},
+        };
+        std::vector<QImage> faces;
+        for (const auto& [name, state] : states) {
+            QImage face(120, 32, QImage::Format_ARGB32_Premultiplied);
+            face.fill(Qt::white);
+            QPainter p(&face);
+            skin::paintButtonFace(p, face.rect(), state);
+            p.end();
+            for (size_t i = 0; i < faces.size(); ++i) {
+                QVERIFY2(faces[i] != face,
+                         qPrintable(QStringLiteral("%1 looks like %2").arg(name, states[i].first)));
+            }
+            faces.push_back(face);
+        }
+    }
+
+    // The number box marks its default button while it has the focus.
+    void defaultButtonFollowsTheEditsFocus() {
+        Scene s;
+        QVERIFY(s.activate());
+        auto* edit = new SkinEdit("edit", &s.window);
+        edit->setGeometry(150, 60, 80, 24);
+        edit->show();
+        edit->setDefaultButton(s.button);
+        QVERIFY(!s.button->isDefault());
+        edit->setFocus();
+        QTRY_VERIFY(s.button->isDefault());
+        s.front->setFocusPolicy(Qt::StrongFocus);
+        s.front->setFocus();
+        QTRY_VERIFY(!s.button->isDefault());
+    }
+
+    // The focus and drop marks show on screen but never in a screenshot.
+    void marksAreForTheEyesOnly_data() {
+        QTest::addColumn<bool>("focus");
+        QTest::addColumn<bool>("dropTarget");
+        QTest::newRow("focus") << true << false;
+        QTest::newRow("drop target") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+    void marksAreForTheEyesOnly() {
+        QFETCH(bool, focus);
+        QFETCH(bool, dropTarget);
+        Scene s;
+        QVERIFY(s.activate());
+        const QByteArray plain = s.runTime.screenshot(s.runTime.windowHandle("back"));
+        const QColor edge = s.shot().pixelColor(11, 11);
+        s.back->setFocusPolicy(Qt::StrongFocus);
+        if (focus) {
+            s.back->setFocus();
+            QTRY_VERIFY(s.back->hasFocus());
+        }
+        s.back->setDropTarget(dropTarget);
+        QVERIFY(!near(s.shot().pixelColor(11, 11), edge, 20));
+        QCOMPARE(s.runTime.screenshot(s.runTime.windowHandle("back")), plain);
+        s.back->setDropTarget(false);
+        s.back->clearFocus();
+        QTRY_VERIFY(near(s.shot().pixelColor(11, 11), edge));
+    }
+
+    // Tool tips break into lines of about 30 Chinese characters where the language allows.
+    void toolTipsWrap_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");     // at least
+        QTest::addColumn<QString>("whole"); // a word no line may split
+        QTest::newRow("short") << "关闭程序" << 1 << "关闭程序";
+        QTest::newRow("Chinese with key names")
+            << "DIY图标。用鼠标拖动，或点一下后用方向键移动（Shift+方向键一次10像素）；"
+               "把图片拖到这里，或鼠标停在这里按 Ctrl+V，就能换图标。"
+               "Ctrl+Z 撤销，Ctrl+Shift+Z 或 Ctrl+Y 重做"
+            << 3 << "Ctrl+Shift+Z";
+        QTest::newRow("Latin words")
+            << QString("Drag a picture file here or press the keys to paste it ").repeated(2) << 2
+            << "picture";
+        QTest::newRow("own line breaks") << "第一行\n第二行" << 2 << "第二行";
+    }
+    void toolTipsWrap() {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QFETCH(QString, whole);
+        const QFont font = skin::font(skin::kYaHei, 12);
+        const QFontMetrics metrics(font);
+        const int width = 30 * metrics.horizontalAdvance(QChar(0x4E2D));
+        const QStringList wrapped = skin::wrapText(text, metrics, width).split('\n');
+        QVERIFY(wrapped.size() >= lines);
+        bool wholeSeen = false;
+        for (const QString& line : wrapped) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+            // Lines are filled before they break, but where the text breaks them itself.
+            const bool last = &line == &wrapped.last() || text.contains('\n');
+            QVERIFY2(last || metrics.horizontalAdvance(line) > width * 2 / 3, qPrintable(line));
+            wholeSeen = wholeSeen || line.contains(whole);
+        }
+        QVERIFY(wholeSeen);
+        const auto bare = [](QString t) { return t.remove(QRegularExpression("\\s")); };
+        QCOMPARE(bare(wrapped.join(QString())), bare(text));
+    }
+
+    // A control's tool tip shows in those lines; the control keeps its text whole, for screen
+    // readers.
+    void controlsShowTheirToolTipsInLines() {
+        Scene s;
+        const QString tip = QString("把图片文件或网页上的图片拖到这里就能换头像，").repeated(3);
+        s.button->setToolTip(tip);
+        QHelpEvent help(QEvent::ToolTip, {5, 5}, s.button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(s.button, &help);
+        const QLabel* shown = nullptr;
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel") && top->isVisible()) {
+                shown = qobject_cast<const QLabel*>(top);
+            }
+        }
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), skin::toolTipText(tip));
+        QVERIFY(shown->text().count('\n') >= 1);
+        QCOMPARE(s.button->toolTip(), tip);
+        QToolTip::hideText();
     }
 
     void commonProperties() {

@@ -1,0 +1,188 @@
+#include "app/MainWindow.h"
+#include "app/WindowDescription.h"
+#include "features/ControlNames.h"
+#include "features/Messages.h"
+#include "platform/X11ClipboardReader.h"
+#include "platform/skin/SkinEdit.h"
+#include "platform/skin/SkinPicture.h"
+#include "support/ModalDriver.h"
+#include "support/PointerDriver.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pelomir;
+
+Q_DECLARE_METATYPE(ClipboardReader::Outcome)
+
+// The clipboard on a real X server, held by another program (clipboard_owner):
+// one that answers, in one piece or in many, and one that never answers.
+
+namespace {
+
+// What clipboard_owner serves as image/png.
+QByteArray servedBytes(int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    const char png[] = "\x89PNG\r\n\x1a\n";
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = i < 8 ? png[i] : char(i % 251);
+    }
+    return bytes;
+}
+
+struct Owner {
+    QProcess process;
+
+    explicit Owner(const QStringList& arguments) {
+        process.start(QStringLiteral(PELOMIR_CLIPBOARD_OWNER), arguments);
+    }
+    bool ready() {
+        return process.waitForReadyRead(5000) && process.readLine().trimmed() == "ready";
+    }
+    ~Owner() {
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+// Asked for, as an X server without a window manager activates no window.
+std::unique_ptr<MainWindow> activeWindow() {
+    auto main = MainWindow::load(mainWindowDescription());
+    main->show();
+    main->window()->activateWindow();
+    return QTest::qWaitForWindowActive(main->window()) ? std::move(main) : nullptr;
+}
+
+} // namespace
+
+class X11ClipboardTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            QSKIP("needs an X server (run through with-xvfb.sh)");
+        }
+    }
+
+    void readsWhatTheOwnerOffers_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("piece"); // the owner hands over larger data in pieces
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<ClipboardReader::Outcome>("outcome");
+        using O = ClipboardReader::Outcome;
+        QTest::newRow("in one piece") << 5000 << 0 << qint64(1 << 20) << O::Ok;
+        QTest::newRow("in many pieces") << 300'000 << 65'536 << qint64(1 << 20) << O::Ok;
+        QTest::newRow("exactly the limit, in pieces")
+            << 200'000 << 65'536 << qint64(200'000) << O::Ok;
+        QTest::newRow("over the limit, in pieces")
+            << 300'000 << 65'536 << qint64(100'000) << O::TooLarge;
+        QTest::newRow("over the limit, in one piece")
+            << 300'000 << 0 << qint64(100'000) << O::TooLarge;
+    }
+    void readsWhatTheOwnerOffers() {
+        QFETCH(int, size);
+        QFETCH(int, piece);
+        QFETCH(qint64, limit);
+        QFETCH(ClipboardReader::Outcome, outcome);
+        Owner owner({"serve", QString::number(size), QString::number(piece ? piece : size)});
+        QVERIFY(owner.ready());
+        X11ClipboardReader reader([] { return nullptr; });
+        const QDeadlineTimer deadline(2000);
+        const ClipboardReader::Formats formats = reader.formats(deadline);
+        QVERIFY(formats.answered);
+        QVERIFY2(formats.names.contains("image/png") && formats.names.contains("text/plain"),
+                 qPrintable(formats.names.join(' ')));
+        QCOMPARE(reader.data("UTF8_STRING", 100, deadline).bytes, QByteArray("12345"));
+        const ClipboardReader::Data data = reader.data("image/png", limit, deadline);
+        QCOMPARE(data.outcome, outcome);
+        const QByteArray served = servedBytes(size);
+        if (outcome == ClipboardReader::Outcome::Ok) {
+            QCOMPARE(data.bytes, served);
+        } else {
+            // The start is kept, to tell a picture from other data; no more than a piece past the
+            // limit.
+            QVERIFY(data.bytes.size() >= 8 && data.bytes.size() <= limit + piece);
+            QCOMPARE(data.bytes, served.left(data.bytes.size()));
+        }
+        QCOMPARE(reader.data("image/bmp", limit, deadline).outcome,
+                 ClipboardReader::Outcome::Missing);
+    }
+
+    // A picture copied here or in another program is pasted at once, in one piece or many.
+    void pastesAPicture_data() {
+        QTest::addColumn<int>("piece"); // 0: copied in this program
+        QTest::newRow("copied here") << 0;
+        QTest::newRow("another program, one piece") << 1'000'000;
+        QTest::newRow("another program, many pieces") << 100;
+    }
+    void pastesAPicture() {
+        QFETCH(int, piece);
+        auto main = activeWindow();
+        QVERIFY(main);
+        auto* avatar = main->runTime().control<SkinPicture>(names::AvatarBox);
+        test::PointerDriver(main->window()).click(avatar->geometry().center());
+        QImage green(40, 40, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("green.png");
+        QVERIFY(green.save(file));
+        std::unique_ptr<Owner> owner;
+        if (piece == 0) {
+            auto* data = new QMimeData;
+            data->setImageData(green);
+            QGuiApplication::clipboard()->setMimeData(data);
+        } else {
+            owner =
+                std::make_unique<Owner>(QStringList{"serve", "@" + file, QString::number(piece)});
+            QVERIFY(owner->ready());
+        }
+        test::SeenMessage seen; // none: the program's own copy needs no answer from outside
+        test::acceptNextMessage(&seen);
+        QTest::keyClick(main->window()->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY2(!seen.shown, qPrintable(seen.text));
+        const QColor shown = avatar->grab().toImage().pixelColor(75, 75);
+        QVERIFY2(shown.green() > 200 && shown.red() < 40, qPrintable(shown.name()));
+    }
+
+    // A program that holds the clipboard and is stuck: Ctrl+V gives up after two
+    // seconds with a message, wherever the keys are, and the avatar stays.
+    void frozenOwnerLetsThePasteGo_data() {
+        QTest::addColumn<bool>("inNumberBox");
+        QTest::newRow("keys on the pictures") << false;
+        QTest::newRow("keys in the number box") << true;
+    }
+    void frozenOwnerLetsThePasteGo() {
+        QFETCH(bool, inNumberBox);
+        auto main = activeWindow();
+        QVERIFY(main);
+        auto* avatar = main->runTime().control<SkinPicture>(names::AvatarBox);
+        auto* number = main->runTime().control<SkinEdit>(names::NumberBox);
+        if (!inNumberBox) {
+            test::PointerDriver(main->window()).click(avatar->geometry().center());
+        }
+        QCOMPARE(number->hasFocus(), inNumberBox);
+        const QByteArray before = avatar->pictureBytes();
+        Owner owner({"frozen"});
+        QVERIFY(owner.ready());
+
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(main->window()->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 10000);
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(seen.text, messages::clipboardNoAnswer());
+        QCOMPARE(seen.title, messages::ImportFailedTitle);
+        QCOMPARE(avatar->pictureBytes(), before);
+        QCOMPARE(number->text(), QString());
+    }
+};
+
+QTEST_MAIN(X11ClipboardTest)
+#include "X11ClipboardTest.moc"

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/Prompts.h"
+#include "platform/RunTime.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace pelomir::test {
+
+// Answers the run time's prompts from a script and keeps what was asked, so that tests drive
+// the handlers without modal windows. A file dialog with no answer left is cancelled; a
+// message box with none is confirmed with its first button, a choice with its last (its
+// default).
+class ScriptedPrompts : public Prompts {
+public:
+    struct Message {
+        QString text;
+        QString title;
+        unsigned flags = 0;
+        QStringList buttons; // of a choice
+    };
+
+    // The next file dialog confirms path (or is cancelled, for nothing); then runs once the
+    // user has confirmed, before the handler reads the file.
+    void chooseFile(std::optional<QString> path, std::function<void()> then = {});
+    void cancelFile() { chooseFile(std::nullopt); }
+    // The next message box is closed with that button (mb::Result*).
+    void pressInMessage(int result) { m_messageAnswers.push_back(result); }
+    // The next choice is answered with the button of that index.
+    void pressInChoice(int index) { m_choiceAnswers.push_back(index); }
+
+    const std::vector<FileRequest>& fileRequests() const { return m_fileRequests; }
+    const std::vector<Message>& messages() const { return m_messages; }
+    // Message boxes and choices, in the order shown. The last one, or an empty one.
+    Message lastMessage() const { return m_messages.empty() ? Message{} : m_messages.back(); }
+
+    int message(QWidget* parent, const QString& text, unsigned flags,
+                const QString& title) override;
+    int choice(QWidget* parent, const QString& text, const QString& title,
+               const QStringList& buttons) override;
+    std::optional<QString> openFile(QWidget* parent, const FileRequest& request) override;
+
+private:
+    struct FileAnswer {
+        std::optional<QString> path;
+        std::function<void()> then;
+    };
+    std::deque<FileAnswer> m_fileAnswers;
+    std::deque<int> m_messageAnswers;
+    std::deque<int> m_choiceAnswers;
+    std::vector<FileRequest> m_fileRequests;
+    std::vector<Message> m_messages;
+};
+
+} // namespace pelomir::test

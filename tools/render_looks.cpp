@@ -1,0 +1,149 @@
+// Renders the main window in its states (hover, focus, default button, focus and drop marks)
+// and every dialog the program can show, headless, into PNGs for a look:
+//   QT_QPA_PLATFORM=offscreen render_looks OUTPUT_DIR
+#include "app/MainWindow.h"
+#include "app/WindowDescription.h"
+#include "features/ControlNames.h"
+#include "features/Messages.h"
+#include "platform/QtTranslations.h"
+#include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinPicture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <cstdio>
+
+using namespace pelomir;
+
+namespace {
+
+QString g_out;
+
+void save(QWidget* w, const QString& name) {
+    QApplication::processEvents();
+    w->grab().save(QDir(g_out).filePath(name + QStringLiteral(".png")));
+}
+
+// Grabs the next modal dialog into name.png and closes it.
+void grabNextModal(const QString& name) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, name] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+            timer->deleteLater();
+            timer->stop();
+            QTest::qWait(200); // a file dialog lists its folder
+            save(modal, name);
+            modal->close();
+        }
+    });
+    timer->start(20);
+}
+
+void renderStates(MainWindow& main) {
+    SkinWindow* w = main.window();
+    QWindow* handle = w->windowHandle();
+    const auto centre = [&](const QString& name) {
+        return main.control(name)->widget()->geometry().center();
+    };
+    QTest::mouseMove(handle, centre(names::ImportButton));
+    save(w, QStringLiteral("window-start-hover-import"));
+    main.control(names::SaveButton)->widget()->setFocus(Qt::TabFocusReason);
+    QTest::mouseMove(handle, centre(names::CloseButton));
+    save(w, QStringLiteral("window-focus-save-hover-close"));
+    main.control(names::DownloadButton)->widget()->setFocus(Qt::TabFocusReason);
+    QTest::mouseMove(handle, centre(names::DownloadButton));
+    save(w, QStringLiteral("window-focus-and-hover-download"));
+    QTest::mouseMove(handle, QPoint(360, 10));
+    main.control(names::IconBox)->widget()->setFocus(Qt::TabFocusReason);
+    save(w, QStringLiteral("window-focus-icon"));
+    main.control(names::AvatarBox)->widget()->setFocus(Qt::TabFocusReason);
+    save(w, QStringLiteral("window-focus-avatar"));
+    main.control(names::NumberBox)->widget()->setFocus(Qt::TabFocusReason);
+    main.runTime().control<SkinPicture>(names::AvatarBox)->setDropTarget(true);
+    save(w, QStringLiteral("window-drop-on-avatar"));
+    main.runTime().control<SkinPicture>(names::AvatarBox)->setDropTarget(false);
+    main.runTime().control<SkinPicture>(names::IconBox)->setDropTarget(true);
+    save(w, QStringLiteral("window-drop-on-icon"));
+    main.runTime().control<SkinPicture>(names::IconBox)->setDropTarget(false);
+    for (const QString& name : {names::IconBox, names::NumberBox}) {
+        QWidget* control = main.control(name)->widget();
+        QHelpEvent help(QEvent::ToolTip, {10, 10}, control->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(control, &help);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel") && top->isVisible()) {
+                save(top, QStringLiteral("tooltip-") + name);
+            }
+        }
+        QToolTip::hideText();
+    }
+}
+
+void renderDialogs(MainWindow& main) {
+    RunTime& rt = main.runTime();
+    const QString file = QStringLiteral("/home/用户/图片/照片.jpg");
+    const struct {
+        const char* name;
+        QString text;
+        unsigned flags;
+        QString title;
+    } boxes[] = {
+        {"save-failed", messages::saveFailed(file, QStringLiteral("磁盘已满")), mb::IconWarning,
+         messages::SaveFailedTitle},
+        {"invalid-number", messages::invalidNumber(), mb::IconWarning,
+         messages::DownloadFailedTitle},
+        {"download-failed", messages::downloadFailed(HttpResult{}), mb::IconWarning,
+         messages::DownloadFailedTitle},
+        {"download-not-shown", messages::downloadNotShown(DecodedPicture::Status::NotAPicture),
+         mb::IconWarning, messages::DownloadFailedTitle},
+        {"file-unreadable", messages::fileUnreadable(file), mb::IconWarning,
+         messages::ImportFailedTitle},
+        {"file-not-shown", messages::fileNotShown(file, DecodedPicture::Status::TooLarge),
+         mb::IconWarning, messages::ImportFailedTitle},
+        {"data-not-shown", messages::dataNotShown(DecodedPicture::Status::NotAPicture),
+         mb::IconWarning, messages::ImportFailedTitle},
+    };
+    for (const auto& box : boxes) {
+        grabNextModal(QStringLiteral("message-") + QLatin1String(box.name));
+        rt.messageBox(box.text, box.flags, box.title);
+    }
+    grabNextModal(QStringLiteral("message-saved"));
+    rt.choiceBox(messages::savedTo(QStringLiteral("/home/用户/图片"), QStringLiteral("Kwent.jpg")),
+                 messages::SaveTitle, {messages::OpenFolderButton, messages::OkButton});
+    grabNextModal(QStringLiteral("message-folder-not-opened"));
+    rt.messageBox(messages::folderNotOpened(QStringLiteral("/home/用户/图片")), mb::IconWarning,
+                  messages::SaveTitle);
+    grabNextModal(QStringLiteral("message-run-time-error"));
+    QMessageBox::critical(main.window(), QStringLiteral("错误"),
+                          RunTime::errorText(QStringLiteral("载入启动窗口失败")));
+    grabNextModal(QStringLiteral("file-dialog"));
+    rt.fileDialogOpen(names::FileDialog);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fputs("usage: render_looks OUTPUT_DIR\n", stderr);
+        return 2;
+    }
+    g_out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_out);
+    installQtTranslations();
+    auto main = MainWindow::load(mainWindowDescription());
+    if (!main) {
+        return 1;
+    }
+    main->show();
+    if (!QTest::qWaitForWindowExposed(main->window())) {
+        return 1;
+    }
+    renderStates(*main);
+    renderDialogs(*main);
+    return 0;
+}
