@@ -100,7 +100,8 @@ int TiffSamples::rawSample(const uchar* scanline, qint64 index) const {
 
 int TiffSamples::sample(const uchar* scanline, qint64 index) const {
     const int value = rawSample(scanline, index);
-    return m_bits == 16 ? value >> 8 : m_bits == 8 ? value : value * 255 / ((1 << m_bits) - 1);
+    const int max = (1 << m_bits) - 1;
+    return m_bits == 8 ? value : (value * 255 + max / 2) / max;
 }
 
 QRgb TiffSamples::pixel(const uchar* scanline, int x) const {
