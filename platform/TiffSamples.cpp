@@ -22,37 +22,45 @@ TiffSamples::TiffSamples(TIFF* tiff) {
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &m_bits);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &m_samples);
     TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &m_photometric);
-    uint16_t extraCount = 0;
-    uint16_t* extraTypes = nullptr;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
     uint16_t planar = PLANARCONFIG_CONTIG;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
     uint16_t format = SAMPLEFORMAT_UINT;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
     uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-
-    uint16_t inks = INKSET_CMYK;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inks);
-    const bool cmyk = m_photometric == PHOTOMETRIC_SEPARATED && inks == INKSET_CMYK;
-    m_colours = m_photometric == PHOTOMETRIC_RGB ? 3 : cmyk ? 4 : 1;
-    if (extraCount > 0 && extraTypes && m_samples > m_colours) {
-        m_alpha = extraTypes[0] == EXTRASAMPLE_ASSOCALPHA   ? Associated
-                  : extraTypes[0] == EXTRASAMPLE_UNASSALPHA ? Unassociated
-                                                            : None;
+    const bool rows = !TIFFIsTiled(tiff) && planar == PLANARCONFIG_CONTIG;
+    // JPEG-compressed YCbCr strips: libjpeg hands out RGB rows.
+    if (rows && m_photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG &&
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB)) {
+        m_photometric = PHOTOMETRIC_RGB;
     }
+    readColours(tiff);
     const bool grey = oneOf(m_photometric, {PHOTOMETRIC_MINISWHITE, PHOTOMETRIC_MINISBLACK});
     const bool depthRead = (grey && oneOf(m_bits, {1, 2, 4, 8, 16})) ||
-                           (m_photometric == PHOTOMETRIC_RGB && oneOf(m_bits, {8, 16})) ||
-                           (cmyk && oneOf(m_bits, {8, 16})) ||
+                           (m_colours >= 3 && oneOf(m_bits, {8, 16})) ||
                            (m_photometric == PHOTOMETRIC_PALETTE && oneOf(m_bits, {1, 2, 4, 8}));
-    m_convertible = depthRead && !TIFFIsTiled(tiff) && planar == PLANARCONFIG_CONTIG &&
-                    format == SAMPLEFORMAT_UINT && compression != COMPRESSION_OJPEG &&
-                    m_samples >= m_colours;
+    m_convertible = depthRead && rows && format == SAMPLEFORMAT_UINT &&
+                    compression != COMPRESSION_OJPEG && m_samples >= m_colours;
     if (m_convertible && m_photometric == PHOTOMETRIC_PALETTE) {
         readColourMap(tiff);
     } else if (m_convertible && grey && m_bits <= 8) {
         greyLevels();
+    }
+}
+
+// The colour samples a pixel starts with, and whether the first extra sample is alpha.
+void TiffSamples::readColours(TIFF* tiff) {
+    uint16_t inks = INKSET_CMYK;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inks);
+    const bool cmyk = m_photometric == PHOTOMETRIC_SEPARATED && inks == INKSET_CMYK;
+    m_colours = m_photometric == PHOTOMETRIC_RGB ? 3 : cmyk ? 4 : 1;
+    uint16_t extraCount = 0;
+    uint16_t* extraTypes = nullptr;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
+    if (extraCount > 0 && extraTypes && m_samples > m_colours) {
+        m_alpha = extraTypes[0] == EXTRASAMPLE_ASSOCALPHA   ? Associated
+                  : extraTypes[0] == EXTRASAMPLE_UNASSALPHA ? Unassociated
+                                                            : None;
     }
 }
 

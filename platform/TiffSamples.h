@@ -7,10 +7,11 @@
 namespace pelomir {
 
 // How the samples of a TIFF's pixels are laid out, and the conversion of one scanline to
-// premultiplied ARGB for the common layouts: grey (either way round), RGB, CMYK and palette,
-// with or without extra samples, in strips of interleaved samples.
+// premultiplied ARGB for the common layouts: grey (either way round), RGB (also as JPEG-coded
+// YCbCr), CMYK and palette, with or without extra samples, in strips of interleaved samples.
 class TiffSamples {
 public:
+    // Asks libjpeg for RGB rows of JPEG-coded YCbCr strips.
     explicit TiffSamples(TIFF* tiff);
 
     int width() const { return int(m_width); }
@@ -27,6 +28,7 @@ public:
 private:
     enum Alpha { None, Associated, Unassociated };
 
+    void readColours(TIFF* tiff);
     void readColourMap(TIFF* tiff);
     void greyLevels();
     int rawSample(const uchar* scanline, qint64 index) const;

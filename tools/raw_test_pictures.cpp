@@ -204,7 +204,8 @@ struct Tiff {
     bool planar = false;
     int tile = 0; // side of the tiles; 0: strips
     int orientation = ORIENTATION_TOPLEFT;
-    std::vector<uint16_t> colourMap; // red, green and blue entries one after the other
+    int compression = COMPRESSION_NONE; // JPEG: stored as YCbCr from RGB rows
+    std::vector<uint16_t> colourMap;    // red, green and blue entries one after the other
     // The samples of a pixel, 8 bits each (or packed below 8 bits by the caller).
     std::vector<uchar> (*pixel)(int x, int y, GridColour colourAt) = nullptr;
 };
@@ -218,7 +219,12 @@ void setTiffFields(TIFF* tiff, const Tiff& t) {
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG,
                  t.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, t.orientation);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, t.compression);
+    if (t.compression == COMPRESSION_JPEG) {
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 95);
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    }
     if (t.extra >= 0) {
         const uint16_t types[] = {uint16_t(t.extra)};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, types);
@@ -232,7 +238,7 @@ void setTiffFields(TIFF* tiff, const Tiff& t) {
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, t.tile);
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, t.tile);
     } else {
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 2);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, t.compression == COMPRESSION_JPEG ? 16 : 2);
     }
 }
 
@@ -348,6 +354,11 @@ void writeRawTiffs(SavePicture save, GridColour colourAt) {
     save("rotated.tiff", tiffFile(turned, colourAt));
     turned.tile = 16;
     save("rotated_tiles.tiff", tiffFile(turned, colourAt));
+
+    turned.tile = 0;
+    turned.orientation = ORIENTATION_TOPLEFT;
+    turned.compression = COMPRESSION_JPEG;
+    save("jpeg_ycbcr.tiff", tiffFile(turned, colourAt));
 
     Tiff cmyk;
     cmyk.width = 64;

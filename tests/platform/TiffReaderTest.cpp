@@ -48,6 +48,8 @@ void TiffReaderTest::decodesEachLayout_data() {
     QTest::newRow("unassociated alpha") << "extra_alpha.tiff" << grid << alphaGridCells() << 1;
     QTest::newRow("4-bit palette") << "palette4.tiff" << grid << gridCells() << 0;
     QTest::newRow("cmyk") << "cmyk.tiff" << QSize(64, 32) << quadrantCentres() << 0;
+    QTest::newRow("jpeg-coded YCbCr")
+        << "jpeg_ycbcr.tiff" << QSize(64, 32) << quadrantCentres() << 12;
     QTest::newRow("turned right") << "rotated.tiff" << QSize(32, 64) << turnedQuadrantCentres()
                                   << 0;
     QTest::newRow("turned right, in tiles")
