@@ -1,6 +1,7 @@
 #include "platform/TiffFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
