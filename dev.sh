@@ -6,12 +6,19 @@
 #   ./dev.sh format      reformat the sources; ./dev.sh format-check only checks
 #   ./dev.sh screenshot  render the window headless into docs/screenshot.png
 #   ./dev.sh assets      regenerate the pictures in assets/
+#   ./dev.sh windows     cross-build for Windows: dist/pelomir-<version>-win64.zip and -setup.exe
+#   ./dev.sh windows-test  the Windows build's tests under Wine (headless, fresh prefix)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake ninja-build pkg-config git qt6-base-dev qt6-image-formats-plugins
           qt6-translations-l10n libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev
           libfontconfig-dev libxcb1-dev fonts-wqy-microhei clang-format libssl-dev xvfb xauth)
+
+# The Windows build: MinGW-w64, the tools that unpack Debian's source packages and build
+# them, Wine for the tests, NSIS and zip for the artefacts.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm
+                  dpkg-dev xz-utils bzip2 wine wine64 nsis zip)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -40,6 +47,30 @@ run_tests() { # preset
 }
 
 sources() { git ls-files '*.cpp' '*.h'; }
+
+# Source packages need deb-src entries: the configured Debian sources' own URIs again.
+ensure_deb_src() {
+    apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package:' && return
+    local list=/etc/apt/sources.list.d/pelomir-deb-src
+    if compgen -G '/etc/apt/sources.list.d/*.sources' >/dev/null; then
+        sed -n '/^Types:/s/.*/Types: deb-src/;p' /etc/apt/sources.list.d/*.sources |
+            as_root tee "$list.sources" >/dev/null
+    else
+        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list | as_root tee "$list.list" >/dev/null
+    fi
+    as_root apt-get update
+}
+
+# The dependency prefixes (built once, then cached), and pelomir.exe with its tests.
+windows_build() {
+    ensure_packages "${WINDOWS_PACKAGES[@]}"
+    ensure_deb_src
+    mapfile -t WINDOWS_PREFIXES < <(tools/windows/build-deps.sh -j "${PELOMIR_JOBS:-$(nproc)}")
+    PELOMIR_WIN_PREFIXES="$(IFS=';' && echo "${WINDOWS_PREFIXES[*]}")"
+    export PELOMIR_WIN_PREFIXES
+    cmake --preset windows-mingw >/dev/null
+    cmake --build --preset windows-mingw -j "${PELOMIR_JOBS:-$(nproc)}"
+}
 
 case "${1:-}" in
 run)
@@ -74,8 +105,17 @@ assets)
     build ci
     ./build/ci/tools/make_assets assets
     ;;
+windows)
+    windows_build
+    tools/windows/package.sh build/windows-mingw dist "${WINDOWS_PREFIXES[@]}"
+    ;;
+windows-test)
+    windows_build
+    source tools/windows/wine-env.sh "$PWD/build/windows-mingw/wine" "${WINDOWS_PREFIXES[@]}"
+    ctest --preset windows-mingw -j "${PELOMIR_JOBS:-$(nproc)}"
+    ;;
 *)
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -17,6 +17,11 @@ int runProgram(int& argc, char** argv, const std::function<void(MainWindow&)>& o
         std::fputs(RunTime::errorText(QStringLiteral("载入启动窗口失败")).toUtf8(), stderr);
         return -1;
     }
+#if defined(Q_OS_WIN)
+    // Qt keeps a stack per thread for PCRE2's compiled patterns; in the MinGW build freeing
+    // it when a worker thread ends crashes (seen under Wine). Interpreted patterns do here.
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
     FontWarmUp fonts; // overlaps the run time's start
     RunTime::guardStartup(true);
     QApplication app(argc, argv);

@@ -14,11 +14,20 @@ set(pelomir_packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(pelomir_docdir ${CMAKE_INSTALL_DATADIR}/doc/pelomir)
 
 if(WIN32)
-  # A window program with the program icon, and Qt's libraries beside it.
+  # A window program with the program icon, its version and a manifest (high-DPI aware,
+  # run as the user); tools/windows/stage.sh puts Qt's libraries beside it.
   set_target_properties(pelomir PROPERTIES WIN32_EXECUTABLE ON)
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/pelomir.rc
-    "IDI_ICON1 ICON \"${PROJECT_SOURCE_DIR}/assets/pelomir.ico\"\n")
+  set(PELOMIR_ICON ${PROJECT_SOURCE_DIR}/assets/pelomir.ico)
+  set(PELOMIR_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/pelomir.manifest)
+  set(PELOMIR_VERSION_QUAD ${PROJECT_VERSION}.0)
+  string(REPLACE . , PELOMIR_VERSION_COMMAS ${PELOMIR_VERSION_QUAD})
+  configure_file(${pelomir_packaging}/windows/pelomir.manifest ${PELOMIR_MANIFEST} @ONLY)
+  configure_file(${pelomir_packaging}/windows/pelomir.rc.in
+    ${CMAKE_CURRENT_BINARY_DIR}/pelomir.rc @ONLY)
   target_sources(pelomir PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/pelomir.rc)
+  set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/pelomir.rc APPEND PROPERTY
+    OBJECT_DEPENDS ${PELOMIR_ICON} ${PELOMIR_MANIFEST})
+  string(APPEND CMAKE_RC_FLAGS " -c 65001") # the texts are UTF-8
 elseif(APPLE)
   set_target_properties(pelomir PROPERTIES MACOSX_BUNDLE ON
     MACOSX_BUNDLE_BUNDLE_NAME Pelomir
@@ -30,7 +39,7 @@ install(TARGETS pelomir
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   BUNDLE DESTINATION .)
 
-if(WIN32 OR APPLE)
+if(APPLE)
   qt_generate_deploy_app_script(TARGET pelomir OUTPUT_SCRIPT pelomir_deploy
     NO_UNSUPPORTED_PLATFORM_ERROR)
   install(SCRIPT ${pelomir_deploy})

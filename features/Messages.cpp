@@ -57,7 +57,7 @@ QString tooLargeForFormatHint() {
 } // namespace
 
 QString savedTo(const QString& directory, const QString& fileName) {
-    return QStringLiteral("已保存到：") + directory + QStringLiteral("下\n") + fileName;
+    return QStringLiteral("已保存到：") + shown(directory) + QStringLiteral("下\n") + fileName;
 }
 
 QString savedInstead(const QString& directory, const QString& fileName, const QString& runDirectory,

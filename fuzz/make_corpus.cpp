@@ -3,8 +3,9 @@
 //   make_corpus <fixtures dir> <output dir>
 //
 // <output dir>/picture: the test fixtures, small pictures of every kind the boxes read, and
-// cut and damaged copies of each. <output dir>/http: answers of the avatar server, good and
-// bad, in the http_fuzzer's input layout. The output is the same on every run.
+// cut and damaged copies of each, and the PNG suite's pictures as they are. <output dir>/http:
+// answers of the avatar server, good and bad, in the http_fuzzer's input layout. The output is the
+// same on every run.
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -132,6 +133,9 @@ void writePictures(const QString& fixtureDir) {
         for (const QByteArray& variant : damaged(base, random)) {
             put(g_pictureDir, variant);
         }
+    }
+    for (const QByteArray& png : fixtures(fixtureDir + QStringLiteral("/pngsuite"))) {
+        put(g_pictureDir, png);
     }
 }
 

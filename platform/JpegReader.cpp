@@ -35,8 +35,10 @@ struct Trap {
 }
 
 // Warnings that the pixel data is corrupt or missing: libjpeg fills such gaps with grey.
-bool isDamage(int code) {
-    switch (code) {
+// Stray bytes just before the end marker, which some cameras write, cost no pixel.
+bool isDamage(const jpeg_error_mgr& mgr) {
+    constexpr int kEndMarker = 0xd9;
+    switch (mgr.msg_code) {
     case JWRN_JPEG_EOF:
     case JWRN_HIT_MARKER:
     case JWRN_MUST_RESYNC:
@@ -44,8 +46,9 @@ bool isDamage(int code) {
     case JWRN_ARITH_BAD_CODE:
     case JWRN_NOT_SEQUENTIAL:
     case JWRN_BOGUS_PROGRESSION:
-    case JWRN_EXTRANEOUS_DATA:
         return true;
+    case JWRN_EXTRANEOUS_DATA:
+        return mgr.msg_parm.i[1] != kEndMarker;
     default:
         return false;
     }
@@ -55,7 +58,7 @@ bool isDamage(int code) {
 // end of the file is missing or odd, and the picture is whole.
 void onMessage(j_common_ptr cinfo, int level) {
     auto* trap = reinterpret_cast<Trap*>(cinfo->err);
-    if (level < 0 && trap->readingPixels && isDamage(trap->mgr.msg_code)) {
+    if (level < 0 && trap->readingPixels && isDamage(trap->mgr)) {
         trap->damaged = true;
         std::longjmp(trap->jump, 1);
     }
@@ -258,10 +261,14 @@ DecodedPicture readPixels(JpegFile& file, QSize stored, Transformations transfor
         return DecodedPicture::refused(Status::Damaged);
     }
     finish(cinfo, file.trap());
+    QImage image = rows.result();
+    if (image.isNull()) {
+        return DecodedPicture::refused(Status::NotAPicture);
+    }
     DecodedPicture result;
     result.status = Status::Ok;
     result.sourceSize = shownSize(stored, transform);
-    result.image = upright(rows.result(), transform);
+    result.image = upright(image, transform);
     result.frameCount = 1;
     return result;
 }

@@ -76,7 +76,9 @@ bool readInfo(png_structp png, png_infop info) {
     return true;
 }
 
-// Every pixel as 8-bit RGBA; gamma to sRGB unless a colour profile does it later.
+// Every pixel as 8-bit RGBA; a gamma of the file's own to sRGB, unless a colour profile
+// does it later. Without one the file counts as sRGB, and libpng is not asked, which would
+// cost a pass over every pixel.
 bool setRgba(png_structp png, png_infop info, bool byProfile) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
@@ -85,7 +87,8 @@ bool setRgba(png_structp png, png_infop info, bool byProfile) {
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-    if (!byProfile) {
+    if (!byProfile && png_get_valid(png, info, PNG_INFO_gAMA) &&
+        !png_get_valid(png, info, PNG_INFO_sRGB)) {
         png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
     }
     png_read_update_info(png, info);
@@ -154,6 +157,9 @@ DecodedPicture readPixels(PngFile& file, QSize size, QSize boxPixels, DisplayMod
         return DecodedPicture::refused(Status::Damaged);
     }
     QImage image = sink->result();
+    if (image.isNull()) {
+        return DecodedPicture::refused(Status::NotAPicture);
+    }
     if (profile.isValid()) {
         image.setColorSpace(profile);
     }

@@ -313,6 +313,25 @@ QByteArray corruptScan(QByteArray jpeg) {
     return jpeg;
 }
 
+// The quadrants as a progressive JPEG with stray bytes before its end marker, as some
+// cameras write them: every pixel is there.
+QByteArray progressiveWithStrayEnd() {
+    QImage image(64, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            image.setPixel(x, y, quadrantColour(x, y));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(95);
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes.insert(bytes.size() - 2, QByteArray(40, '\0'));
+}
+
 void writeJpegs() {
     save("quadrants.jpg", libjpegQuadrants(false, {}));
     save("cmyk.jpg", libjpegQuadrants(true, {}));
@@ -321,6 +340,7 @@ void writeJpegs() {
     save("truncated_scan.jpg", noise.left(noise.size() / 2));
     save("truncated_header.jpg", noise.left(120));
     save("corrupt_scan.jpg", corruptScan(noise));
+    save("progressive_stray_end.jpg", progressiveWithStrayEnd());
 }
 
 // ---- PNG ----

@@ -155,6 +155,9 @@ private Q_SLOTS:
     void withoutDisplayTheErrorGoesToStandardError() {
         QFETCH(QString, platform);
         QFETCH(QString, display);
+#if !defined(Q_OS_LINUX) && !defined(Q_OS_FREEBSD)
+        QSKIP("only X11 and Wayland desktops can lack a display");
+#endif
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {

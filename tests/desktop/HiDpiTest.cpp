@@ -173,10 +173,11 @@ private Q_SLOTS:
     }
 };
 
-// The headless platform reads its screens from a file named on its command.
+// The headless platform reads its screens from a file named on its command. The command is
+// split at colons, so the file is named relative to here, without a drive letter.
 int main(int argc, char** argv) {
-    QTemporaryDir dir;
-    QFile config(dir.filePath("screens.json"));
+    QTemporaryDir dir(QDir::current().filePath("hidpi-XXXXXX"));
+    QFile config(QDir::current().relativeFilePath(dir.filePath("screens.json")));
     if (!config.open(QIODevice::WriteOnly) || config.write(R"({"screens": [
             {"name": "normal", "x": 0, "y": 0, "width": 1280, "height": 800, "dpr": 1},
             {"name": "double", "x": 1280, "y": 0, "width": 1280, "height": 800, "dpr": 2}

@@ -139,6 +139,11 @@ start_weston
             # compositor has one.
             mapfile -t only < <(functions_except "$suite" realDialogImports)
             ;;
+        platform_skin_controls_test)
+            # Keyboard focus, which a seatless compositor never gives.
+            mapfile -t only < <(functions_except "$suite" defaultButtonFollowsTheEditsFocus \
+                marksAreForTheEyesOnly)
+            ;;
         *) only=() ;;
         esac
         run_suite wayland "$suite" "${only[@]}"

@@ -300,6 +300,11 @@ private Q_SLOTS:
     void failureKeepsThePictureAndSaysWhy() {
         QFETCH(int, script);
         QFETCH(QStringList, says);
+#if defined(Q_OS_WIN)
+        if (script == 15) {
+            QSKIP("the test's https port needs OpenSSL; Schannel under Wine checks no certificate");
+        }
+#endif
         Fixture f;
         const LoopbackHttpServer::UntrustedTlsPort tls;
         f.server.setHandler([script, &tls](const LoopbackHttpServer::Request& r) {

@@ -233,6 +233,11 @@ private:
 private Q_SLOTS:
     // The user's Pictures folder, as the desktop names it, lies in a folder of the test's own.
     void initTestCase() {
+#if defined(Q_OS_WIN)
+        // Windows names the Pictures folder itself; the tests only read it.
+        m_pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QVERIFY(QDir().mkpath(m_pictures));
+#else
         QVERIFY(m_config.isValid());
         m_pictures = m_config.filePath("图片");
         QFile dirs(m_config.filePath("user-dirs.dirs"));
@@ -242,6 +247,7 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         QVERIFY(QDir().mkpath(m_pictures));
         QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), m_pictures);
+#endif
         installQtTranslations();
     }
 
@@ -354,6 +360,11 @@ private Q_SLOTS:
     }
     void firstDialogOpensInPictures() {
         QFETCH(bool, picturesExist);
+#if defined(Q_OS_WIN)
+        if (!picturesExist) {
+            QSKIP("the user's own Pictures folder is not removed");
+        }
+#endif
         if (!picturesExist) {
             QVERIFY(QDir(m_pictures).removeRecursively());
         }

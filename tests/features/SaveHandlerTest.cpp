@@ -205,12 +205,16 @@ private Q_SLOTS:
         blocker.close();
         f.rt().setRunDirectory(QDir::toNativeSeparators(f.dir.filePath("blocker/app")));
         const test::SeenMessage seen = f.save();
+#if defined(Q_OS_WIN)
+        const QString why = "文件夹不存在"; // Windows finds no such path
+#else
+        const QString why = "路径中有一项不是文件夹";
+#endif
         QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
         QCOMPARE(seen.text, "已保存到：" + QDir::toNativeSeparators(f.pictures.path()) + "下\n" +
                                 kName + "\n\n没能存到程序所在的文件夹 " +
                                 QDir::toNativeSeparators(f.dir.filePath("blocker/app")) +
-                                "，已改存到“图片”文件夹。\n原因：无法创建文件（路径中有一项不是"
-                                "文件夹）");
+                                "，已改存到“图片”文件夹。\n原因：无法创建文件（" + why + "）");
         QVERIFY(QFile::exists(f.pictures.filePath(kName)));
 
         // Neither writable: an error naming both files, and no file anywhere.
@@ -262,6 +266,9 @@ private Q_SLOTS:
     // Without a home folder the Pictures folder would lie at the file
     // system's root: nothing is made there, and the message says why.
     void noHomeFolderMeansNowhereToSave() {
+#if defined(Q_OS_WIN)
+        QSKIP("Windows names the Pictures folder without HOME");
+#endif
         Fixture f;
         const QByteArray home = qgetenv("HOME");
         const QByteArray config = qgetenv("XDG_CONFIG_HOME");

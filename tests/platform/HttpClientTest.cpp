@@ -216,6 +216,10 @@ private Q_SLOTS:
         QFETCH(HttpOutcome, outcome);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        if (reply.ending == Reply::Ending::Reset && reply.bytes.size() > 0 &&
+            !LoopbackHttpServer::resetsConnections()) {
+            QSKIP("this system ends a reset connection in order");
+        }
 
         const HttpResult result = fetch(reply);
         QCOMPARE(result.outcome, outcome);
@@ -456,6 +460,9 @@ private Q_SLOTS:
 
     void untrustedCertificateIsNamed() {
         QFETCH(bool, redirected);
+#if defined(Q_OS_WIN)
+        QSKIP("the test's https port needs OpenSSL; Schannel under Wine checks no certificate");
+#endif
         const Server::UntrustedTlsPort tls;
         Server server([&](const Server::Request&) { return redirectTo(tls.url("/avatar")); });
         const HttpResult result =

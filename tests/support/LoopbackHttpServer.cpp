@@ -1,18 +1,92 @@
 #include "support/LoopbackHttpServer.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
+#include <stdexcept>
+#include <vector>
+
+#if defined(Q_OS_WIN)
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace pelomir {
 namespace {
+
+using Socket = LoopbackHttpServer::Socket;
+
+#if defined(Q_OS_WIN)
+constexpr int kNoSignal = 0;
+
+Socket openSocket() {
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    const SOCKET s = started ? ::socket(AF_INET, SOCK_STREAM, 0) : INVALID_SOCKET;
+    return s == INVALID_SOCKET ? -1 : Socket(s);
+}
+
+void closeSocket(Socket fd) {
+    ::closesocket(SOCKET(fd));
+}
+
+bool setNonBlocking(Socket fd) {
+    u_long on = 1;
+    return ::ioctlsocket(SOCKET(fd), FIONBIO, &on) == 0;
+}
+
+int pollSockets(pollfd* fds, int count, int timeoutMs) {
+    return ::WSAPoll(fds, ULONG(count), timeoutMs);
+}
+
+// The last call failed only for the moment.
+bool transient() {
+    const int err = WSAGetLastError();
+    return err == WSAEWOULDBLOCK || err == WSAEINTR;
+}
+#else
+constexpr int kNoSignal = MSG_NOSIGNAL;
+
+Socket openSocket() {
+    return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
+
+void closeSocket(Socket fd) {
+    ::close(int(fd));
+}
+
+bool setNonBlocking(Socket fd) {
+    const int flags = ::fcntl(int(fd), F_GETFL);
+    return flags >= 0 && ::fcntl(int(fd), F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+int pollSockets(pollfd* fds, int count, int timeoutMs) {
+    return ::poll(fds, nfds_t(count), timeoutMs);
+}
+
+bool transient() {
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+}
+#endif
+
+pollfd pollEntry(Socket fd, short events) {
+    pollfd entry{};
+    entry.fd = decltype(entry.fd)(fd);
+    entry.events = events;
+    return entry;
+}
+
+qint64 receiveSome(Socket fd, char* buffer, int size) {
+    return ::recv(decltype(pollfd::fd)(fd), buffer, size, 0);
+}
 
 constexpr qsizetype kMaxRequestBytes = 64 * 1024;
 
@@ -42,24 +116,38 @@ sockaddr_in loopbackAddress(quint16 port) {
 }
 
 // Binds a fresh socket to 127.0.0.1:0 and reports the port chosen.
-int bindEphemeral(quint16& port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+Socket bindEphemeral(quint16& port) {
+    const Socket fd = openSocket();
     sockaddr_in address = loopbackAddress(0);
     socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         if (fd >= 0)
-            close(fd);
+            closeSocket(fd);
         throw std::runtime_error("cannot bind a loopback socket");
     }
     port = ntohs(address.sin_port);
     return fd;
 }
 
-void resetAndClose(int fd) {
+// Two connected sockets, for waking the server's threads: [1] writes, [0] reads.
+bool connectedPair(Socket (&pair)[2]) {
+    quint16 port = 0;
+    const Socket listener = bindEphemeral(port);
+    const sockaddr_in address = loopbackAddress(port);
+    pair[1] = openSocket();
+    bool ok = ::listen(listener, 1) == 0 && pair[1] >= 0 &&
+              ::connect(pair[1], reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    pair[0] = ok ? Socket(::accept(listener, nullptr, nullptr)) : -1;
+    closeSocket(listener);
+    return ok && pair[0] >= 0;
+}
+
+void resetAndClose(Socket fd) {
     const linger abortive{1, 0};
-    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
-    close(fd);
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abortive),
+                 sizeof abortive);
+    closeSocket(fd);
 }
 
 } // namespace
@@ -98,8 +186,8 @@ LoopbackHttpServer::Reply LoopbackHttpServer::Reply::neverAnswer() {
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler) : m_handler(std::move(handler)) {
     m_listenFd = bindEphemeral(m_port);
-    if (listen(m_listenFd, 16) != 0 || pipe2(m_wakeFds, O_CLOEXEC) != 0) {
-        close(m_listenFd);
+    if (::listen(m_listenFd, 16) != 0 || !connectedPair(m_wakeFds)) {
+        closeSocket(m_listenFd);
         throw std::runtime_error("cannot start the loopback server");
     }
     m_thread = std::thread([this] { run(); });
@@ -108,11 +196,11 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler) : m_handler(std::move(ha
 LoopbackHttpServer::~LoopbackHttpServer() {
     m_stopping = true;
     const char wake = 'x';
-    [[maybe_unused]] const ssize_t written = write(m_wakeFds[1], &wake, 1);
+    ::send(m_wakeFds[1], &wake, 1, kNoSignal);
     m_thread.join();
-    close(m_listenFd);
-    close(m_wakeFds[0]);
-    close(m_wakeFds[1]);
+    closeSocket(m_listenFd);
+    closeSocket(m_wakeFds[0]);
+    closeSocket(m_wakeFds[1]);
 }
 
 QByteArray LoopbackHttpServer::url(const QByteArray& pathAndQuery) const {
@@ -131,28 +219,37 @@ QList<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const {
 
 quint16 LoopbackHttpServer::unusedPort() {
     quint16 port = 0;
-    close(bindEphemeral(port));
+    closeSocket(bindEphemeral(port));
     return port;
+}
+
+bool LoopbackHttpServer::resetsConnections() {
+#if defined(Q_OS_WIN)
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return !(ntdll && ::GetProcAddress(ntdll, "wine_get_version"));
+#else
+    return true;
+#endif
 }
 
 LoopbackHttpServer::StalledPort::StalledPort() {
     m_listenFd = bindEphemeral(m_port);
     // A backlog of 0 queues one connection, the filler's; the kernel drops the handshakes
     // of those that follow for as long as nobody accepts.
-    m_fillerFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_fillerFd = openSocket();
     const sockaddr_in address = loopbackAddress(m_port);
-    if (listen(m_listenFd, 0) != 0 || m_fillerFd < 0 ||
-        connect(m_fillerFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(m_listenFd);
+    if (::listen(m_listenFd, 0) != 0 || m_fillerFd < 0 ||
+        ::connect(m_fillerFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        closeSocket(m_listenFd);
         if (m_fillerFd >= 0)
-            close(m_fillerFd);
+            closeSocket(m_fillerFd);
         throw std::runtime_error("cannot set up a stalled loopback port");
     }
 }
 
 LoopbackHttpServer::StalledPort::~StalledPort() {
-    close(m_fillerFd);
-    close(m_listenFd);
+    closeSocket(m_fillerFd);
+    closeSocket(m_listenFd);
 }
 
 QByteArray LoopbackHttpServer::StalledPort::url() const {
@@ -162,18 +259,20 @@ QByteArray LoopbackHttpServer::StalledPort::url() const {
 void LoopbackHttpServer::run() {
     std::vector<std::thread> connections;
     while (waitFor(m_listenFd, POLLIN, -1) == Wait::Ready) {
-        const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd >= 0)
+        const Socket fd = Socket(::accept(m_listenFd, nullptr, nullptr));
+        if (fd >= 0 && setNonBlocking(fd))
             connections.emplace_back([this, fd] { serve(fd); });
+        else if (fd >= 0)
+            closeSocket(fd);
     }
     for (std::thread& connection : connections)
         connection.join();
 }
 
-void LoopbackHttpServer::serve(int fd) {
+void LoopbackHttpServer::serve(Socket fd) {
     Request request;
     if (!readRequest(fd, request)) {
-        close(fd);
+        closeSocket(fd);
         return;
     }
     const Reply reply = answer(request);
@@ -184,7 +283,7 @@ void LoopbackHttpServer::serve(int fd) {
     }
     switch (reply.ending) {
     case Reply::Ending::Close:
-        close(fd);
+        closeSocket(fd);
         break;
     case Reply::Ending::Reset:
         resetAndClose(fd);
@@ -206,15 +305,15 @@ LoopbackHttpServer::Reply LoopbackHttpServer::answer(const Request& request) {
     return handler ? handler(request) : Reply::http(404, "no handler");
 }
 
-bool LoopbackHttpServer::readRequest(int fd, Request& request) {
+bool LoopbackHttpServer::readRequest(Socket fd, Request& request) {
     QByteArray received;
     qsizetype end = -1;
     while ((end = received.indexOf("\r\n\r\n")) < 0) {
         if (received.size() > kMaxRequestBytes || waitFor(fd, POLLIN, -1) != Wait::Ready)
             return false;
         char buffer[4096];
-        const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+        const qint64 got = receiveSome(fd, buffer, sizeof buffer);
+        if (got == 0 || (got < 0 && !transient()))
             return false;
         if (got > 0)
             received.append(buffer, got);
@@ -231,13 +330,14 @@ bool LoopbackHttpServer::readRequest(int fd, Request& request) {
     return true;
 }
 
-bool LoopbackHttpServer::sendAll(int fd, const char* data, qsizetype size) {
+bool LoopbackHttpServer::sendAll(Socket fd, const char* data, qsizetype size) {
     while (size > 0) {
-        const ssize_t sent = send(fd, data, size_t(size), MSG_NOSIGNAL);
+        const int part = int(std::min<qsizetype>(size, 1 << 20));
+        const qint64 sent = ::send(decltype(pollfd::fd)(fd), data, part, kNoSignal);
         if (sent > 0) {
             data += sent;
             size -= sent;
-        } else if (errno != EAGAIN && errno != EINTR) {
+        } else if (!transient()) {
             return false; // the client has gone
         } else if (waitFor(fd, POLLOUT, -1) != Wait::Ready) {
             return false;
@@ -246,7 +346,7 @@ bool LoopbackHttpServer::sendAll(int fd, const char* data, qsizetype size) {
     return true;
 }
 
-void LoopbackHttpServer::sendReply(int fd, const Reply& reply) {
+void LoopbackHttpServer::sendReply(Socket fd, const Reply& reply) {
     const qsizetype chunk = reply.chunkSize > 0 ? reply.chunkSize : reply.bytes.size();
     for (qsizetype offset = 0; offset < reply.bytes.size(); offset += chunk) {
         const qsizetype size = std::min(chunk, reply.bytes.size() - offset);
@@ -257,23 +357,23 @@ void LoopbackHttpServer::sendReply(int fd, const Reply& reply) {
     }
 }
 
-void LoopbackHttpServer::waitForClientToLeave(int fd) {
+void LoopbackHttpServer::waitForClientToLeave(Socket fd) {
     char buffer[4096];
     while (waitFor(fd, POLLIN, -1) == Wait::Ready) {
-        const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+        const qint64 got = receiveSome(fd, buffer, sizeof buffer);
+        if (got == 0 || (got < 0 && !transient()))
             return;
     }
 }
 
 // Waits for fd (or only for time, when fd is -1) unless the server is stopping.
-LoopbackHttpServer::Wait LoopbackHttpServer::waitFor(int fd, short events, int timeoutMs) {
-    pollfd fds[2] = {{m_wakeFds[0], POLLIN, 0}, {fd, events, 0}};
+LoopbackHttpServer::Wait LoopbackHttpServer::waitFor(Socket fd, short events, int timeoutMs) {
+    pollfd fds[2] = {pollEntry(m_wakeFds[0], POLLIN), pollEntry(fd, events)};
     for (;;) {
         if (m_stopping)
             return Wait::Stop;
-        const int ready = poll(fds, fd < 0 ? 1 : 2, timeoutMs);
-        if (ready < 0 && errno == EINTR)
+        const int ready = pollSockets(fds, fd < 0 ? 1 : 2, timeoutMs);
+        if (ready < 0 && transient())
             continue;
         if (ready < 0 || fds[0].revents != 0)
             return Wait::Stop;

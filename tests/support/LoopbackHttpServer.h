@@ -70,6 +70,12 @@ public:
 
     // A loopback port that nothing listens on: bound once, then released.
     static quint16 unusedPort();
+    // Whether Ending::Reset reaches the client as a reset. Wine closes such a socket
+    // in order, so there a reset looks like an ordinary end.
+    static bool resetsConnections();
+
+    // A socket: a descriptor, or a Winsock SOCKET; -1 for none.
+    using Socket = qintptr;
 
     // A loopback port where a connection never gets through, as with a host that drops
     // packets: its listening queue is kept full, so a client's connection attempt waits.
@@ -84,8 +90,8 @@ public:
         QByteArray url() const;
 
     private:
-        int m_listenFd = -1;
-        int m_fillerFd = -1;
+        Socket m_listenFd = -1;
+        Socket m_fillerFd = -1;
         quint16 m_port = 0;
     };
 
@@ -119,16 +125,16 @@ private:
     enum class Wait { Ready, TimedOut, Stop };
 
     void run();
-    void serve(int fd);
-    bool readRequest(int fd, Request& request);
-    bool sendAll(int fd, const char* data, qsizetype size);
-    void sendReply(int fd, const Reply& reply);
-    void waitForClientToLeave(int fd);
-    Wait waitFor(int fd, short events, int timeoutMs);
+    void serve(Socket fd);
+    bool readRequest(Socket fd, Request& request);
+    bool sendAll(Socket fd, const char* data, qsizetype size);
+    void sendReply(Socket fd, const Reply& reply);
+    void waitForClientToLeave(Socket fd);
+    Wait waitFor(Socket fd, short events, int timeoutMs);
     Reply answer(const Request& request);
 
-    int m_listenFd = -1;
-    int m_wakeFds[2] = {-1, -1};
+    Socket m_listenFd = -1;
+    Socket m_wakeFds[2] = {-1, -1}; // a connected pair: a byte on [1] wakes the threads
     quint16 m_port = 0;
     std::atomic<bool> m_stopping = false;
     mutable std::mutex m_mutex;

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Builds the Windows (MinGW-w64) libraries Pelomir links, from Debian's source
+# packages, each into its own cached prefix:
+#   ${PELOMIR_WIN_CACHE:-~/.cache/pelomir-windows}/<package>-<key>
+# The key covers the package's source version, the compiler, the toolchain file
+# and the build steps below (and the prefixes built before it), so a second run only
+# checks and prints the prefixes.
+# Prints the prefixes, one a line, on stdout; the build logs go to stderr.
+#   tools/windows/build-deps.sh [-j N]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+toolchain="$here/mingw-toolchain.cmake"
+cache="${PELOMIR_WIN_CACHE:-$HOME/.cache/pelomir-windows}"
+jobs="$(nproc)"
+[ "${1:-}" = "-j" ] && jobs="$2"
+triplet=x86_64-w64-mingw32
+mkdir -p "$cache/src"
+
+log() { echo "build-deps: $*" >&2; }
+
+# The versions of a source package the configured sources list, newest first.
+source_versions() {
+    apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -Vru
+}
+
+# The key of one package's prefix.
+prefix_key() { # name version
+    { echo "$2"; ${triplet}-g++-posix --version | head -1; cat "$toolchain"
+      declare -f "build_$1" configure_cmake; printf '%s\n' "${deps_path[@]}"; } |
+        sha256sum | cut -c1-16
+}
+
+# Unpacks a Debian source package (with its patches) into $cache/src; prints the folder.
+unpack_source() { # package version
+    local dir="$cache/src/$1-$2"
+    if [ ! -f "$dir/.unpacked" ]; then
+        rm -rf "$dir" "$dir.dl" && mkdir -p "$dir.dl"
+        (cd "$dir.dl" && apt-get source -qq --download-only "$1=$2" >&2 2>/dev/null) ||
+            { rm -rf "$dir.dl"; return 1; }
+        dpkg-source --no-check -x "$dir.dl"/*.dsc "$dir" >&2 || return 1
+        rm -rf "$dir.dl" && touch "$dir/.unpacked"
+    fi
+    echo "$dir"
+}
+
+# Builds one package with build_<name> unless its keyed prefix is already there.
+# Runs with the prefixes built before it on CMAKE_PREFIX_PATH.
+deps_path=()
+component() { # name source-package
+    local name="$1" pkg="$2" versions version out="" src
+    versions="$(source_versions "$pkg")"
+    [ -n "$versions" ] || { log "no source package $pkg (is deb-src configured?)"; exit 1; }
+    # The newest version, cached or fetched; an older one only when a mirror lags behind
+    # its index and the newest cannot be fetched.
+    for version in $versions; do
+        out="$cache/$name-$(prefix_key "$name" "$version")"
+        [ -f "$out/.complete" ] && break
+        if src="$(unpack_source "$pkg" "$version")"; then
+            build_into "$name" "$version" "$src" "$out"
+            break
+        fi
+        log "$pkg $version cannot be fetched; trying an older version"
+        out=""
+    done
+    [ -n "$out" ] || { log "cannot fetch the source of $pkg"; exit 1; }
+    deps_path+=("$out")
+    echo "$out"
+}
+
+build_into() { # name version source prefix
+    local name="$1" work="$cache/work/$1" started=$SECONDS rc=0
+    log "building $name $2 into $4"
+    rm -rf "$work" "$4" && mkdir -p "$work"
+    set +e
+    (set -e && cd "$work" && "build_$name" "$3" "$4") >"$cache/$name.log" 2>&1
+    rc=$?
+    set -e
+    if [ $rc -ne 0 ]; then
+        tail -40 "$cache/$name.log" >&2
+        log "$name failed, see $cache/$name.log"
+        exit 1
+    fi
+    rm -rf "$work" && touch "$4/.complete"
+    log "$name done in $((SECONDS - started)) s"
+}
+
+configure_cmake() { # source prefix extra-args...
+    local src="$1" out="$2"
+    shift 2
+    local IFS=';'
+    cmake -G Ninja -S "$src" -B . -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out" \
+        -DCMAKE_PREFIX_PATH="${deps_path[*]}" "$@"
+}
+
+# Where the build machine's Qt keeps its CMake packages (moc, rcc and uic come from there).
+qt_host_cmake_dir() { echo "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"; }
+
+build_qtbase() { # Qt Core, Gui, Widgets, Network, Test and the Windows plugins
+    configure_cmake "$1" "$2" -DQT_HOST_PATH=/usr -DBUILD_SHARED_LIBS=ON \
+        -DQt6HostInfo_DIR="$(qt_host_cmake_dir)/Qt6HostInfo" \
+        -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF \
+        -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
+        -DFEATURE_concurrent=OFF -DINPUT_opengl=no -DFEATURE_opengl=OFF \
+        -DFEATURE_opengl_dynamic=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF \
+        -DINPUT_openssl=no -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF \
+        -DFEATURE_system_jpeg=OFF -DFEATURE_system_harfbuzz=OFF \
+        -DFEATURE_system_freetype=OFF -DFEATURE_system_pcre2=OFF
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+}
+
+zlib_args=(-DZLIB_INCLUDE_DIR=/usr/$triplet/include -DZLIB_LIBRARY=/usr/$triplet/lib/libz.a)
+
+build_imageformats() { # Qt's TIFF and WebP plugins, with the libraries bundled in its source
+    configure_cmake "$1" "$2" -DQT_HOST_PATH=/usr \
+        -DQt6HostInfo_DIR="$(qt_host_cmake_dir)/Qt6HostInfo" \
+        -DFEATURE_system_tiff=OFF -DFEATURE_system_webp=OFF -DFEATURE_jasper=OFF \
+        -DFEATURE_mng=OFF -DINPUT_tiff=qt -DINPUT_webp=qt
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+}
+
+build_libjpeg() {
+    configure_cmake "$1" "$2" -DENABLE_SHARED=ON -DENABLE_STATIC=OFF -DWITH_TURBOJPEG=OFF
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+}
+
+build_libpng() {
+    configure_cmake "$1" "$2" "${zlib_args[@]}" -DPNG_SHARED=ON -DPNG_STATIC=OFF -DPNG_TESTS=OFF
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+}
+
+build_libtiff() { # with zlib and libjpeg only
+    configure_cmake "$1" "$2" "${zlib_args[@]}" -DBUILD_SHARED_LIBS=ON -Dtiff-tools=OFF \
+        -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF -Djpeg=ON -Dzlib=ON -Dold-jpeg=OFF \
+        -Djbig=OFF -Dlerc=OFF -Dlzma=OFF -Dzstd=OFF -Dwebp=OFF -Dlibdeflate=OFF -Dcxx=OFF
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+}
+
+build_curl() { # HTTP(S) through Windows' own TLS (Schannel), zlib linked in
+    configure_cmake "$1" "$2" "${zlib_args[@]}" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF \
+        -DBUILD_TESTING=OFF -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=ON \
+        -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF \
+        -DUSE_NGHTTP2=OFF -DENABLE_MANUAL=OFF -DCURL_DISABLE_LDAP=ON
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+}
+
+main() {
+    component qtbase qt6-base
+    component imageformats qt6-imageformats
+    component libjpeg libjpeg-turbo
+    component libpng libpng1.6
+    component libtiff tiff
+    component curl curl
+}
+
+main "$@"; exit
