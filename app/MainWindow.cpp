@@ -5,7 +5,6 @@
 #include "features/ControlNames.h"
 #include "features/DownloadHandler.h"
 #include "features/DragHandler.h"
-#include "features/ImportHandler.h"
 #include "features/Messages.h"
 #include "features/NumberValidator.h"
 #include "features/SaveHandler.h"
@@ -216,14 +215,12 @@ void MainWindow::bindEvents() {
     control(names::CloseButton)->bindEvent(click, [&rt] { rt.exit(0); });
     // Imports and downloads can be taken back.
     const auto bindImport = [&](const QString& button, const QString& box) {
-        control(button)->bindEvent(click, [&rt, &gestures, box] {
-            gestures.changePicture(box, [&rt, &box] { importPicture(rt, box); });
-        });
+        control(button)->bindEvent(click, [&gestures, box] { gestures.importPicture(box); });
     };
     bindImport(names::ImportButton, names::AvatarBox);
     bindImport(names::IconImportButton, names::IconBox);
     const auto fetch = [&download, &gestures] {
-        if (!download.busy()) {
+        if (!download.busy() && !gestures.importer().busy()) {
             gestures.pictureChangeBegins(names::AvatarBox);
             download.download();
         }

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
+#include "features/ImportHandler.h"
 #include "platform/FontWarmUp.h"
 #include "platform/QtTranslations.h"
 #include "platform/RunTime.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
+#include <cstdlib>
 
 namespace pelomir {
 
@@ -45,7 +47,14 @@ int runProgram(int& argc, char** argv, const std::function<void(MainWindow&)>& o
         onLoaded(*window);
     }
     window->show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    if (ImportHandler::workersRunning() > 0) {
+        // A decode cannot be stopped midway and its picture is no longer wanted: end now,
+        // without waiting for it or tearing down what it may still use.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 } // namespace pelomir

@@ -1,5 +1,6 @@
 // The parts of an import and of a save on their own, with in-process anchors.
 #include "bench/BenchWindow.h"
+#include "bench/SaveAnchor.h"
 #include "features/AvatarCapture.h"
 #include "platform/PictureDecoder.h"
 #include "platform/RunTime.h"
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <jpeglib.h>
 
 namespace pelomir::bench {
 
@@ -43,11 +43,11 @@ BENCHMARK(decodeJpeg48)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
-void decodePng100(benchmark::State& state) {
-    decodeFile(state, QStringLiteral("photo100.png"));
+void decodePng48(benchmark::State& state) {
+    decodeFile(state, QStringLiteral("photo48.png"));
 }
-BENCHMARK(decodePng100)
-    ->Name("import/decode_png_100mp")
+BENCHMARK(decodePng48)
+    ->Name("import/decode_png_48mp")
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
@@ -80,41 +80,10 @@ void saveEncode(benchmark::State& state) {
 }
 BENCHMARK(saveEncode)->Name("save/part_encode")->Unit(benchmark::kMillisecond);
 
-// libjpeg as cjpeg -quality 95 -sample 1x1 drives it: defaults, no optimised tables.
-QByteArray cjpegLike(const QImage& rgb) {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = JDIMENSION(rgb.width());
-    cinfo.image_height = JDIMENSION(rgb.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    for (int c = 0; c < cinfo.num_components; ++c) {
-        cinfo.comp_info[c].h_samp_factor = 1;
-        cinfo.comp_info[c].v_samp_factor = 1;
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    std::free(out);
-    return bytes;
-}
-
 void anchorEncode(benchmark::State& state) {
     const QImage rgb = capturedAvatar().convertToFormat(QImage::Format_RGB888);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(cjpegLike(rgb).constData());
+        benchmark::DoNotOptimize(cjpegLikeJpeg(rgb).constData());
     }
 }
 BENCHMARK(anchorEncode)->Name("save/anchor_encode_cjpeg_settings")->Unit(benchmark::kMillisecond);

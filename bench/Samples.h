@@ -15,6 +15,7 @@ class Samples {
 public:
     void add(double milliseconds) { m_values.push_back(milliseconds); }
     bool empty() const { return m_values.empty(); }
+    size_t size() const { return m_values.size(); }
 
     // Nearest-rank percentile, p in [0, 100].
     double percentile(double p) const;

@@ -1,14 +1,11 @@
-// The window as a user drives it: a repaint while the icon is dragged, a save, a download.
+// The window while the icon is dragged: a whole repaint on its own, and a pointer step until
+// its pixels are on the screen.
 #include "bench/BenchWindow.h"
 #include "bench/Samples.h"
-#include "features/AvatarCapture.h"
 #include "features/ControlNames.h"
-#include "features/SaveHandler.h"
-#include "platform/RunTime.h"
-#include "platform/SafeFileWriter.h"
 #include "platform/skin/SkinWindow.h"
 
-#include <QTemporaryDir>
+#include <QGuiApplication>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -68,45 +65,52 @@ BENCHMARK(dragRepaint)
     ->Iterations(1000)
     ->Unit(benchmark::kMillisecond);
 
-// What SaveHandler::save() does before its message: capture the avatar box with the icon
-// over it, encode, write the complete file under a free name.
-bool saveOnce(RunTime& rt, const SafeFileWriter& writer) {
-    const QImage shot = captureAvatar(rt);
-    const QString file = SaveHandler::savedFileName(rt.runDirectory(), rt.currentTime());
-    const QByteArray jpeg = avatarJpeg(shot);
-    return !jpeg.isEmpty() && writer.write(file, jpeg).ok;
-}
-
-void save(benchmark::State& state) {
+// From one pointer step, as the window system delivers it, until the icon's new place has
+// been painted, flushed and taken by the window system.
+void dragStepToPixels(benchmark::State& state) {
     BenchWindow w;
-    QTemporaryDir dir;
-    if (!w.ready() || !dir.isValid()) {
-        state.SkipWithError("no window or no folder");
+    if (!w.ready()) {
+        state.SkipWithError("the window was not exposed");
         return;
     }
-    w.runTime().setRunDirectory(dir.path());
-    // A second apart, as a user saves: each save gets its own name at once.
-    w.runTime().setClock(
-        [n = 0]() mutable { return QDateTime(QDate(2024, 3, 5), QTime(14, 0)).addSecs(++n); });
-    const SafeFileWriter writer;
-    Samples samples;
+    QWidget* icon = w.widget(names::IconBox);
+    const QPoint start = icon->pos();
+    PaintWaiter painted(icon);
+    QTest::mousePress(w.handle(), Qt::LeftButton, {}, icon->geometry().center());
+    QTest::mouseMove(w.handle(), icon->geometry().center() + QPoint(1, 1)); // picks it up
+    QCoreApplication::processEvents();
+    Samples wall;
+    Samples cpu;
+    int frame = 0;
     for (auto _ : state) {
+        painted.arm();
+        const double cpu0 = threadCpuMs();
         const Clock::time_point t0 = Clock::now();
-        const bool saved = saveOnce(w.runTime(), writer);
-        const double s = secondsSince(t0);
-        if (!saved) {
-            state.SkipWithError("the save failed");
+        QTest::mouseMove(w.handle(), dragPoint(frame++));
+        // The updates the step queued (the icon's new place and the uncovered old one),
+        // painted and flushed; the icon's own paint may have come during the move itself.
+        QCoreApplication::processEvents();
+        if (!painted.wait(1000)) {
+            state.SkipWithError("the icon was not repainted");
             return;
         }
+        QGuiApplication::sync();
+        const double s = secondsSince(t0);
+        cpu.add(threadCpuMs() - cpu0);
         state.SetIterationTime(s);
-        samples.add(s * 1000);
+        wall.add(s * 1000);
     }
-    samples.report(state);
+    QTest::mouseRelease(w.handle(), Qt::LeftButton, {}, dragPoint(frame));
+    if (icon->pos() == start) {
+        state.SkipWithError("the icon did not follow the pointer");
+    }
+    wall.report(state);
+    cpu.report(state, "cpu_");
 }
-BENCHMARK(save)
-    ->Name("save/whole")
+BENCHMARK(dragStepToPixels)
+    ->Name("drag/step_to_pixels")
     ->UseManualTime()
-    ->Iterations(200)
+    ->Iterations(1000)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

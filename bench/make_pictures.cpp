@@ -1,7 +1,9 @@
 // Writes the pictures the benchmarks read into OUTDIR, keeping those already there:
-//   photo48.jpg     48-megapixel photo-like JPEG (8000 x 6000, 4:2:0)
-//   photo100.png    100-megapixel photo-like PNG (12288 x 8192)
-//   photo100.jpg    100-megapixel photo-like JPEG (10000 x 10000, 4:2:0)
+//   photo12.jpg, photo48.jpg, photo100.jpg  photo-like JPEGs (4:2:0, quality 90) of 12, 48 and
+//                   100 megapixels (4000 x 3000, 8000 x 6000, 12288 x 8192)
+//   photo48.png     48-megapixel photo-like PNG (8000 x 6000)
+//   tiny.jpg, tiny.png  100 x 100, for what a process costs before it decodes anything
+//   photo10a.jpg, photo10b.jpg  about 10 MB each (8000 x 6000, quality 93), mirror images
 //   deep144.png     144-megapixel 16-bit RGBA PNG (12000 x 12000) of a few megabytes
 //   drawing144.bmp, drawing144_rle.bmp, drawing144.gif, drawing144.tiff
 //                   144-megapixel drawings (12000 x 12000): 1-bit and RLE8 BMP,
@@ -107,28 +109,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Qt's PNG quality 80 is zlib level 1: quick to write, and inflating costs about the same.
+    const auto jpeg = [](QSize size, int quality, bool mirrored = false) -> Maker {
+        return [=] {
+            const QImage photo = photoLike(size);
+            return encodePicture(mirrored ? photo.mirrored(true, false) : photo, "jpeg", quality);
+        };
+    };
+    const Maker png48 = [] { return encodePicture(photoLike({8000, 6000}), "png", 80); };
+    const Maker tinyPng = [] { return encodePicture(photoLike({100, 100}), "png", 80); };
+    const Maker avatar = [] { return jpegWithin(photoLike({480, 480}), 100 * 1024); };
     const bool ok =
-        ensure(dir, QStringLiteral("photo48.jpg"),
-               [] {
-                   return encodePicture(photoLike({8000, 6000}), "jpeg", 90);
-               }) &&
-        ensure(dir, QStringLiteral("photo100.png"),
-               [] {
-                   return encodePicture(photoLike({12288, 8192}), "png", 80);
-               }) &&
-        ensure(dir, QStringLiteral("photo100.jpg"),
-               [] {
-                   return encodePicture(photoLike({10000, 10000}), "jpeg", 90);
-               }) &&
+        ensure(dir, QStringLiteral("photo12.jpg"), jpeg({4000, 3000}, 90)) &&
+        ensure(dir, QStringLiteral("photo48.jpg"), jpeg({8000, 6000}, 90)) &&
+        ensure(dir, QStringLiteral("photo100.jpg"), jpeg({12288, 8192}, 90)) &&
+        ensure(dir, QStringLiteral("photo48.png"), png48) &&
+        ensure(dir, QStringLiteral("tiny.jpg"), jpeg({100, 100}, 90)) &&
+        ensure(dir, QStringLiteral("tiny.png"), tinyPng) &&
+        ensure(dir, QStringLiteral("photo10a.jpg"), jpeg({8000, 6000}, 93)) &&
+        ensure(dir, QStringLiteral("photo10b.jpg"), jpeg({8000, 6000}, 93, true)) &&
         ensure(dir, QStringLiteral("deep144.png"), [] { return deepPng(12000); }) &&
         ensure(dir, QStringLiteral("drawing144.bmp"), [] { return oneBitBmp(12000); }) &&
         ensure(dir, QStringLiteral("drawing144_rle.bmp"), [] { return rle8Bmp(12000); }) &&
         ensure(dir, QStringLiteral("drawing144.gif"), [] { return interlacedGif(12000); }) &&
         ensure(dir, QStringLiteral("drawing144.tiff"), [] { return faxTiff(12000); }) &&
-        ensure(dir, QStringLiteral("avatar100k.jpg"),
-               [] {
-                   return jpegWithin(photoLike({480, 480}), 100 * 1024);
-               }) &&
+        ensure(dir, QStringLiteral("avatar100k.jpg"), avatar) &&
         ensure(dir, QStringLiteral("avatar_box.ppm"), avatarBoxPixels);
     if (!ok) {
         std::fputs("cannot write the bench pictures\n", stderr);

@@ -4,7 +4,8 @@
 #   bench/run.sh
 # Environment:
 #   BUILD_DIR  build folder (default build/bench; Release, as the release preset, benches on)
-#   RUNS       repetitions of each whole-process timing (default 30)
+#   RUNS       repetitions of each whole-process timing (default 30; imports of the big
+#              pictures take a third of that, at least 5)
 #   PLATFORM   xcb, on a private Xvfb server (default), or offscreen
 #   NICE       scheduling priority for the measurements, e.g. -15 (needs root) on a machine
 #              that other work keeps busy; empty (default) leaves it as it is
@@ -14,7 +15,8 @@ ROOT=$PWD
 
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
           libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libfontconfig-dev fonts-wqy-microhei libbenchmark-dev
-          libvips-tools libjpeg-turbo-progs hyperfine time xvfb xauth curl procps python3)
+          libvips-tools libjpeg-turbo-progs hyperfine time xvfb xauth curl procps python3
+          linux-perf)
 
 BUILD_DIR=$(realpath -m "${BUILD_DIR:-build/bench}")
 RUNS=${RUNS:-30}
@@ -44,7 +46,7 @@ ensure_packages() {
 build() {
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DPELOMIR_BUILD_TESTS=OFF -DPELOMIR_BUILD_BENCH=ON >/dev/null
-    cmake --build "$BUILD_DIR"
+    cmake --build "$BUILD_DIR" -j4
 }
 
 XVFB_PID=
@@ -141,10 +143,79 @@ measure_start() {
     pair start_text "$RUNS"
 }
 
-measure_import() { # picture file, result name, runs
-    ANCHOR=(vipsthumbnail "$1" -s 150x150 -o "$RESULTS/thumb.jpg")
-    PROGRAM=("$BIN/pelomir_import_bench" "$1")
-    pair "$2" "$3"
+# Each import beside vipsthumbnail; the 100 x 100 pictures give what each side's process
+# costs before it decodes anything, so that the decode above it can be told apart.
+measure_imports() {
+    local big=$(((RUNS + 2) / 3)) name
+    [ "$big" -ge 5 ] || big=5
+    for name in tiny.jpg tiny.png photo12.jpg photo48.jpg photo100.jpg photo48.png; do
+        ANCHOR=(vipsthumbnail "$DATA/$name" -s 150x150 -o "$RESULTS/thumb.jpg")
+        PROGRAM=("$BIN/pelomir_import_bench" "$DATA/$name")
+        case $name in
+        tiny.*) pair "import_${name/./_}" "$RUNS" ;;
+        *) pair "import_${name/./_}" "$big" ;;
+        esac
+    done
+}
+
+# Where the time of an import goes: perf's share of samples per shared object (Debian's
+# libraries carry no symbols). Skipped with a note where perf cannot sample here.
+measure_profile() { # picture, result name
+    if ! perf record -q -o "$RESULTS/$2.perf" -F 2000 -- "$BIN/pelomir_import_bench" "$1" \
+        >/dev/null 2>"$RESULTS/$2.perf.err"; then
+        echo "perf could not sample: $(head -n1 "$RESULTS/$2.perf.err")" >"$RESULTS/$2.dso"
+        return 0
+    fi
+    perf report -q -i "$RESULTS/$2.perf" --stdio --sort dso >"$RESULTS/$2.report" 2>/dev/null || true
+    head -n 8 "$RESULTS/$2.report" >"$RESULTS/$2.dso"
+}
+
+# Peak memory of the real program through its window (offscreen), by paste and by the file
+# dialog, alternating with vipsthumbnail's on the same file: "anchor paste dialog" KiB a line.
+measure_peaks() {
+    local name hwm
+    for name in photo12.jpg photo48.jpg photo100.jpg photo48.png; do
+        for _ in 1 2 3; do
+            /usr/bin/time -f '%M' -o "$RESULTS/time.out" \
+                vipsthumbnail "$DATA/$name" -s 150x150 -o "$RESULTS/thumb.jpg" >/dev/null 2>&1
+            hwm=$(cat "$RESULTS/time.out")
+            for how in paste dialog; do
+                hwm="$hwm $(window_bench peak "$how" "$DATA/$name" | awk '{ print $2 }')"
+            done
+            echo "$hwm"
+        done >"$RESULTS/peak_${name/./_}"
+    done
+}
+
+window_bench() { QT_QPA_PLATFORM=offscreen "$BIN/pelomir_window_bench" "$@" 2>/dev/null || echo "n/a n/a"; }
+
+# Memory after 20 pastes of 10 MB photos, and key presses waiting during a 48 MP PNG import.
+measure_window() {
+    window_bench grow "$DATA/photo10a.jpg" "$DATA/photo10b.jpg" 20 >"$RESULTS/grow"
+    for _ in 1 2 3; do
+        window_bench keys "$DATA/photo48.png"
+    done >"$RESULTS/keys"
+}
+
+# The first start after the page cache was dropped, both sides in turn; needs root.
+measure_cold_start() {
+    local i
+    : >"$RESULTS/cold.times"
+    for i in 1 2 3 4 5; do
+        if ! drop_caches; then
+            echo "skipped: the page cache cannot be dropped here (needs root)" >"$RESULTS/cold.note"
+            return 0
+        fi
+        local a p
+        a=$(elapsed_ms "$BIN/bench_anchor_window" --text)
+        drop_caches
+        p=$(elapsed_ms "$BIN/pelomir_start_bench")
+        echo "$a $p" >>"$RESULTS/cold.times"
+    done
+}
+
+drop_caches() {
+    sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null
 }
 
 # Peak RSS of imports of the largest pictures, beside one of a small avatar: what decoding
@@ -250,8 +321,12 @@ main() {
     "$BIN/bench_make_pictures" "$DATA"
     uptime >"$RESULTS/load.start"
     measure_start
-    measure_import "$DATA/photo48.jpg" import_jpeg "$RUNS"
-    measure_import "$DATA/photo100.png" import_png 10
+    measure_cold_start
+    measure_imports
+    measure_profile "$DATA/photo48.jpg" profile_jpeg
+    measure_profile "$DATA/photo48.png" profile_png
+    measure_peaks
+    measure_window
     measure_import_memory
     measure_in_process
     measure_save_anchor

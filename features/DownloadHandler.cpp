@@ -10,12 +10,11 @@
 #include "platform/skin/SkinWindow.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 
 namespace pelomir {
 
 DownloadHandler::DownloadHandler(RunTime& runTime, HttpOptions options)
-    : m_runTime(runTime), m_options(std::move(options)) {
+    : m_runTime(runTime), m_options(std::move(options)), m_hold(runTime) {
     // The program's end aborts a transfer under way, so that nothing waits for it.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_cancel->cancel(); });
 }
@@ -115,57 +114,11 @@ void DownloadHandler::setBusy(bool busy) {
     if (busy) {
         m_caption = button->text();
         button->setText(messages::DownloadBusyCaption);
-        QApplication::setOverrideCursor(Qt::BusyCursor); // Esc and 关闭 still work
-        qApp->installEventFilter(this);
+        m_hold.begin([this] { cancel(); }); // Esc cancels; 关闭 still works
     } else {
         button->setText(m_caption);
-        QApplication::restoreOverrideCursor();
-        qApp->removeEventFilter(this);
+        m_hold.end();
     }
-}
-
-bool DownloadHandler::eventFilter(QObject* watched, QEvent* event) {
-    if (!holdsBack(watched, event)) {
-        return false;
-    }
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        cancel();
-    }
-    return true;
-}
-
-// While busy, input to the window is held back but for the pointer on the close button;
-// painting goes on.
-bool DownloadHandler::holdsBack(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut: // sent to a shortcut object, owned by a widget
-    case QEvent::InputMethod:
-    case QEvent::ContextMenu:
-    case QEvent::Wheel:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        break;
-    default:
-        return false;
-    }
-    QObject* owner = watched->isWidgetType() ? watched : watched->parent();
-    if (!owner || !owner->isWidgetType()) {
-        return false;
-    }
-    auto* widget = static_cast<QWidget*>(owner);
-    if (widget->window() != m_runTime.window()) {
-        return false;
-    }
-    const bool pointer = dynamic_cast<QMouseEvent*>(event) != nullptr;
-    return !(pointer && widget == m_runTime.control(names::CloseButton)->widget());
 }
 
 } // namespace pelomir

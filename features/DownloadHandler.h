@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/InputHold.h"
 #include "platform/HttpClient.h"
 
 #include <QObject>
@@ -35,17 +36,14 @@ Q_SIGNALS:
     void finished();
     void cancelled();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    bool holdsBack(QObject* watched, QEvent* event);
     void start(const QByteArray& url);
     void finish(unsigned generation, const HttpResult& result);
     void setBusy(bool busy);
 
     RunTime& m_runTime;
     HttpOptions m_options;
+    InputHold m_hold;
     std::shared_ptr<HttpCancel> m_cancel = std::make_shared<HttpCancel>();
     std::thread m_worker;
     unsigned m_generation = 0; // of the download under way; a late result of another is dropped

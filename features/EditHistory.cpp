@@ -1,6 +1,43 @@
 #include "features/EditHistory.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace pelomir {
+
+namespace {
+
+// Adds what a picture holds to the sum, unless an earlier step shares it.
+class HeldPictures {
+public:
+    void add(const ShownPicture& picture) {
+        if (!picture.bytes.isEmpty() && m_bytes.insert(picture.bytes.constData()).second) {
+            m_sum += picture.bytes.size();
+        }
+        const QImage& image = picture.decoded.image;
+        if (!image.isNull() && m_images.insert(image.cacheKey()).second) {
+            m_sum += image.sizeInBytes();
+        }
+    }
+    void add(const EditStep& step) {
+        if (step.kind == EditStep::Kind::Picture) {
+            add(step.before);
+            add(step.after);
+        }
+    }
+    qsizetype sum() const { return m_sum; }
+
+private:
+    std::unordered_set<const char*> m_bytes;
+    std::unordered_set<qint64> m_images;
+    qsizetype m_sum = 0;
+};
+
+bool isPicture(const EditStep& step) {
+    return step.kind == EditStep::Kind::Picture;
+}
+
+} // namespace
 
 EditStep EditStep::move(const QString& control, QPoint from, QPoint to) {
     EditStep step;
@@ -33,6 +70,33 @@ void EditHistory::record(EditStep step) {
     m_done.push_back(std::move(step));
     while (int(m_done.size()) > m_limit) {
         m_done.pop_front();
+    }
+    forgetOldPictures();
+}
+
+qsizetype EditHistory::heldBytes() const {
+    HeldPictures held;
+    for (const EditStep& step : m_done) {
+        held.add(step);
+    }
+    for (const EditStep& step : m_undone) {
+        held.add(step);
+    }
+    return held.sum();
+}
+
+void EditHistory::forgetOldPictures() {
+    const auto newest = std::find_if(m_done.rbegin(), m_done.rend(), isPicture);
+    // The newest picture step by its place (-1: none), one lower with each step forgotten.
+    auto newestAt = std::distance(newest, m_done.rend()) - 1;
+    while (newestAt > 0 && heldBytes() > m_budgetBytes) {
+        const auto end = m_done.begin() + newestAt;
+        const auto oldest = std::find_if(m_done.begin(), end, isPicture);
+        if (oldest == end) {
+            return;
+        }
+        m_done.erase(oldest);
+        --newestAt;
     }
 }
 

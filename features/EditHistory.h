@@ -31,11 +31,16 @@ struct EditStep {
 // The steps done and undone, newest last. Past the limit the oldest step is
 // forgotten. Picture bytes and decoded pictures are shared, not copied, between
 // steps and boxes, so that undo and redo show a picture without decoding it again.
+// The pictures the steps hold are kept within a budget in bytes: past it the oldest
+// picture steps are forgotten, moves stay. The newest picture step is always kept,
+// however large, so that the last picture change can be taken back.
 class EditHistory {
 public:
     static constexpr int kDefaultLimit = 100;
+    static constexpr qsizetype kDefaultBudgetBytes = qsizetype(64) * 1024 * 1024;
 
-    explicit EditHistory(int limit = kDefaultLimit) : m_limit(limit) {}
+    explicit EditHistory(int limit = kDefaultLimit, qsizetype budgetBytes = kDefaultBudgetBytes)
+        : m_limit(limit), m_budgetBytes(budgetBytes) {}
 
     // A step just done; the steps undone before it can no longer be redone.
     // A step that changes nothing is not kept.
@@ -48,9 +53,15 @@ public:
 
     int undoCount() const { return int(m_done.size()); }
     int redoCount() const { return int(m_undone.size()); }
+    // The file bytes and decoded pixels of the pictures the steps hold; a picture shared by
+    // several steps counts once.
+    qsizetype heldBytes() const;
 
 private:
+    void forgetOldPictures();
+
     int m_limit;
+    qsizetype m_budgetBytes;
     std::deque<EditStep> m_done;
     std::vector<EditStep> m_undone;
 };

@@ -3,6 +3,7 @@
 #include "features/ControlNames.h"
 #include "features/Messages.h"
 #include "features/PictureIntake.h"
+#include "features/PictureSource.h"
 #include "platform/BoundedFileReader.h"
 #include "platform/PictureSignature.h"
 #include "platform/PropertyIds.h"
@@ -10,14 +11,34 @@
 #include "platform/skin/SkinPicture.h"
 
 #include <QFileInfo>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace pelomir {
 
+// What the worker needs: it reads nothing of the window.
+struct ImportJob {
+    QString path; // empty for data
+    QByteArray bytes;
+    bool cutOff = false;
+    SkinPicture::BoxDecode decode;
+};
+
+struct ImportResult {
+    ShownPicture shown;
+    QString problem; // the file could not be read, or the data is no picture
+};
+
+// The handler, for as long as it is there to take a result.
+struct ImportHandler::Courier {
+    std::mutex mutex;
+    ImportHandler* handler = nullptr;
+};
+
 namespace {
 
-void tell(RunTime& runTime, const QString& text) {
-    runTime.messageBox(text, mb::IconWarning, messages::ImportFailedTitle);
-}
+std::atomic<int> g_workers{0};
 
 QString readFailure(const QString& path, BoundedFileReader::Outcome outcome) {
     using Outcome = BoundedFileReader::Outcome;
@@ -35,44 +56,128 @@ QString readFailure(const QString& path, BoundedFileReader::Outcome outcome) {
     return messages::fileUnreadable(path);
 }
 
-} // namespace
-
-void importPicture(RunTime& runTime, const QString& boxName) {
-    if (!runTime.fileDialogOpen(names::FileDialog)) {
-        return;
-    }
-    const QString path = runTime.readProperty(names::FileDialog, prop::DialogFileName).toString();
-    loadPictureFile(runTime, boxName, path);
-}
-
-bool loadPictureFile(RunTime& runTime, const QString& boxName, const QString& path) {
+ImportResult readFile(const ImportJob& job) {
+    const QString& path = job.path;
     const QFileInfo info(path);
     if (info.isDir()) {
-        tell(runTime, messages::fileIsFolder(path));
-        return false;
+        return {{}, messages::fileIsFolder(path)};
     }
     // Devices, pipes and sockets are never read: a pipe blocks until someone writes to it,
     // and /dev/zero never ends.
     if (info.exists() && !info.isFile()) {
-        tell(runTime, messages::fileNotShown(path, DecodedPicture::Status::NotAPicture));
-        return false;
+        return {{}, messages::fileNotShown(path, DecodedPicture::Status::NotAPicture)};
     }
     // The first bytes must name a picture format before the rest is read.
     const BoundedFileReader::Result read =
         BoundedFileReader::read(path, kMaxPictureBytes, PictureSignature::kHeadBytes,
                                 [](QByteArrayView head) { return isPictureHead(head); });
     if (read.outcome != BoundedFileReader::Outcome::Ok) {
-        tell(runTime, readFailure(path, read.outcome));
+        return {{}, readFailure(path, read.outcome)};
+    }
+    return {job.decode.decode(read.bytes), {}};
+}
+
+// Runs on the worker.
+ImportResult run(const ImportJob& job) {
+    if (!job.path.isEmpty()) {
+        return readFile(job);
+    }
+    // Data that names no picture format is no picture, however large.
+    using Status = DecodedPicture::Status;
+    if (!isPictureHead(job.bytes)) {
+        return {{}, messages::dataNotShown(Status::NotAPicture)};
+    }
+    if (job.cutOff || job.bytes.size() > kMaxPictureBytes) {
+        return {{}, messages::dataNotShown(Status::TooLarge)};
+    }
+    return {job.decode.decode(job.bytes), {}};
+}
+
+} // namespace
+
+ImportHandler::ImportHandler(RunTime& runTime)
+    : m_runTime(runTime), m_hold(runTime), m_courier(std::make_shared<Courier>()) {
+    m_courier->handler = this;
+}
+
+ImportHandler::~ImportHandler() {
+    const std::lock_guard lock(m_courier->mutex);
+    m_courier->handler = nullptr; // a worker still decoding drops its result
+}
+
+int ImportHandler::workersRunning() {
+    return g_workers.load();
+}
+
+bool ImportHandler::importPicture(const QString& box) {
+    if (busy() || !m_runTime.fileDialogOpen(names::FileDialog)) {
         return false;
     }
-    const QByteArray& bytes = read.bytes;
-    auto* box = runTime.control<SkinPicture>(boxName);
-    const DecodedPicture::Status status = box->loadPicture(bytes);
-    if (status != DecodedPicture::Status::Ok) {
-        tell(runTime, messages::fileNotShown(path, status));
+    const QString path = m_runTime.readProperty(names::FileDialog, prop::DialogFileName).toString();
+    return loadFile(box, path);
+}
+
+bool ImportHandler::loadFile(const QString& box, const QString& path) {
+    if (busy()) {
         return false;
     }
+    m_path = path;
+    start(box, {path, {}, false, m_runTime.control<SkinPicture>(box)->boxDecode()});
     return true;
+}
+
+bool ImportHandler::take(const QString& box, const PictureSource& source) {
+    switch (source.kind) {
+    case PictureSource::Kind::None:
+    case PictureSource::Kind::NoAnswer:
+        return false;
+    case PictureSource::Kind::File:
+        return loadFile(box, source.path);
+    case PictureSource::Kind::Data:
+        break;
+    }
+    if (busy()) {
+        return false;
+    }
+    m_path.clear();
+    const SkinPicture::BoxDecode decode = m_runTime.control<SkinPicture>(box)->boxDecode();
+    start(box, {{}, source.bytes, source.cutOff, decode});
+    return true;
+}
+
+void ImportHandler::start(const QString& box, ImportJob job) {
+    m_box = box;
+    m_hold.begin({});
+    ++g_workers;
+    std::thread([courier = m_courier, job = std::move(job)]() mutable {
+        {
+            const ImportJob mine = std::move(job); // gone before the worker counts as ended
+            ImportResult result = run(mine);
+            const std::lock_guard lock(courier->mutex);
+            if (ImportHandler* handler = courier->handler) {
+                QMetaObject::invokeMethod(
+                    handler, [handler, result = std::move(result)] { handler->finish(result); });
+            }
+        }
+        --g_workers;
+    }).detach();
+}
+
+void ImportHandler::finish(const ImportResult& result) {
+    m_hold.end();
+    QString problem = result.problem;
+    if (problem.isEmpty()) {
+        auto* box = m_runTime.control<SkinPicture>(m_box);
+        const DecodedPicture::Status status = box->showDecoded(result.shown);
+        if (status != DecodedPicture::Status::Ok) {
+            problem = m_path.isEmpty() ? messages::dataNotShown(status)
+                                       : messages::fileNotShown(m_path, status);
+        }
+    }
+    if (!problem.isEmpty()) {
+        m_runTime.messageBox(problem, mb::IconWarning, messages::ImportFailedTitle);
+    }
+    Q_EMIT finished(problem.isEmpty());
 }
 
 } // namespace pelomir

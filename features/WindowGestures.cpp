@@ -30,7 +30,7 @@ bool holdsPicture(const PictureSource& source) {
 
 WindowGestures::WindowGestures(RunTime& runTime, CircleGuide& guide)
     : m_runTime(runTime), m_hint(*runTime.control<SkinLabel>(names::HintLabel)),
-      m_placement(runTime, guide, m_hint, m_history),
+      m_placement(runTime, guide, m_hint, m_history), m_import(runTime),
       m_clipboard(ClipboardReader::forSystemClipboard()) {
     SkinWindow* window = runTime.window();
     window->setKeyHandler(
@@ -39,6 +39,7 @@ WindowGestures::WindowGestures(RunTime& runTime, CircleGuide& guide)
         return dropOffered(data, at, dropped);
     });
     connect(window, &SkinWindow::dragEnded, this, [this] { markDropTarget({}); });
+    connect(&m_import, &ImportHandler::finished, this, &WindowGestures::importEnded);
 }
 
 WindowGestures::~WindowGestures() {
@@ -61,6 +62,29 @@ void WindowGestures::pictureChangesEnded() {
         recordPicture(box, before);
     }
     m_before.clear();
+}
+
+void WindowGestures::importPicture(const QString& box) {
+    startImport(box, [this, &box] { return m_import.importPicture(box); });
+}
+
+void WindowGestures::startImport(const QString& box, const std::function<bool()>& start) {
+    if (m_import.busy()) {
+        return; // one at a time
+    }
+    m_importBox = box;
+    m_importBefore = m_runTime.control<SkinPicture>(box)->shownPicture();
+    if (!start()) {
+        importEnded();
+    }
+}
+
+void WindowGestures::importEnded() {
+    if (!m_importBox.isEmpty()) {
+        recordPicture(m_importBox, m_importBefore);
+    }
+    m_importBox.clear();
+    m_importBefore = {};
 }
 
 void WindowGestures::recordPicture(const QString& box, const ShownPicture& before) {
@@ -129,7 +153,7 @@ void WindowGestures::markDropTarget(const QString& box) {
 }
 
 void WindowGestures::take(const QString& box, const PictureSource& source) {
-    changePicture(box, [&] { takePicture(m_runTime, box, source); });
+    startImport(box, [&] { return m_import.take(box, source); });
 }
 
 void WindowGestures::copy() {

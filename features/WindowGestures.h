@@ -3,6 +3,7 @@
 #include "features/EditHistory.h"
 #include "features/HintNote.h"
 #include "features/IconPlacement.h"
+#include "features/ImportHandler.h"
 
 #include <QObject>
 #include <QPoint>
@@ -20,8 +21,8 @@ class ClipboardReader;
 class RunTime;
 struct PictureSource;
 
-// Ways of working beyond the window's buttons: pictures dropped on the window
-// or pasted from the clipboard, the avatar copied to the clipboard, the icon
+// Ways of working beyond the window's buttons: pictures imported, dropped on the
+// window or pasted from the clipboard, the avatar copied to the clipboard, the icon
 // moved with the arrow keys, and undo/redo of icon moves and picture changes.
 // While the number box has the focus its keys stay its own (text editing),
 // except a paste when the clipboard holds a picture and no text.
@@ -41,6 +42,9 @@ public:
     // The same for a change that ends later (a download).
     void pictureChangeBegins(const QString& box);
     void pictureChangesEnded();
+    // Imports a picture file into the box with the file dialog; the import, once it has
+    // ended, becomes a step to take back as any picture change.
+    void importPicture(const QString& box);
 
     void copy();
     // inTextBox: the number box has the keys; the paste is only taken when
@@ -52,6 +56,7 @@ public:
     EditHistory& history() { return m_history; }
     IconPlacement& placement() { return m_placement; }
     HintNote& hint() { return m_hint; }
+    ImportHandler& importer() { return m_import; }
 
 private:
     bool keyPressed(QKeyEvent* event, bool inTextBox);
@@ -60,6 +65,8 @@ private:
     // Marks the box that a dragged picture would go to; none for an empty name.
     void markDropTarget(const QString& box);
     void take(const QString& box, const PictureSource& source);
+    void startImport(const QString& box, const std::function<bool()>& start);
+    void importEnded();
     void recordPicture(const QString& box, const ShownPicture& before);
     void apply(const EditStep& step, bool forward);
 
@@ -68,6 +75,9 @@ private:
     HintNote m_hint;
     IconPlacement m_placement;
     std::map<QString, ShownPicture> m_before; // boxes whose change ends later
+    ImportHandler m_import;
+    QString m_importBox; // and what it showed before, while an import runs
+    ShownPicture m_importBefore;
     std::unique_ptr<ClipboardReader> m_clipboard;
 };
 

@@ -53,10 +53,34 @@ QSize SkinPicture::boxPixels() const {
     return (QSizeF(size()) * devicePixelRatioF()).toSize();
 }
 
+SkinPicture::BoxDecode SkinPicture::boxDecode() const {
+    return {boxPixels(), m_mode, devicePixelRatioF()};
+}
+
+ShownPicture SkinPicture::BoxDecode::decode(const QByteArray& bytes) const {
+    DecodedPicture decoded = PictureDecoder::decode(bytes, boxPixels, mode);
+    decoded.image.setDevicePixelRatio(pixelRatio);
+    return {bytes, std::move(decoded), boxPixels, mode};
+}
+
 DecodedPicture SkinPicture::decodeForBox(const QByteArray& bytes) const {
-    DecodedPicture decoded = PictureDecoder::decode(bytes, boxPixels(), m_mode);
-    decoded.image.setDevicePixelRatio(devicePixelRatioF());
-    return decoded;
+    return boxDecode().decode(bytes).decoded;
+}
+
+bool SkinPicture::decodedForThisBox(const ShownPicture& shown) const {
+    return shown.decodedFor == boxPixels() && shown.mode == m_mode &&
+           qFuzzyCompare(shown.decoded.image.devicePixelRatio(), devicePixelRatioF());
+}
+
+DecodedPicture::Status SkinPicture::showDecoded(const ShownPicture& shown) {
+    if (!decodedForThisBox(shown)) {
+        return loadPicture(shown.bytes);
+    }
+    if (!shown.decoded.ok()) {
+        return shown.decoded.status;
+    }
+    restorePicture(shown);
+    return m_picture.status;
 }
 
 void SkinPicture::showPicture(DecodedPicture picture) {
@@ -86,9 +110,7 @@ DecodedPicture::Status SkinPicture::loadPicture(const QByteArray& bytes) {
 }
 
 void SkinPicture::restorePicture(const ShownPicture& shown) {
-    const bool sameBox = shown.decodedFor == boxPixels() && shown.mode == m_mode &&
-                         qFuzzyCompare(shown.decoded.image.devicePixelRatio(), devicePixelRatioF());
-    if (shown.decoded.image.isNull() || !sameBox) {
+    if (shown.decoded.image.isNull() || !decodedForThisBox(shown)) {
         setPictureBytes(shown.bytes);
         return;
     }

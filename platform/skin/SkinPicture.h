@@ -31,6 +31,19 @@ public:
     // keeps what it shows and the status says why.
     DecodedPicture::Status loadPicture(const QByteArray& bytes);
 
+    // What a decode for this box needs, so that it can run on another thread: decode() is a
+    // pure function of the bytes.
+    struct BoxDecode {
+        QSize boxPixels;
+        DisplayMode mode = DisplayMode::Stretch;
+        qreal pixelRatio = 1;
+        ShownPicture decode(const QByteArray& bytes) const;
+    };
+    BoxDecode boxDecode() const;
+    // Shows a picture that boxDecode() gave when it decoded; the box decodes again when its
+    // size, pixel ratio or mode has changed since. Otherwise as loadPicture().
+    DecodedPicture::Status showDecoded(const ShownPicture& shown);
+
     // Shows again what the box showed before, without decoding unless the box's device
     // size, pixel ratio or display mode has changed since.
     void restorePicture(const ShownPicture& shown);
@@ -61,6 +74,7 @@ protected:
 private:
     QSize boxPixels() const; // the box's size in device pixels
     DecodedPicture decodeForBox(const QByteArray& bytes) const;
+    bool decodedForThisBox(const ShownPicture& shown) const;
     void showPicture(DecodedPicture picture); // with the box's device size it was decoded for
     void redecode();
     // Decodes again when the window now has another device pixel ratio than

@@ -2,9 +2,11 @@
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
 #include "features/Messages.h"
+#include "features/WindowGestures.h"
 #include "platform/X11ClipboardReader.h"
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
+#include "support/ImportWait.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
 
@@ -144,6 +146,7 @@ private Q_SLOTS:
         test::SeenMessage seen; // none: the program's own copy needs no answer from outside
         test::acceptNextMessage(&seen);
         QTest::keyClick(main->window()->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(test::waitForImport(main->gestures().importer()));
         QVERIFY2(!seen.shown, qPrintable(seen.text));
         const QColor shown = avatar->grab().toImage().pixelColor(75, 75);
         QVERIFY2(shown.green() > 200 && shown.red() < 40, qPrintable(shown.name()));

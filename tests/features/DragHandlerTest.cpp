@@ -2,9 +2,11 @@
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
 #include "features/Messages.h"
+#include "features/WindowGestures.h"
 #include "platform/PropertyIds.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinPicture.h"
+#include "support/ImportWait.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -237,6 +239,7 @@ private Q_SLOTS:
         for (const QString& button : {names::IconImportButton, names::ImportButton}) {
             prompts.chooseFile(path);
             s.pointer().click(s.centreOf(button));
+            QVERIFY(test::waitForImport(s.main->gestures().importer()));
             QCOMPARE(s.icon->pictureSourceSize(), QSize(90, 20));
             QCOMPARE(s.icon->geometry(), dropped);
         }

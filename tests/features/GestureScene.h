@@ -9,6 +9,7 @@
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
+#include "support/ImportWait.h"
 #include "support/PointerDriver.h"
 
 #include <QApplication>
@@ -87,9 +88,11 @@ struct GestureScene {
     QWidget* widget(const QString& name) const { return main->control(name)->widget(); }
     PointerDriver pointer() const { return PointerDriver(window()); }
 
-    // Keys go where the window system sends them: to the focus widget.
+    // Keys go where the window system sends them: to the focus widget. An import that a key
+    // starts has ended when this returns.
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         QTest::keyClick(window()->windowHandle(), Qt::Key(key), modifiers);
+        waitForImport(main->gestures().importer());
     }
     // A click on the avatar takes the focus away from the number box.
     void focusPictures() const { pointer().click(kAvatarSpot); }

@@ -2,9 +2,11 @@
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
 #include "features/Messages.h"
+#include "features/WindowGestures.h"
 #include "platform/PropertyIds.h"
 #include "platform/QtTranslations.h"
 #include "platform/skin/SkinPicture.h"
+#include "support/ImportWait.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -137,9 +139,11 @@ struct Scene {
         return QTest::qWaitForWindowExposed(main->window());
     }
     SkinPicture* box(const QString& name) const { return name == names::IconBox ? icon : avatar; }
+    // Clicks the button; an import it starts has ended when this returns.
     void click(const QString& button) {
         test::PointerDriver(main->window())
             .click(main->control(button)->widget()->geometry().center());
+        test::waitForImport(main->gestures().importer());
     }
     QString remembered() const {
         return main->runTime().readProperty(names::FileDialog, prop::DialogFileName).toString();

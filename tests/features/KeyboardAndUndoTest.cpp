@@ -6,6 +6,8 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -59,11 +61,23 @@ struct Fixture : GestureScene {
         const QString path = QDir(dir.path()).filePath(name);
         return test::filled({16, 16}, colour).save(path) ? path : QString();
     }
+    // A picture of noise, which PNG cannot make smaller: some 5 MB.
+    QString noiseFile(const QString& name, quint32 seed) const {
+        QImage image(1300, 1300, QImage::Format_RGB32);
+        QRandomGenerator random(seed);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+            random.fillRange(row, image.width());
+        }
+        const QString path = QDir(dir.path()).filePath(name);
+        return image.save(path, "PNG", 100) ? path : QString();
+    }
     void importIcon(const QString& path) const {
         test::ScriptedPrompts prompts;
         prompts.chooseFile(path);
         main->runTime().setPrompts(&prompts);
         pointer().click(widget(names::IconImportButton)->geometry().center());
+        test::waitForImport(main->gestures().importer());
         main->runTime().setPrompts(nullptr);
     }
 };
@@ -286,6 +300,35 @@ private Q_SLOTS:
         f.press({{Qt::Key_Z, kCtrl}, {Qt::Key_Left}, {Qt::Key_Y, kCtrl}});
         QCOMPARE(f.hint->text(), messages::NothingToRedo);
         QCOMPARE(f.icon->pos(), states.last().icon - QPoint(1, 0));
+    }
+
+    // Twenty imports of pictures of some 5 MB each: the history holds no more than its
+    // budget, and the last imports can still be taken back.
+    void manyLargeImportsStayWithinTheBudget() {
+        Fixture f;
+        QVERIFY(f.ready);
+        const QStringList files{f.noiseFile("a.png", 1), f.noiseFile("b.png", 2)};
+        QList<QByteArray> bytes;
+        for (const QString& file : files) {
+            QFile in(file);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            bytes << in.readAll();
+            QVERIFY(bytes.last().size() > 4'000'000);
+        }
+        constexpr int kImports = 20;
+        for (int i = 0; i < kImports; ++i) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(files[i % 2])});
+            QVERIFY(test::dropOn(f.avatar, {5, 5}, data));
+            QTRY_VERIFY_WITH_TIMEOUT(f.avatar->pictureBytes() == bytes[i % 2], 10000);
+        }
+        const EditHistory& history = f.gestures().history();
+        QVERIFY2(history.heldBytes() <= EditHistory::kDefaultBudgetBytes,
+                 qPrintable(QString::number(history.heldBytes())));
+        QVERIFY(history.undoCount() > 1 && history.undoCount() < kImports);
+        f.focusPictures();
+        f.press({{Qt::Key_Z, kCtrl}});
+        QCOMPARE(f.avatar->pictureBytes(), bytes[kImports % 2]);
     }
 
     void arrowRunsAreSteps_data() {

@@ -3,6 +3,7 @@
 #include "GestureScene.h"
 #include "features/ImportHandler.h"
 #include "features/Messages.h"
+#include "support/ImportWait.h"
 #include "support/ModalDriver.h"
 #include "support/ReadCounter.h"
 #include "support/ScriptedPrompts.h"
@@ -57,7 +58,8 @@ struct Fixture : GestureScene {
         test::ScriptedPrompts prompts;
         prompts.chooseFile(path);
         main->runTime().setPrompts(&prompts);
-        importPicture(main->runTime(), names::AvatarBox);
+        main->gestures().importPicture(names::AvatarBox);
+        test::waitForImport(main->gestures().importer());
         main->runTime().setPrompts(nullptr);
         if (!prompts.messages().empty()) {
             seen->text = prompts.lastMessage().text;
@@ -86,7 +88,8 @@ struct Fixture : GestureScene {
             delete offer;
             break;
         }
-        QTest::qWait(50);
+        QTest::qWait(50); // a drop is taken once the event loop runs
+        test::waitForImport(main->gestures().importer());
     }
 };
 

@@ -164,6 +164,7 @@ private Q_SLOTS:
         QCOMPARE(test::dropOn(receiver, receiver->mapFrom(f.window(), at), *data),
                  outcome != Outcome::Refused);
         QTest::qWait(50); // the drop is taken once the event loop runs
+        test::waitForImport(f.gestures().importer());
         f.expect(outcome, box, seen);
         if (outcome != Outcome::Refused && outcome != Outcome::Taken) {
             QCOMPARE(seen.text, Fixture::messageFor(outcome));

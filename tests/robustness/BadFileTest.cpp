@@ -5,10 +5,11 @@
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
-#include "features/ImportHandler.h"
 #include "features/Messages.h"
+#include "features/WindowGestures.h"
 #include "platform/PropertyIds.h"
 #include "platform/skin/SkinPicture.h"
+#include "support/ImportWait.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
 #include "support/TestPictures.h"
@@ -241,7 +242,7 @@ void BadFileTest::fileIsShownOrRefused() {
 
     test::SeenMessage seen;
     test::acceptNextMessage(&seen);
-    const bool taken = loadPictureFile(s.main->runTime(), box, path);
+    const bool taken = test::importFile(s.main->gestures().importer(), box, path);
     QTest::qWait(20); // lets a pending message box be driven
     if (says.isEmpty()) {
         QVERIFY2(taken && !seen.shown, qPrintable(seen.text));

@@ -8,11 +8,12 @@
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
 #include "features/DownloadHandler.h"
-#include "features/ImportHandler.h"
 #include "features/Messages.h"
 #include "features/SaveHandler.h"
+#include "features/WindowGestures.h"
 #include "platform/PropertyIds.h"
 #include "platform/skin/SkinPicture.h"
+#include "support/ImportWait.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
@@ -120,7 +121,7 @@ void Session::round(int n) {
         freshServer();
     }
     download(n);
-    if (!loadPictureFile(main->runTime(), names::IconBox, icons[n % 2])) {
+    if (!test::importFile(main->gestures().importer(), names::IconBox, icons[n % 2])) {
         fail(n, QStringLiteral("import refused"));
     }
     drag(n);

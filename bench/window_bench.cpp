@@ -1,0 +1,224 @@
+// The real program, started as users start it, driven through its window on the offscreen
+// platform; prints its figures on one line and exits.
+//   pelomir_window_bench peak paste|dialog PICTURE   one import; peak memory of the process
+//   pelomir_window_bench grow PICTURE_A PICTURE_B N  N pastes, the two pictures in turn;
+//                                                    memory before and after
+//   pelomir_window_bench keys PICTURE                key presses posted every 5 ms while the
+//                                                    picture is pasted; how long each waited
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "bench/Samples.h"
+#include "features/ControlNames.h"
+#include "features/WindowGestures.h"
+#include "platform/skin/SkinControl.h"
+#include "platform/skin/SkinWindow.h"
+#include "support/ModalDriver.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDevice>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace pelomir;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kImportTimeoutMs = 60'000;
+
+long statusKib(const char* field) { // a field of /proc/self/status, in KiB
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':') {
+            return std::atol(line.c_str() + n + 1);
+        }
+    }
+    return -1;
+}
+
+[[noreturn]] void finish(const std::string& line, int code = 0) {
+    std::fputs((line + "\n").c_str(), code == 0 ? stdout : stderr);
+    std::fflush(stdout);
+    std::_Exit(code);
+}
+
+QImage shown(MainWindow& main) {
+    return main.control(names::AvatarBox)->widget()->grab().toImage();
+}
+
+// Runs the event loop until the import under way has ended, or for ms when none runs. Unlike
+// QTest::qWait, which sleeps between its turns, it takes each event as it comes.
+void runEventLoop(MainWindow& main, int ms) {
+    QEventLoop loop;
+    ImportHandler& importer = main.gestures().importer();
+    if (importer.busy()) {
+        QObject::connect(&importer, &ImportHandler::finished, &loop, &QEventLoop::quit);
+    }
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Waits until the import has ended; true when the avatar box shows something else than before.
+bool waitForNewPicture(MainWindow& main, const QImage& before) {
+    if (main.gestures().importer().busy()) {
+        runEventLoop(main, kImportTimeoutMs);
+    }
+    return shown(main) != before;
+}
+
+void paste(MainWindow& main, const QString& file) {
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(file)});
+    QApplication::clipboard()->setMimeData(data);
+    QWindow* window = main.window()->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(30, 70)); // the focus off the number
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+}
+
+// The import button, then the file's path typed into the dialog.
+void importThroughDialog(MainWindow& main, const QString& file) {
+    test::whenModalShows([file](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* edit =
+            dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!edit) {
+            finish("no file dialog", 1);
+        }
+        edit->setFocus();
+        edit->setText(file);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QWidget* button = main.control(names::ImportButton)->widget();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void peak(MainWindow& main, const QString& how, const QString& file) {
+    const long before = statusKib("VmHWM");
+    const QImage old = shown(main);
+    if (how == QLatin1String("dialog")) {
+        importThroughDialog(main, file);
+    } else {
+        paste(main, file);
+    }
+    if (!waitForNewPicture(main, old)) {
+        finish("the picture was not shown", 1);
+    }
+    finish("hwm_kib " + std::to_string(statusKib("VmHWM")) + " start_hwm_kib " +
+           std::to_string(before) + " rss_kib " + std::to_string(statusKib("VmRSS")));
+}
+
+void grow(MainWindow& main, const QStringList& files, int count) {
+    QTest::qWait(500);
+    const long before = statusKib("VmRSS");
+    for (int i = 0; i < count; ++i) {
+        const QImage old = shown(main);
+        paste(main, files[i % 2]);
+        if (!waitForNewPicture(main, old)) {
+            finish("the picture was not shown", 1);
+        }
+    }
+    QTest::qWait(500);
+    finish("rss_before_kib " + std::to_string(before) + " rss_after_kib " +
+           std::to_string(statusKib("VmRSS")) + " hwm_kib " + std::to_string(statusKib("VmHWM")));
+}
+
+// A key press that carries when it was posted.
+class StampedKey : public QKeyEvent {
+public:
+    StampedKey() : QKeyEvent(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier) {}
+    Clock::time_point posted = Clock::now();
+};
+
+// Takes the stamped key presses before anything else sees them and notes their wait.
+class KeyWaits : public QObject {
+public:
+    bench::Samples waits;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* key = dynamic_cast<StampedKey*>(event)) {
+            waits.add(
+                std::chrono::duration<double, std::milli>(Clock::now() - key->posted).count());
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void keys(MainWindow& main, const QString& file) {
+    (void)QInputDevice::primaryKeyboard(); // made here, on the GUI thread, not by the poster
+    KeyWaits filter;
+    qApp->installEventFilter(&filter); // installed last, so it sees them first
+    std::atomic<bool> stop{false};
+    QWidget* target = main.window();
+    std::thread poster([&] {
+        while (!stop) {
+            QCoreApplication::postEvent(target, new StampedKey);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const QImage old = shown(main);
+    paste(main, file);
+    // Again, so that it sees them before the window's hold of input during the import.
+    qApp->removeEventFilter(&filter);
+    qApp->installEventFilter(&filter);
+    const bool ok = waitForNewPicture(main, old);
+    runEventLoop(main, 100);
+    stop = true;
+    poster.join();
+    QCoreApplication::processEvents();
+    if (!ok) {
+        finish("the picture was not shown", 1);
+    }
+    const bench::Samples& w = filter.waits;
+    finish("keys " + std::to_string(w.size()) + " p50_ms " + std::to_string(w.median()) +
+           " p99_ms " + std::to_string(w.percentile(99)) + " max_ms " +
+           std::to_string(w.percentile(100)));
+}
+
+void drive(MainWindow& main, const QStringList& args) {
+    if (!QTest::qWaitForWindowExposed(main.window())) {
+        finish("the window was not exposed", 1);
+    }
+    QTest::qWait(200); // the start-up's workers are done
+    const QString mode = args.value(1);
+    if (mode == QLatin1String("peak") && args.size() == 4) {
+        peak(main, args[2], args[3]);
+    } else if (mode == QLatin1String("grow") && args.size() == 5) {
+        grow(main, {args[2], args[3]}, args[4].toInt());
+    } else if (mode == QLatin1String("keys") && args.size() == 3) {
+        keys(main, args[2]);
+    }
+    finish("usage: pelomir_window_bench peak paste|dialog PICTURE | grow A B N | keys PICTURE", 2);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        args << (QFileInfo::exists(arg) ? QFileInfo(arg).absoluteFilePath() : arg);
+    }
+    return runProgram(argc, argv, [args](MainWindow& main) {
+        QTimer::singleShot(0, [&main, args] { drive(main, args); });
+    });
+}

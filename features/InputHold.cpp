@@ -1,0 +1,82 @@
+#include "features/InputHold.h"
+
+#include "features/ControlNames.h"
+#include "platform/RunTime.h"
+#include "platform/skin/SkinControl.h"
+#include "platform/skin/SkinWindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace pelomir {
+
+InputHold::InputHold(RunTime& runTime) : m_runTime(runTime) {}
+
+InputHold::~InputHold() {
+    end();
+}
+
+void InputHold::begin(std::function<void()> onEscape) {
+    m_onEscape = std::move(onEscape);
+    if (m_active) {
+        return;
+    }
+    m_active = true;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    qApp->installEventFilter(this);
+}
+
+void InputHold::end() {
+    if (!m_active) {
+        return;
+    }
+    m_active = false;
+    m_onEscape = {};
+    QApplication::restoreOverrideCursor();
+    qApp->removeEventFilter(this);
+}
+
+bool InputHold::eventFilter(QObject* watched, QEvent* event) {
+    if (!holdsBack(watched, event)) {
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_onEscape) {
+        const std::function<void()> onEscape = m_onEscape; // it may end the hold
+        onEscape();
+    }
+    return true;
+}
+
+bool InputHold::holdsBack(QObject* watched, QEvent* event) const {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut: // sent to a shortcut object, owned by a widget
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        return false;
+    }
+    QObject* owner = watched->isWidgetType() ? watched : watched->parent();
+    if (!owner || !owner->isWidgetType()) {
+        return false;
+    }
+    auto* widget = static_cast<QWidget*>(owner);
+    if (widget->window() != m_runTime.window()) {
+        return false;
+    }
+    const bool pointer = dynamic_cast<QMouseEvent*>(event) != nullptr;
+    return !(pointer && widget == m_runTime.control(names::CloseButton)->widget());
+}
+
+} // namespace pelomir

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+namespace pelomir {
+
+class RunTime;
+
+// While a worker runs for the window, the window shows the busy cursor and holds back its
+// input but for the pointer on the close button, so that 关闭 still ends the program; it
+// goes on painting. Esc, held back too, calls the hold's escape handler.
+class InputHold : public QObject {
+    Q_OBJECT
+public:
+    explicit InputHold(RunTime& runTime);
+    ~InputHold() override;
+
+    void begin(std::function<void()> onEscape);
+    void end();
+    bool active() const { return m_active; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool holdsBack(QObject* watched, QEvent* event) const;
+
+    RunTime& m_runTime;
+    std::function<void()> m_onEscape;
+    bool m_active = false;
+};
+
+} // namespace pelomir

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "features/ImportHandler.h"
+
+#include <QSignalSpy>
+
+namespace pelomir::test {
+
+// Waits for the import under way to end, its message box (if any) driven meanwhile. True when
+// the box took the picture; false at once when no import runs.
+inline bool waitForImport(ImportHandler& importer, int timeoutMs = 60000) {
+    if (!importer.busy()) {
+        return false;
+    }
+    QSignalSpy ended(&importer, &ImportHandler::finished);
+    if (!ended.wait(timeoutMs)) {
+        return false;
+    }
+    return ended.takeFirst().at(0).toBool();
+}
+
+// Reads the file into the box as the import buttons do, and waits for the outcome.
+inline bool importFile(ImportHandler& importer, const QString& box, const QString& path) {
+    return importer.loadFile(box, path) && waitForImport(importer);
+}
+
+} // namespace pelomir::test
