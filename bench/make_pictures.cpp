@@ -5,12 +5,16 @@
 //   tiny.jpg, tiny.png  100 x 100, for what a process costs before it decodes anything
 //   photo10a.jpg, photo10b.jpg  about 10 MB each (8000 x 6000, quality 93), mirror images
 //   deep144.png     144-megapixel 16-bit RGBA PNG (12000 x 12000) of a few megabytes
+//   drawing144.bmp, drawing144_rle.bmp, drawing144.gif, drawing144.tiff
+//                   144-megapixel drawings (12000 x 12000): 1-bit and RLE8 BMP,
+//                   interlaced GIF, group 4 fax TIFF
 //   avatar100k.jpg  an avatar of about 100 KB, as the download serves it
 //   avatar_box.ppm  the avatar box's pixels (icon included), as a save captures them
 //   bench_make_pictures OUTDIR
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
 #include "bench/BenchPictures.h"
+#include "bench/BigPictures.h"
 #include "features/AvatarCapture.h"
 
 #include <QApplication>
@@ -114,17 +118,22 @@ int main(int argc, char** argv) {
     const Maker png48 = [] { return encodePicture(photoLike({8000, 6000}), "png", 80); };
     const Maker tinyPng = [] { return encodePicture(photoLike({100, 100}), "png", 80); };
     const Maker avatar = [] { return jpegWithin(photoLike({480, 480}), 100 * 1024); };
-    const bool ok = ensure(dir, QStringLiteral("photo12.jpg"), jpeg({4000, 3000}, 90)) &&
-                    ensure(dir, QStringLiteral("photo48.jpg"), jpeg({8000, 6000}, 90)) &&
-                    ensure(dir, QStringLiteral("photo100.jpg"), jpeg({12288, 8192}, 90)) &&
-                    ensure(dir, QStringLiteral("photo48.png"), png48) &&
-                    ensure(dir, QStringLiteral("tiny.jpg"), jpeg({100, 100}, 90)) &&
-                    ensure(dir, QStringLiteral("tiny.png"), tinyPng) &&
-                    ensure(dir, QStringLiteral("photo10a.jpg"), jpeg({8000, 6000}, 93)) &&
-                    ensure(dir, QStringLiteral("photo10b.jpg"), jpeg({8000, 6000}, 93, true)) &&
-                    ensure(dir, QStringLiteral("deep144.png"), [] { return deepPng(12000); }) &&
-                    ensure(dir, QStringLiteral("avatar100k.jpg"), avatar) &&
-                    ensure(dir, QStringLiteral("avatar_box.ppm"), avatarBoxPixels);
+    const bool ok =
+        ensure(dir, QStringLiteral("photo12.jpg"), jpeg({4000, 3000}, 90)) &&
+        ensure(dir, QStringLiteral("photo48.jpg"), jpeg({8000, 6000}, 90)) &&
+        ensure(dir, QStringLiteral("photo100.jpg"), jpeg({12288, 8192}, 90)) &&
+        ensure(dir, QStringLiteral("photo48.png"), png48) &&
+        ensure(dir, QStringLiteral("tiny.jpg"), jpeg({100, 100}, 90)) &&
+        ensure(dir, QStringLiteral("tiny.png"), tinyPng) &&
+        ensure(dir, QStringLiteral("photo10a.jpg"), jpeg({8000, 6000}, 93)) &&
+        ensure(dir, QStringLiteral("photo10b.jpg"), jpeg({8000, 6000}, 93, true)) &&
+        ensure(dir, QStringLiteral("deep144.png"), [] { return deepPng(12000); }) &&
+        ensure(dir, QStringLiteral("drawing144.bmp"), [] { return oneBitBmp(12000); }) &&
+        ensure(dir, QStringLiteral("drawing144_rle.bmp"), [] { return rle8Bmp(12000); }) &&
+        ensure(dir, QStringLiteral("drawing144.gif"), [] { return interlacedGif(12000); }) &&
+        ensure(dir, QStringLiteral("drawing144.tiff"), [] { return faxTiff(12000); }) &&
+        ensure(dir, QStringLiteral("avatar100k.jpg"), avatar) &&
+        ensure(dir, QStringLiteral("avatar_box.ppm"), avatarBoxPixels);
     if (!ok) {
         std::fputs("cannot write the bench pictures\n", stderr);
     }

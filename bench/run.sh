@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
-          libcurl4-openssl-dev libjpeg-dev libpng-dev libfontconfig-dev fonts-wqy-microhei libbenchmark-dev
+          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libfontconfig-dev fonts-wqy-microhei libbenchmark-dev
           libvips-tools libjpeg-turbo-progs hyperfine time xvfb xauth curl procps python3
           linux-perf)
 
@@ -222,7 +222,9 @@ drop_caches() {
 # adds to the process, whatever the picture's size.
 measure_import_memory() {
     local name file
-    for name in import_small:avatar100k.jpg import_jpeg100:photo100.jpg import_png16:deep144.png; do
+    for name in import_small:avatar100k.jpg import_jpeg100:photo100.jpg import_png16:deep144.png \
+        import_bmp1:drawing144.bmp import_bmp_rle:drawing144_rle.bmp import_gif:drawing144.gif \
+        import_tiff_fax:drawing144.tiff; do
         file=${name#*:}
         resources "$RESULTS/${name%%:*}.res.program" "$BIN/pelomir_import_bench" "$DATA/$file"
     done

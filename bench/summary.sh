@@ -63,6 +63,10 @@ summary_targets() {
     peak_rows
     budget_row "import 100 MP JPEG, memory for decoding above a small import" import_jpeg100
     budget_row "import 144 MP 16-bit RGBA PNG, memory for decoding above a small import" import_png16
+    budget_row "import 144 MP 1-bit BMP, memory for decoding above a small import" import_bmp1
+    budget_row "import 144 MP RLE8 BMP, memory for decoding above a small import" import_bmp_rle
+    budget_row "import 144 MP interlaced GIF, memory for decoding above a small import" import_gif
+    budget_row "import 144 MP group 4 TIFF, memory for decoding above a small import" import_tiff_fax
     before=$(field "$RESULTS/grow" rss_before_kib)
     after=$(field "$RESULTS/grow" rss_after_kib)
     grown=$(awk -v a="$before" -v b="$after" 'BEGIN { if (a == "" || b == "") print "n/a"; else printf "%.0f", (b - a) * 1024 / 1e6 }')

@@ -7,6 +7,7 @@
 // checkPicture): a picture said to be fine without pixels, pixels that do not fit the box, or
 // Qt's allocation limit left raised.
 #include "fuzz/FuzzChecks.h"
+#include "platform/BoxRows.h"
 
 #include <QImageReader>
 #include <cstdio>
@@ -23,6 +24,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
             std::exit(1);
         }
     }
+    // BMP, GIF and TIFF are decoded by the project's own, instrumented code: pictures of up
+    // to 4 megapixels keep every input under a second.
+    pelomir::setStreamedPixelLimit(4'000'000);
     return 0;
 }
 

@@ -1,8 +1,11 @@
 #include "platform/PictureDecoder.h"
 
+#include "platform/BmpReader.h"
+#include "platform/GifReader.h"
 #include "platform/JpegReader.h"
 #include "platform/PngReader.h"
 #include "platform/QtPictureReader.h"
+#include "platform/TiffReader.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -23,6 +26,13 @@ struct Signature {
 constexpr Signature kSignatures[] = {
     {"\x89PNG\r\n\x1a\n", 8, decodePng},
     {"\xff\xd8\xff", 3, decodeJpeg},
+    {"BM", 2, decodeBmp},
+    {"GIF87a", 6, decodeGif},
+    {"GIF89a", 6, decodeGif},
+    {"II*\0", 4, decodeTiff},
+    {"MM\0*", 4, decodeTiff},
+    {"II+\0", 4, decodeTiff}, // BigTIFF
+    {"MM\0+", 4, decodeTiff},
 };
 
 Reader readerFor(const QByteArray& bytes) {

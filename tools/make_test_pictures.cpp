@@ -7,6 +7,8 @@
 //
 // Most pictures show the same 4 x 3 colour grid (colourAt below); the JPEGs, being lossy, show
 // four flat quadrants instead.
+#include "raw_test_pictures.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -126,7 +128,26 @@ void putLe16(QByteArray& out, int v) {
 struct GifFrame {
     std::vector<uchar> indices; // palette index per pixel, row by row
     int transparentIndex = -1;
+    QRect rect;              // on the canvas; empty: all of it
+    bool interlaced = false; // rows sent in the four passes of every 8th, 8th, 4th, 2nd row
 };
+
+// The rows of a frame in the order they are sent.
+std::vector<uchar> gifRowsSent(const GifFrame& frame, int width, int height) {
+    if (!frame.interlaced) {
+        return frame.indices;
+    }
+    std::vector<uchar> sent;
+    const int starts[] = {0, 4, 2, 1};
+    const int steps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int y = starts[pass]; y < height; y += steps[pass]) {
+            const auto row = frame.indices.begin() + qsizetype(y) * width;
+            sent.insert(sent.end(), row, row + width);
+        }
+    }
+    return sent;
+}
 
 QByteArray gifFile(QSize size, const std::vector<QRgb>& palette,
                    const std::vector<GifFrame>& frames) {
@@ -147,13 +168,14 @@ QByteArray gifFile(QSize size, const std::vector<QRgb>& palette,
         out.append("\x21\xf9\x04", 3).append(char(transparent ? 0x09 : 0x08));
         putLe16(out, 20); // 0.2 s per frame
         out.append(char(transparent ? frame.transparentIndex : 0)).append('\0');
+        const QRect rect = frame.rect.isEmpty() ? QRect(QPoint(0, 0), size) : frame.rect;
         out.append(',');
-        putLe16(out, 0);
-        putLe16(out, 0);
-        putLe16(out, size.width());
-        putLe16(out, size.height());
-        out.append('\0');
-        out.append(gifPixelData(frame.indices));
+        putLe16(out, rect.x());
+        putLe16(out, rect.y());
+        putLe16(out, rect.width());
+        putLe16(out, rect.height());
+        out.append(frame.interlaced ? '\x40' : '\0');
+        out.append(gifPixelData(gifRowsSent(frame, rect.width(), rect.height())));
     }
     return out.append(';');
 }
@@ -170,11 +192,27 @@ void writeGifs() {
     save("grid.gif", gifFile(QSize(4, 3), palette, {grid}));
 
     // Frame 1 red with a transparent top-left pixel, frame 2 blue.
-    GifFrame red{std::vector<uchar>(12, 1), 0};
+    GifFrame red{std::vector<uchar>(12, 1), 0, {}, false};
     red.indices[0] = 0;
-    const GifFrame blue{std::vector<uchar>(12, 2), -1};
+    const GifFrame blue{std::vector<uchar>(12, 2), -1, {}, false};
     save("animated.gif",
          gifFile(QSize(4, 3), {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)}, {red, blue}));
+
+    // The grid's middle 2 x 2 cells alone, on the grid's canvas.
+    const GifFrame middle{{5, 6, 9, 10}, -1, QRect(1, 1, 2, 2), false};
+    save("small_frame.gif", gifFile(QSize(4, 3), palette, {middle}));
+
+    // Ten rows of two pixels, row y in colour y of the palette.
+    GifFrame rows;
+    for (uchar y = 0; y < 10; ++y) {
+        rows.indices.insert(rows.indices.end(), {y, y});
+    }
+    rows.interlaced = true;
+    std::vector<QRgb> ramp;
+    for (int y = 0; y < 10; ++y) {
+        ramp.push_back(qRgb(y * 25, 255 - y * 25, y % 2 ? 255 : 0));
+    }
+    save("interlaced.gif", gifFile(QSize(2, 10), ramp, {rows}));
 }
 
 // ---- JPEG through libjpeg: CMYK, and an EXIF orientation ----
@@ -486,5 +524,7 @@ int main(int argc, char** argv) {
     writeJpegs();
     writePngs();
     writeOthers();
+    writeRawBmps(save, colourAt);
+    writeRawTiffs(save, colourAt);
     return 0;
 }

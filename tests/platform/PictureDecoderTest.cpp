@@ -313,21 +313,25 @@ void PictureDecoderTest::turnsCameraPhotosUpright() {
 void PictureDecoderTest::shrinksWithoutAliasing_data() {
     QTest::addColumn<QByteArray>("format");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("oneBit");
 
-    QTest::newRow("jpeg a little") << QByteArray("jpeg") << QSize(400, 300);
-    QTest::newRow("jpeg a lot") << QByteArray("jpeg") << QSize(2400, 1800);
-    QTest::newRow("png") << QByteArray("png") << QSize(400, 300);
-    QTest::newRow("bmp") << QByteArray("bmp") << QSize(400, 300);
-    QTest::newRow("tiff") << QByteArray("tiff") << QSize(400, 300);
+    QTest::newRow("jpeg a little") << QByteArray("jpeg") << QSize(400, 300) << false;
+    QTest::newRow("jpeg a lot") << QByteArray("jpeg") << QSize(2400, 1800) << false;
+    QTest::newRow("png") << QByteArray("png") << QSize(400, 300) << false;
+    QTest::newRow("bmp") << QByteArray("bmp") << QSize(400, 300) << false;
+    QTest::newRow("bmp 1-bit") << QByteArray("bmp") << QSize(400, 300) << true;
+    QTest::newRow("tiff") << QByteArray("tiff") << QSize(400, 300) << false;
+    QTest::newRow("tiff 1-bit") << QByteArray("tiff") << QSize(400, 300) << true;
 }
 
 // One-pixel stripes shrunk to an odd size: every pixel must come out grey.
 void PictureDecoderTest::shrinksWithoutAliasing() {
     QFETCH(QByteArray, format);
     QFETCH(QSize, size);
+    QFETCH(bool, oneBit);
 
-    const DecodedPicture picture = PictureDecoder::decode(makeStripes(size, format.constData()),
-                                                          QSize(97, 73), DisplayMode::Stretch);
+    const DecodedPicture picture = PictureDecoder::decode(
+        makeStripes(size, format.constData(), oneBit), QSize(97, 73), DisplayMode::Stretch);
     QCOMPARE(picture.status, Status::Ok);
     QCOMPARE(picture.image.size(), QSize(97, 73));
     int darkest = 255;

@@ -176,10 +176,10 @@ void BadFileTest::fileIsShownOrRefused_data() {
         << avatar << bytes << "cut.png" << fixtureBytes("truncated.png") << damaged << QSize() << 0
         << Probes{};
     QTest::newRow("gif cut in its pixels")
-        << avatar << bytes << "cut.gif" << gif.left(gif.size() / 2) << notShown << QSize() << 0
+        << avatar << bytes << "cut.gif" << gif.left(gif.size() / 2) << damaged << QSize() << 0
         << Probes{};
     QTest::newRow("gif cut after its header")
-        << icon << bytes << "cut.gif" << gif.left(13) << notShown << QSize() << 0 << Probes{};
+        << icon << bytes << "cut.gif" << gif.left(13) << damaged << QSize() << 0 << Probes{};
     QTest::newRow("folder") << avatar << Kind::Folder << "pictures.png" << QByteArray() << "文件夹"
                             << QSize() << 0 << Probes{};
     QTest::newRow("named pipe") << avatar << Kind::Pipe << "pipe.png" << QByteArray() << notShown
@@ -204,11 +204,19 @@ void BadFileTest::fileIsShownOrRefused_data() {
         << 1 << Probes{{{75, 75}, Qt::blue}};
     QTest::newRow("tiff") << avatar << bytes << "scan.tif" << fixtureBytes("grid.tiff") << QString()
                           << QSize(4, 3) << 1 << gridProbes();
+    QTest::newRow("bmp top-down") << avatar << bytes << "scan.bmp" << fixtureBytes("topdown.bmp")
+                                  << QString() << QSize(4, 3) << 1 << gridProbes();
+    QTest::newRow("bmp rle8 cut short")
+        << icon << bytes << "cut.bmp" << fixtureBytes("rle8_cut.bmp") << damaged << QSize() << 0
+        << Probes{};
+    QTest::newRow("tiff cut in its pixels")
+        << avatar << bytes << "cut.tif" << fixtureBytes("truncated.tiff") << damaged << QSize() << 0
+        << Probes{};
     QTest::newRow("gif bomb") << icon << bytes << "bomb.gif" << gifBomb(65535) << "太大" << QSize()
                               << 0 << Probes{};
-    // Under the pixel limit, but too many pixels to hold whole.
-    QTest::newRow("gif bomb under the limit") << avatar << bytes << "blank.gif" << gifBomb(12000)
-                                              << "像素太多" << QSize() << 0 << Probes{};
+    // Under the pixel limit, but 50 bytes cannot hold 144 megapixels.
+    QTest::newRow("gif bomb under the limit")
+        << avatar << bytes << "blank.gif" << gifBomb(12000) << notShown << QSize() << 0 << Probes{};
     QTest::newRow("48-megapixel photo")
         << avatar << bytes << "camera.jpg" << test::makeLargeJpeg(QSize(8000, 6000)) << QString()
         << QSize(8000, 6000) << 1 << Probes{{{37, 75}, Qt::red}, {{112, 75}, Qt::blue}};

@@ -143,13 +143,16 @@ QByteArray makeRgbPng(const QImage& image, bool interlaced) {
     return out;
 }
 
-QByteArray makeStripes(QSize size, const char* format) {
+QByteArray makeStripes(QSize size, const char* format, bool oneBit) {
     QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
             row[x] = x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
         }
+    }
+    if (oneBit) {
+        image.convertTo(QImage::Format_Mono, Qt::ThresholdDither);
     }
     return encode(image, format, 95);
 }

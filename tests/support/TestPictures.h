@@ -24,8 +24,9 @@ QByteArray makeLargeOneBitPng(QSize size);
 QByteArray makeRgbPng(const QImage& image, bool interlaced);
 
 // One-pixel black and white columns in the given Qt format ("png", "jpeg", ...): shrinking
-// them well gives an even grey, shrinking them badly gives black or white.
-QByteArray makeStripes(QSize size, const char* format);
+// them well gives an even grey, shrinking them badly gives black or white. oneBit: stored
+// with one bit a pixel, where the format can.
+QByteArray makeStripes(QSize size, const char* format, bool oneBit = false);
 
 // A PNG whose header declares `declared` pixels, with a valid checksum, but whose data holds
 // almost nothing: a picture bomb when the size is huge.
