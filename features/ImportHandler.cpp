@@ -5,6 +5,7 @@
 #include "features/PictureIntake.h"
 #include "features/PictureSource.h"
 #include "platform/BoundedFileReader.h"
+#include "platform/FreedMemory.h"
 #include "platform/PictureSignature.h"
 #include "platform/PropertyIds.h"
 #include "platform/RunTime.h"
@@ -159,6 +160,7 @@ void ImportHandler::start(const QString& box, ImportJob job) {
                     handler, [handler, result = std::move(result)] { handler->finish(result); });
             }
         }
+        returnFreedMemory();
         --g_workers;
     }).detach();
 }
