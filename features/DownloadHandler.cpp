@@ -75,16 +75,27 @@ void DownloadHandler::start(const QByteArray& url) {
     HttpOptions options = m_options;
     options.cancel = m_cancel;
     const unsigned generation = ++m_generation;
+    const SkinPicture::BoxDecode decode =
+        m_runTime.control<SkinPicture>(names::AvatarBox)->boxDecode();
     // The destructor joins the worker, so this outlives it; the result comes
     // back through the event loop, which drops it if the handler is gone by then.
-    m_worker = std::thread([this, client = HttpClient(options), url, generation] {
-        HttpResult result = client.get(url);
-        QMetaObject::invokeMethod(
-            this, [this, generation, result = std::move(result)] { finish(generation, result); });
-    });
+    // The picture is decoded here too: a server's picture may take seconds to decode.
+    m_worker = std::thread(
+        [this, client = HttpClient(options), url, generation, decode, cancel = m_cancel] {
+            HttpResult result = client.get(url);
+            ShownPicture shown;
+            if (result.outcome == HttpOutcome::Ok && !cancel->cancelled()) {
+                shown = decode.decode(result.body);
+            }
+            QMetaObject::invokeMethod(
+                this, [this, generation, result = std::move(result), shown = std::move(shown)] {
+                    finish(generation, result, shown);
+                });
+        });
 }
 
-void DownloadHandler::finish(unsigned generation, const HttpResult& result) {
+void DownloadHandler::finish(unsigned generation, const HttpResult& result,
+                             const ShownPicture& shown) {
     if (generation != m_generation) {
         return; // cancelled, and ended, already
     }
@@ -92,7 +103,7 @@ void DownloadHandler::finish(unsigned generation, const HttpResult& result) {
     QString problem = messages::downloadFailed(result);
     if (problem.isEmpty() && result.outcome == HttpOutcome::Ok) {
         auto* box = m_runTime.control<SkinPicture>(names::AvatarBox);
-        const DecodedPicture::Status status = box->loadPicture(result.body);
+        const DecodedPicture::Status status = box->showDecoded(shown);
         if (status != DecodedPicture::Status::Ok) {
             problem = avatar::isWebPage(result.body, result.contentType)
                           ? messages::WebPageInstead

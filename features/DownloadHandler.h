@@ -10,6 +10,7 @@
 namespace pelomir {
 
 class RunTime;
+struct ShownPicture;
 
 // Fetches the avatar of the typed QQ number into the avatar box. The HTTP
 // read runs on a worker thread so the window keeps painting; meanwhile the
@@ -38,7 +39,7 @@ Q_SIGNALS:
 
 private:
     void start(const QByteArray& url);
-    void finish(unsigned generation, const HttpResult& result);
+    void finish(unsigned generation, const HttpResult& result, const ShownPicture& shown);
     void setBusy(bool busy);
 
     RunTime& m_runTime;

@@ -376,6 +376,30 @@ private Q_SLOTS:
         QCOMPARE(f.avatar()->pictureBytes(), before);
     }
 
+    // A served picture decodes off the GUI thread: once the transfer is over, the window
+    // still answers while the picture decodes, and then shows it.
+    void windowAnswersWhileTheAvatarDecodes() {
+        Fixture f;
+        const QByteArray large = test::makeLargePng({8000, 6000});
+        f.server.setHandler([large](const auto&) {
+            return Reply::http(200, large, "Content-Type: image/png\r\n");
+        });
+        f.type("10001");
+        DownloadHandler& handler = f.main->downloadHandler();
+        QSignalSpy done(&handler, &DownloadHandler::finished);
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(10);
+        handler.download();
+        QTRY_COMPARE(f.server.requests().size(), 1);
+        QTest::qWait(150);
+        QVERIFY(handler.busy()); // decoding, while the event loop runs
+        QVERIFY(ticks > 0);
+        QVERIFY(done.wait(60000));
+        QCOMPARE(f.avatar()->pictureSourceSize(), QSize(8000, 6000));
+    }
+
     void busyWindowPaintsButIgnoresInput() {
         Fixture f;
         const QByteArray png = picture("PNG", Qt::green);
