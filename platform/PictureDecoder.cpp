@@ -3,6 +3,7 @@
 #include "platform/BmpReader.h"
 #include "platform/GifReader.h"
 #include "platform/JpegReader.h"
+#include "platform/PictureSignature.h"
 #include "platform/PngReader.h"
 #include "platform/QtPictureReader.h"
 #include "platform/TiffReader.h"
@@ -16,30 +17,24 @@ namespace {
 
 using Reader = DecodedPicture (*)(const QByteArray&, QSize, DisplayMode);
 
-struct Signature {
-    const char* bytes;
-    int length;
-    Reader reader;
-};
-
-// Formats read by a reader of their own, known by their first bytes.
-constexpr Signature kSignatures[] = {
-    {"\x89PNG\r\n\x1a\n", 8, decodePng},
-    {"\xff\xd8\xff", 3, decodeJpeg},
-    {"BM", 2, decodeBmp},
-    {"GIF87a", 6, decodeGif},
-    {"GIF89a", 6, decodeGif},
-    {"II*\0", 4, decodeTiff},
-    {"MM\0*", 4, decodeTiff},
-    {"II+\0", 4, decodeTiff}, // BigTIFF
-    {"MM\0+", 4, decodeTiff},
-};
-
+// Formats read by a reader of their own; the rest go through Qt.
 Reader readerFor(const QByteArray& bytes) {
-    for (const Signature& signature : kSignatures) {
-        if (bytes.startsWith(QByteArray::fromRawData(signature.bytes, signature.length))) {
-            return signature.reader;
-        }
+    switch (PictureSignature::of(bytes)) {
+    case PictureFormat::Png:
+        return decodePng;
+    case PictureFormat::Jpeg:
+        return decodeJpeg;
+    case PictureFormat::Bmp:
+        return decodeBmp;
+    case PictureFormat::Gif:
+        return decodeGif;
+    case PictureFormat::Tiff:
+        return decodeTiff;
+    case PictureFormat::Ico:
+    case PictureFormat::Cur:
+    case PictureFormat::WebP:
+    case PictureFormat::None:
+        break;
     }
     return decodeWithQt;
 }

@@ -12,9 +12,9 @@ namespace {
 
 using Status = DecodedPicture::Status;
 
+// The other formats have readers of their own; Qt's are not trusted with what those refuse.
 bool isAcceptedFormat(const QByteArray& format) {
-    static const char* const accepted[] = {"bmp", "gif", "jpeg", "png",
-                                           "ico", "cur", "tiff", "webp"};
+    static const char* const accepted[] = {"ico", "cur", "webp"};
     return std::any_of(std::begin(accepted), std::end(accepted),
                        [&](const char* name) { return format == name; });
 }
