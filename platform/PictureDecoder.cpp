@@ -58,7 +58,7 @@ QImage PictureDecoder::readBuiltIn(const QString& path, QSize scaledTo) {
         return {};
     }
     QImageReader reader(&file);
-    pinFormat(reader, file.peek(8));
+    pinFormat(reader, file.peek(PictureSignature::kHeadBytes));
     if (scaledTo.isValid()) {
         reader.setQuality(100); // lets the JPEG decoder scale smoothly
         reader.setScaledSize(scaledTo);

@@ -1,6 +1,7 @@
 #include "platform/QtPictureReader.h"
 
 #include "platform/BoxPlan.h"
+#include "platform/PictureSignature.h"
 
 #include <QBuffer>
 #include <QPixelFormat>
@@ -92,16 +93,27 @@ Status inspect(QImageReader& reader, qint64 fileBytes, QSize& stored) {
     return checkDeclaredSize(stored);
 }
 
-// The format that a file's first bytes name beyond doubt, or empty.
+// Qt's name of the format that a file's first bytes name beyond doubt, or empty.
 QByteArray formatBySignature(const QByteArray& head) {
-    if (head.startsWith("\x89PNG\r\n\x1a\n")) {
-        return "png";
-    }
-    if (head.startsWith("\xff\xd8\xff")) {
-        return "jpeg";
-    }
-    if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) {
+    switch (PictureSignature::of(head)) {
+    case PictureFormat::Bmp:
+        return "bmp";
+    case PictureFormat::Gif:
         return "gif";
+    case PictureFormat::Jpeg:
+        return "jpeg";
+    case PictureFormat::Png:
+        return "png";
+    case PictureFormat::Ico:
+        return "ico";
+    case PictureFormat::Cur:
+        return "cur";
+    case PictureFormat::Tiff:
+        return "tiff";
+    case PictureFormat::WebP:
+        return "webp";
+    case PictureFormat::None:
+        break;
     }
     return {};
 }
