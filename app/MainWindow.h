@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/StartingPictures.h"
-#include "platform/RunTime.h"
+#include "platform/os/RunTime.h"
 #include "platform/skin/SkinWindow.h"
 
 #include <memory>

@@ -3,9 +3,9 @@
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
 #include "features/ImportHandler.h"
-#include "platform/FontWarmUp.h"
-#include "platform/QtTranslations.h"
-#include "platform/RunTime.h"
+#include "platform/os/RunTime.h"
+#include "platform/ui/FontWarmUp.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QDir>

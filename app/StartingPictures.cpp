@@ -1,7 +1,7 @@
 #include "app/StartingPictures.h"
 
 #include "app/WindowDescription.h"
-#include "platform/PictureDecoder.h"
+#include "platform/imaging/PictureDecoder.h"
 
 namespace pelomir {
 

@@ -2,9 +2,9 @@
 #include "bench/BenchWindow.h"
 #include "bench/SaveAnchor.h"
 #include "features/AvatarCapture.h"
-#include "platform/PictureDecoder.h"
-#include "platform/RunTime.h"
-#include "platform/SafeFileWriter.h"
+#include "platform/imaging/PictureDecoder.h"
+#include "platform/os/RunTime.h"
+#include "platform/os/SafeFileWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 #include "bench/Samples.h"
 #include "features/ControlNames.h"
 #include "features/DownloadHandler.h"
-#include "platform/HttpClient.h"
-#include "platform/PictureDecoder.h"
+#include "platform/http/HttpClient.h"
+#include "platform/imaging/PictureDecoder.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/LoopbackHttpServer.h"
 

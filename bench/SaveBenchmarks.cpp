@@ -10,8 +10,8 @@
 #include "features/AvatarCapture.h"
 #include "features/ControlNames.h"
 #include "features/SaveHandler.h"
-#include "platform/RunTime.h"
-#include "platform/SafeFileWriter.h"
+#include "platform/os/RunTime.h"
+#include "platform/os/SafeFileWriter.h"
 #include "platform/skin/SkinWindow.h"
 
 #include <QApplication>

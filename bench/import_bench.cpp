@@ -2,7 +2,7 @@
 // box as the avatar box shows it, paint one frame, exit.
 //   pelomir_import_bench PICTURE
 #include "bench/FirstFrameExit.h"
-#include "platform/RunTime.h"
+#include "platform/os/RunTime.h"
 #include "platform/skin/SkinPicture.h"
 
 #include <QApplication>

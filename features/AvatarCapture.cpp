@@ -1,8 +1,8 @@
 #include "features/AvatarCapture.h"
 
 #include "features/ControlNames.h"
-#include "platform/JpegEncoder.h"
-#include "platform/RunTime.h"
+#include "platform/imaging/JpegEncoder.h"
+#include "platform/os/RunTime.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "features/DragHandler.h"
 
 #include "features/ControlNames.h"
-#include "platform/PropertyIds.h"
-#include "platform/RunTime.h"
+#include "platform/os/PropertyIds.h"
+#include "platform/os/RunTime.h"
 
 namespace pelomir {
 

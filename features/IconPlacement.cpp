@@ -4,7 +4,7 @@
 #include "features/EditHistory.h"
 #include "features/HintNote.h"
 #include "features/Messages.h"
-#include "platform/RunTime.h"
+#include "platform/os/RunTime.h"
 #include "platform/skin/CircleGuide.h"
 #include "platform/skin/SkinControl.h"
 #include "platform/skin/SkinWindow.h"

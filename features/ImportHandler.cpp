@@ -4,11 +4,11 @@
 #include "features/Messages.h"
 #include "features/PictureIntake.h"
 #include "features/PictureSource.h"
-#include "platform/BoundedFileReader.h"
-#include "platform/FreedMemory.h"
-#include "platform/PictureSignature.h"
-#include "platform/PropertyIds.h"
-#include "platform/RunTime.h"
+#include "platform/imaging/PictureSignature.h"
+#include "platform/os/BoundedFileReader.h"
+#include "platform/os/FreedMemory.h"
+#include "platform/os/PropertyIds.h"
+#include "platform/os/RunTime.h"
 #include "platform/skin/SkinPicture.h"
 
 #include <QFileInfo>

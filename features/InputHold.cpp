@@ -1,7 +1,7 @@
 #include "features/InputHold.h"
 
 #include "features/ControlNames.h"
-#include "platform/RunTime.h"
+#include "platform/os/RunTime.h"
 #include "platform/skin/SkinControl.h"
 #include "platform/skin/SkinWindow.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/HttpClient.h"
-#include "platform/PictureDecoder.h"
+#include "platform/http/HttpClient.h"
+#include "platform/imaging/PictureDecoder.h"
 
 #include <QString>
 

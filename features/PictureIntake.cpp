@@ -1,8 +1,8 @@
 #include "features/PictureIntake.h"
 
 #include "features/ControlNames.h"
-#include "platform/BoundedFileReader.h"
-#include "platform/PictureSignature.h"
+#include "platform/imaging/PictureSignature.h"
+#include "platform/os/BoundedFileReader.h"
 #include "platform/skin/SkinControl.h"
 
 #include <QFileInfo>

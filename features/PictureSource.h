@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ClipboardReader.h"
+#include "platform/os/ClipboardReader.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

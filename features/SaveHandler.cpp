@@ -2,8 +2,8 @@
 
 #include "features/AvatarCapture.h"
 #include "features/Messages.h"
-#include "platform/DateTimeText.h"
-#include "platform/RunTime.h"
+#include "platform/os/DateTimeText.h"
+#include "platform/os/RunTime.h"
 
 #include <QDir>
 #include <QFileInfo>

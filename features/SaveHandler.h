@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SafeFileWriter.h"
+#include "platform/os/SafeFileWriter.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "features/AvatarRequest.h"
 #include "features/Messages.h"
 #include "fuzz/ScriptedServer.h"
-#include "platform/HttpClient.h"
-#include "platform/PictureDecoder.h"
+#include "platform/http/HttpClient.h"
+#include "platform/imaging/PictureDecoder.h"
 
 #include <QImageReader>
 #include <iterator>

@@ -7,7 +7,7 @@
 // checkPicture): a picture said to be fine without pixels, pixels that do not fit the box, or
 // Qt's allocation limit left raised.
 #include "fuzz/FuzzChecks.h"
-#include "platform/BoxRows.h"
+#include "platform/imaging/BoxRows.h"
 
 #include <QImageReader>
 #include <cstdio>

@@ -5,9 +5,9 @@
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
 #include "features/Messages.h"
-#include "platform/QtTranslations.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/skin/FileDialogControl.h"
 
-#include "platform/PropertyIds.h"
+#include "platform/os/PropertyIds.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Prompts.h"
 #include "platform/skin/SkinControl.h"
+#include "platform/ui/Prompts.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DecodedPicture.h"
+#include "platform/imaging/DecodedPicture.h"
 
 #include <QByteArray>
 

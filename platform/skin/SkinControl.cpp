@@ -1,6 +1,6 @@
 #include "platform/skin/SkinControl.h"
 
-#include "platform/PropertyIds.h"
+#include "platform/os/PropertyIds.h"
 
 #include <QRect>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "platform/skin/SkinEdit.h"
 
-#include "platform/PropertyIds.h"
+#include "platform/os/PropertyIds.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinStyle.h"
 

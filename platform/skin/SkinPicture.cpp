@@ -1,6 +1,6 @@
 #include "platform/skin/SkinPicture.h"
 
-#include "platform/PropertyIds.h"
+#include "platform/os/PropertyIds.h"
 #include "platform/skin/SkinStyle.h"
 #include "platform/skin/SkinWindow.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PictureDecoder.h"
+#include "platform/imaging/PictureDecoder.h"
 #include "platform/skin/ShownPicture.h"
 #include "platform/skin/SkinControl.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
-#include "platform/PropertyIds.h"
+#include "platform/os/PropertyIds.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"

@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
-#include "platform/RunTime.h"
+#include "platform/os/RunTime.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
 

@@ -3,7 +3,7 @@
 #include "features/ControlNames.h"
 #include "features/Messages.h"
 #include "features/WindowGestures.h"
-#include "platform/X11ClipboardReader.h"
+#include "platform/os/X11ClipboardReader.h"
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
 #include "support/ImportWait.h"

@@ -5,7 +5,7 @@
 #include "features/ControlNames.h"
 #include "features/Messages.h"
 #include "features/WindowGestures.h"
-#include "platform/PropertyIds.h"
+#include "platform/os/PropertyIds.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"

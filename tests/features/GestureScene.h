@@ -4,7 +4,7 @@
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
 #include "features/WindowGestures.h"
-#include "platform/PropertyIds.h"
+#include "platform/os/PropertyIds.h"
 #include "platform/skin/CircleGuide.h"
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinLabel.h"

@@ -1,7 +1,7 @@
 #include "GestureScene.h"
 #include "features/DownloadHandler.h"
 #include "features/Messages.h"
-#include "platform/RunTime.h"
+#include "platform/os/RunTime.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ScriptedPrompts.h"
 

@@ -4,7 +4,7 @@
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
 #include "features/Messages.h"
-#include "platform/PropertyIds.h"
+#include "platform/os/PropertyIds.h"
 #include "platform/skin/SkinPicture.h"
 #include "support/ModalDriver.h"
 

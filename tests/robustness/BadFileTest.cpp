@@ -7,7 +7,7 @@
 #include "features/ControlNames.h"
 #include "features/Messages.h"
 #include "features/WindowGestures.h"
-#include "platform/PropertyIds.h"
+#include "platform/os/PropertyIds.h"
 #include "platform/skin/SkinPicture.h"
 #include "support/ImportWait.h"
 #include "support/ModalDriver.h"

@@ -6,7 +6,7 @@
 #include "app/WindowDescription.h"
 #include "features/ControlNames.h"
 #include "features/DownloadHandler.h"
-#include "platform/PropertyIds.h"
+#include "platform/os/PropertyIds.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinPicture.h"
 #include "support/LoopbackHttpServer.h"

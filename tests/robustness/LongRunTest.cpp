@@ -11,7 +11,7 @@
 #include "features/Messages.h"
 #include "features/SaveHandler.h"
 #include "features/WindowGestures.h"
-#include "platform/PropertyIds.h"
+#include "platform/os/PropertyIds.h"
 #include "platform/skin/SkinPicture.h"
 #include "support/ImportWait.h"
 #include "support/LoopbackHttpServer.h"

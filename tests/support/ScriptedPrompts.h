@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Prompts.h"
-#include "platform/RunTime.h"
+#include "platform/os/RunTime.h"
+#include "platform/ui/Prompts.h"
 
 #include <deque>
 #include <functional>

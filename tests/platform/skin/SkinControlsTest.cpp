@@ -1,5 +1,5 @@
-#include "platform/PropertyIds.h"
-#include "platform/RunTime.h"
+#include "platform/os/PropertyIds.h"
+#include "platform/os/RunTime.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinLabel.h"

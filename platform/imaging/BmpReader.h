@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/imaging/DecodedPicture.h"
+
+#include <QByteArray>
+
+namespace pelomir {
+
+// Reads a BMP file (Windows and OS/2 headers; palettes of 1 to 8 bits, 16, 24 and 32 bits
+// with or without channel masks; RLE4 and RLE8) into a picture for a box of boxPixels shown
+// in the mode. Rows are read one at a time into the box-size result.
+DecodedPicture decodeBmp(const QByteArray& bytes, QSize boxPixels, DisplayMode mode);
+
+} // namespace pelomir

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/imaging/DecodedPicture.h"
+
+#include <QImageIOHandler>
+#include <QRect>
+
+namespace pelomir {
+
+// Limits every format reader applies to the size a file declares.
+namespace limits {
+constexpr int kMaxSide = 65535;
+constexpr qint64 kMaxPixels = 150'000'000;
+} // namespace limits
+
+bool tooManyPixels(QSize size);
+
+// What the box keeps of a picture shown at `shown`: the top-left `size` pixels when
+// cropping, otherwise the whole picture scaled to `size`.
+struct BoxPlan {
+    QSize size;
+    bool crop = false;
+};
+
+BoxPlan planFor(QSize shown, QSize boxPixels, DisplayMode mode);
+
+// The part of the upright picture that the plan keeps.
+QRect usedRect(QSize shown, const BoxPlan& plan);
+
+// Crops or smoothly scales a whole picture to the plan's size.
+QImage applyPlan(const QImage& image, const BoxPlan& plan);
+
+// Premultiplied ARGB in sRGB.
+QImage readyToDraw(QImage image);
+
+// Orientation of a stored picture (mirror and flip first, then a quarter turn right).
+using Transformations = QImageIOHandler::Transformations;
+bool turnsSideways(Transformations transform);
+QSize shownSize(QSize stored, Transformations transform);
+// Maps a rectangle of the upright picture back onto the picture as stored.
+QRect storedRect(const QRect& shown, QSize stored, Transformations transform);
+// Turns a stored picture upright.
+QImage upright(const QImage& stored, Transformations transform);
+
+} // namespace pelomir

@@ -1,0 +1,199 @@
+#include "platform/imaging/PngReader.h"
+
+#include "platform/imaging/BoxPlan.h"
+#include "platform/imaging/PngRowSink.h"
+
+#include <QColorSpace>
+#include <cstring>
+#include <png.h>
+
+namespace pelomir {
+
+namespace {
+
+using Status = DecodedPicture::Status;
+
+struct Source {
+    const png_byte* data;
+    size_t size;
+    size_t at;
+    bool ranOut;
+};
+
+void readBytes(png_structp png, png_bytep out, size_t count) {
+    auto* source = static_cast<Source*>(png_get_io_ptr(png));
+    if (count > source->size - source->at) {
+        source->ranOut = true;
+        png_error(png, "cut short");
+    }
+    std::memcpy(out, source->data + source->at, count);
+    source->at += count;
+}
+
+[[noreturn]] void onError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+// Owns libpng's state for one file.
+class PngFile {
+public:
+    explicit PngFile(const QByteArray& bytes)
+        : m_source{reinterpret_cast<const png_byte*>(bytes.constData()), size_t(bytes.size()), 0,
+                   false} {
+        m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+        m_info = m_png ? png_create_info_struct(m_png) : nullptr;
+        if (m_info) {
+            png_set_read_fn(m_png, &m_source, readBytes);
+        }
+    }
+    ~PngFile() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
+    PngFile(const PngFile&) = delete;
+    PngFile& operator=(const PngFile&) = delete;
+
+    bool valid() const { return m_info != nullptr; }
+    png_structp png() const { return m_png; }
+    png_infop info() const { return m_info; }
+    bool ranOut() const { return m_source.ranOut; }
+
+private:
+    Source m_source;
+    png_structp m_png = nullptr;
+    png_infop m_info = nullptr;
+};
+
+// The functions that call into libpng hold plain values only: an error jumps from inside
+// libpng straight back to their setjmp, past any destructor.
+
+bool readInfo(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    // The sizes are checked here, not by libpng, so that a large picture is called so.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_read_info(png, info);
+    return true;
+}
+
+// Every pixel as 8-bit RGBA; a gamma of the file's own to sRGB, unless a colour profile
+// does it later. Without one the file counts as sRGB, and libpng is not asked, which would
+// cost a pass over every pixel.
+bool setRgba(png_structp png, png_infop info, bool byProfile) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_set_expand(png); // palette, low-depth grey and a transparent colour
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    if (!byProfile && png_get_valid(png, info, PNG_INFO_gAMA) &&
+        !png_get_valid(png, info, PNG_INFO_sRGB)) {
+        png_set_alpha_mode(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    }
+    png_read_update_info(png, info);
+    return png_get_rowbytes(png, info) == size_t(png_get_image_width(png, info)) * 4;
+}
+
+// Hands the rows to the sink as they come, pass by pass for an interlaced picture.
+bool readRows(png_structp png, png_uint_32 width, png_uint_32 height, bool interlaced,
+              PngRowSink* sink) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    const int passes = interlaced ? 7 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const png_uint_32 rows = interlaced ? PNG_PASS_ROWS(height, pass) : height;
+        const png_uint_32 cols = interlaced ? PNG_PASS_COLS(width, pass) : width;
+        if (rows == 0 || cols == 0) {
+            continue; // libpng skips empty passes
+        }
+        for (png_uint_32 y = 0; y < rows; ++y) {
+            png_read_row(png, sink->buffer(), nullptr);
+            sink->take(pass, int(cols));
+        }
+    }
+    return true;
+}
+
+bool readEnd(png_structp png) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_read_end(png, nullptr);
+    return true;
+}
+
+// A colour profile that Qt understands, unless the file says it is sRGB.
+QColorSpace profileOf(png_structp png, png_infop info) {
+    if (png_get_valid(png, info, PNG_INFO_sRGB)) {
+        return {};
+    }
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    if (!png_get_iCCP(png, info, &name, &compression, &profile, &length) || length == 0) {
+        return {};
+    }
+    return QColorSpace::fromIccProfile(
+        QByteArray(reinterpret_cast<const char*>(profile), int(length)));
+}
+
+DecodedPicture readPixels(PngFile& file, QSize size, QSize boxPixels, DisplayMode mode) {
+    const QColorSpace profile = profileOf(file.png(), file.info());
+    if (!setRgba(file.png(), file.info(), profile.isValid())) {
+        return DecodedPicture::refused(Status::Damaged);
+    }
+    const bool interlaced = png_get_interlace_type(file.png(), file.info()) != PNG_INTERLACE_NONE;
+    const BoxPlan plan = planFor(size, boxPixels, mode);
+    const auto sink = PngRowSink::create(size, usedRect(size, plan), plan.size, interlaced);
+    if (!readRows(file.png(), png_uint_32(size.width()), png_uint_32(size.height()), interlaced,
+                  sink.get())) {
+        return DecodedPicture::refused(Status::Damaged);
+    }
+    // Only the end marker missing: every pixel has arrived.
+    if (!readEnd(file.png()) && !file.ranOut()) {
+        return DecodedPicture::refused(Status::Damaged);
+    }
+    QImage image = sink->result();
+    if (image.isNull()) {
+        return DecodedPicture::refused(Status::NotAPicture);
+    }
+    if (profile.isValid()) {
+        image.setColorSpace(profile);
+    }
+    DecodedPicture result;
+    result.status = Status::Ok;
+    result.sourceSize = size;
+    result.image = readyToDraw(std::move(image));
+    result.frameCount = 1;
+    return result;
+}
+
+} // namespace
+
+DecodedPicture decodePng(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
+    PngFile file(bytes);
+    if (!file.valid()) {
+        return DecodedPicture::refused(Status::NotAPicture);
+    }
+    if (!readInfo(file.png(), file.info())) {
+        return DecodedPicture::refused(Status::NotAPicture);
+    }
+    const png_uint_32 width = png_get_image_width(file.png(), file.info());
+    const png_uint_32 height = png_get_image_height(file.png(), file.info());
+    if (width > png_uint_32(limits::kMaxSide) || height > png_uint_32(limits::kMaxSide)) {
+        return DecodedPicture::refused(Status::TooLarge);
+    }
+    const QSize size{int(width), int(height)};
+    if (size.isEmpty()) {
+        return DecodedPicture::refused(Status::NotAPicture);
+    }
+    if (tooManyPixels(size)) {
+        return DecodedPicture::refused(Status::TooLarge);
+    }
+    return readPixels(file, size, boxPixels, mode);
+}
+
+} // namespace pelomir

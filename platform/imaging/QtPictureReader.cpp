@@ -1,0 +1,164 @@
+#include "platform/imaging/QtPictureReader.h"
+
+#include "platform/imaging/BoxPlan.h"
+#include "platform/imaging/PictureSignature.h"
+
+#include <QBuffer>
+#include <QPixelFormat>
+#include <algorithm>
+
+namespace pelomir {
+
+namespace {
+
+using Status = DecodedPicture::Status;
+
+// The other formats have readers of their own; Qt's are not trusted with what those refuse.
+bool isAcceptedFormat(const QByteArray& format) {
+    static const char* const accepted[] = {"ico", "cur", "webp"};
+    return std::any_of(std::begin(accepted), std::end(accepted),
+                       [&](const char* name) { return format == name; });
+}
+
+// QSize() means the format did not say; Qt's default allocation limit still guards that read.
+Status checkDeclaredSize(QSize declared) {
+    if (declared == QSize()) {
+        return Status::Ok;
+    }
+    if (declared.width() < 0 || declared.height() < 0) {
+        return Status::TooLarge; // a side too long for an int
+    }
+    if (declared.isEmpty()) {
+        return Status::NotAPicture;
+    }
+    if (tooManyPixels(declared)) {
+        return Status::TooLarge;
+    }
+    return qint64(declared.width()) * declared.height() > kQtMaxPixels ? Status::TooLargeForFormat
+                                                                       : Status::Ok;
+}
+
+// Icons hold one picture at several sizes: take the largest, the deepest among equals. The
+// count is only the header's claim: no more 16-byte entries fit after the 6-byte header than
+// the file's size allows, and each claimed one past the end costs a seek and a warning.
+void jumpToLargestIcon(QImageReader& reader, qint64 fileBytes) {
+    const int count = int(std::min<qint64>(reader.imageCount(), (fileBytes - 6) / 16));
+    int best = 0;
+    qint64 bestArea = -1;
+    int bestDepth = -1;
+    for (int i = 0; i < count && reader.jumpToImage(i); ++i) {
+        const QSize size = reader.size();
+        const qint64 area = size.isEmpty() ? 0 : qint64(size.width()) * size.height();
+        const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+        if (area > bestArea || (area == bestArea && depth > bestDepth)) {
+            best = i;
+            bestArea = area;
+            bestDepth = depth;
+        }
+    }
+    reader.jumpToImage(best);
+}
+
+// Asks the format's own decoder to scale or crop where it can, which saves decoding pixels
+// that are not kept. Returns whether it was asked; the rest is done after reading.
+bool configureReader(QImageReader& reader, QSize stored, const BoxPlan& plan) {
+    const Transformations transform = reader.transformation();
+    if (plan.size == shownSize(stored, transform)) {
+        return false;
+    }
+    if (plan.crop && reader.supportsOption(QImageIOHandler::ClipRect)) {
+        reader.setClipRect(storedRect(QRect(QPoint(0, 0), plan.size), stored, transform));
+        return true;
+    }
+    if (!plan.crop && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        reader.setScaledSize(turnsSideways(transform) ? plan.size.transposed() : plan.size);
+        return true;
+    }
+    return false;
+}
+
+// Sniffs the format by content and checks the size its header declares.
+Status inspect(QImageReader& reader, qint64 fileBytes, QSize& stored) {
+    reader.setAutoTransform(true);
+    reader.setQuality(100); // lets the JPEG decoder scale smoothly
+    // Asked once: asking again re-probes the device from wherever earlier reads left it.
+    const QByteArray format = reader.canRead() ? reader.format() : QByteArray();
+    if (!isAcceptedFormat(format)) {
+        return Status::NotAPicture;
+    }
+    if (format == "ico" || format == "cur") {
+        jumpToLargestIcon(reader, fileBytes);
+    }
+    stored = reader.size();
+    return checkDeclaredSize(stored);
+}
+
+// Qt's name of the format that a file's first bytes name beyond doubt, or empty.
+QByteArray formatBySignature(const QByteArray& head) {
+    switch (PictureSignature::of(head)) {
+    case PictureFormat::Bmp:
+        return "bmp";
+    case PictureFormat::Gif:
+        return "gif";
+    case PictureFormat::Jpeg:
+        return "jpeg";
+    case PictureFormat::Png:
+        return "png";
+    case PictureFormat::Ico:
+        return "ico";
+    case PictureFormat::Cur:
+        return "cur";
+    case PictureFormat::Tiff:
+        return "tiff";
+    case PictureFormat::WebP:
+        return "webp";
+    case PictureFormat::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+void pinFormat(QImageReader& reader, const QByteArray& head) {
+    const QByteArray format = formatBySignature(head);
+    if (!format.isEmpty()) {
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
+    }
+}
+
+DecodedPicture decodeWithQt(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    pinFormat(reader, bytes);
+    QSize stored;
+    DecodedPicture result = DecodedPicture::refused(inspect(reader, bytes.size(), stored));
+    if (!result.ok()) {
+        return result;
+    }
+    const bool sizeKnown = stored != QSize();
+    const QSize shown = shownSize(stored, reader.transformation());
+    const bool shaped =
+        sizeKnown && configureReader(reader, stored, planFor(shown, boxPixels, mode));
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        return DecodedPicture::refused(Status::NotAPicture);
+    }
+    if (!sizeKnown && checkDeclaredSize(image.size()) != Status::Ok) {
+        return DecodedPicture::refused(checkDeclaredSize(image.size()));
+    }
+    // Unless the decoder scaled or cropped, what arrived is the own size, whatever the header said.
+    result.sourceSize = shaped ? shown : image.size();
+    BoxPlan plan = planFor(result.sourceSize, boxPixels, mode);
+    if (shaped && image.size() != plan.size) {
+        plan = planFor(image.size(), boxPixels, mode);
+    }
+    result.image = readyToDraw(applyPlan(image, plan));
+    result.frameCount = reader.supportsAnimation() ? std::max(1, reader.imageCount()) : 1;
+    return result;
+}
+
+} // namespace pelomir

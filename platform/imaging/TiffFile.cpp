@@ -1,0 +1,85 @@
+#include "platform/imaging/TiffFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace pelomir {
+
+namespace {
+
+// No single buffer libtiff takes for one picture needs more; a file asking for more is refused.
+constexpr tmsize_t kMaxAllocation = 256 * 1024 * 1024;
+
+} // namespace
+
+TiffFile::TiffFile(const QByteArray& bytes) : m_bytes(bytes) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, onError, this);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxAllocation);
+    m_tiff = TIFFClientOpenExt("picture", "r", this, read, write, seek, close, size, map, unmap,
+                               options);
+    TIFFOpenOptionsFree(options);
+}
+
+TiffFile::~TiffFile() {
+    if (m_tiff) {
+        TIFFClose(m_tiff);
+    }
+}
+
+tsize_t TiffFile::read(thandle_t file, tdata_t buffer, tsize_t size) {
+    auto* self = static_cast<TiffFile*>(file);
+    const qint64 count = std::clamp<qint64>(self->m_bytes.size() - self->m_at, 0, size);
+    std::memcpy(buffer, self->m_bytes.constData() + self->m_at, size_t(count));
+    self->m_at += count;
+    return tsize_t(count);
+}
+
+tsize_t TiffFile::write(thandle_t, tdata_t, tsize_t) {
+    return 0;
+}
+
+toff_t TiffFile::seek(thandle_t file, toff_t offset, int whence) {
+    auto* self = static_cast<TiffFile*>(file);
+    const qint64 base = whence == SEEK_CUR   ? self->m_at
+                        : whence == SEEK_END ? self->m_bytes.size()
+                                             : 0;
+    const qint64 to = base + qint64(offset);
+    if (offset > toff_t(std::numeric_limits<qint64>::max()) || to < 0) {
+        return toff_t(-1);
+    }
+    self->m_at = to;
+    return toff_t(to);
+}
+
+int TiffFile::close(thandle_t) {
+    return 0;
+}
+
+toff_t TiffFile::size(thandle_t file) {
+    return toff_t(static_cast<TiffFile*>(file)->m_bytes.size());
+}
+
+// libtiff only reads through the mapping of a file opened for reading.
+int TiffFile::map(thandle_t file, tdata_t* base, toff_t* size) {
+    auto* self = static_cast<TiffFile*>(file);
+    *base = const_cast<char*>(self->m_bytes.constData());
+    *size = toff_t(self->m_bytes.size());
+    return 1;
+}
+
+void TiffFile::unmap(thandle_t, tdata_t, toff_t) {}
+
+int TiffFile::onError(TIFF*, void* self, const char*, const char*, va_list) {
+    static_cast<TiffFile*>(self)->m_failed = true;
+    return 1;
+}
+
+int TiffFile::onWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1; // unknown tags and the like: nothing the picture depends on
+}
+
+} // namespace pelomir

@@ -1,0 +1,143 @@
+#include "platform/imaging/TiffReader.h"
+
+#include "platform/imaging/BoxRows.h"
+#include "platform/imaging/TiffFile.h"
+#include "platform/imaging/TiffSamples.h"
+
+#include <vector>
+
+namespace pelomir {
+
+namespace {
+
+using Status = DecodedPicture::Status;
+
+// A strip or a row of tiles read as a whole through libtiff's RGBA interface may hold no
+// more; a picture needing more is refused as too large.
+constexpr qint64 kMaxBandBytes = 64 * 1024 * 1024;
+
+Transformations orientationOf(TIFF* tiff) {
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    using T = QImageIOHandler;
+    switch (orientation) {
+    case ORIENTATION_TOPRIGHT:
+        return T::TransformationMirror;
+    case ORIENTATION_BOTRIGHT:
+        return T::TransformationRotate180;
+    case ORIENTATION_BOTLEFT:
+        return T::TransformationFlip;
+    case ORIENTATION_LEFTTOP:
+        return T::TransformationFlipAndRotate90;
+    case ORIENTATION_RIGHTTOP:
+        return T::TransformationRotate90;
+    case ORIENTATION_RIGHTBOT:
+        return T::TransformationMirrorAndRotate90;
+    case ORIENTATION_LEFTBOT:
+        return T::TransformationRotate270;
+    default:
+        return T::TransformationNone;
+    }
+}
+
+// Rows one at a time, in the layouts TiffSamples converts.
+DecodedPicture readScanlines(const TiffFile& file, const TiffSamples& samples, BoxRows& rows) {
+    TIFF* tiff = file.handle();
+    const qint64 size = qint64(TIFFScanlineSize64(tiff));
+    if (size < samples.scanlineBytes()) {
+        return DecodedPicture::refused(Status::Damaged);
+    }
+    std::vector<uchar> scanline(static_cast<size_t>(size));
+    std::vector<QRgb> row(size_t(rows.width()));
+    const int height = samples.height();
+    for (int y = 0; y < height; ++y) {
+        if (TIFFReadScanline(tiff, scanline.data(), uint32_t(y), 0) < 0 || file.failed()) {
+            return DecodedPicture::refused(Status::Damaged);
+        }
+        if (rows.wantsNextRow()) {
+            samples.convert(scanline.data(), row.data());
+        }
+        rows.addRow(row.data());
+    }
+    return rows.finish();
+}
+
+// libtiff's packing (red in the low byte) to premultiplied ARGB. Its alpha is trusted only
+// when the file marks an extra sample as alpha: libtiff also takes an unspecified one for
+// associated alpha, and then leaves the colours as they are.
+void fromRgba(const uint32_t* from, QRgb* to, int width, bool alpha) {
+    for (int x = 0; x < width; ++x) {
+        const uint32_t p = from[x];
+        const int a = alpha ? int(TIFFGetA(p)) : 255;
+        to[x] = qRgba(std::min<int>(TIFFGetR(p), a), std::min<int>(TIFFGetG(p), a),
+                      std::min<int>(TIFFGetB(p), a), a);
+    }
+}
+
+int bandHeight(TIFF* tiff, int height) {
+    uint32_t band = 0;
+    if (TIFFIsTiled(tiff)) {
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &band);
+    } else {
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &band);
+    }
+    return band == 0 || band > uint32_t(height) ? height : int(band);
+}
+
+// Whatever else libtiff can turn into RGBA (YCbCr, old-style JPEG, planes apart, tiles), a
+// strip or a row of tiles at a time.
+DecodedPicture readRgba(const TiffFile& file, const TiffSamples& samples, BoxRows& rows) {
+    TIFF* tiff = file.handle();
+    char message[1024] = {};
+    if (!TIFFRGBAImageOK(tiff, message)) {
+        return DecodedPicture::refused(file.failed() ? Status::Damaged : Status::NotAPicture);
+    }
+    TIFFRGBAImage image{};
+    if (!TIFFRGBAImageBegin(&image, tiff, 1, message)) {
+        return DecodedPicture::refused(Status::Damaged);
+    }
+    // Rows as stored: BoxRows turns the result upright.
+    image.orientation = ORIENTATION_TOPLEFT;
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    const int width = rows.width();
+    const int height = samples.height();
+    const int band = bandHeight(tiff, height);
+    Status status = qint64(width) * band * 4 > kMaxBandBytes ? Status::TooLarge : Status::Ok;
+    std::vector<uint32_t> raster(status == Status::Ok ? size_t(width) * size_t(band) : 0);
+    std::vector<QRgb> row(static_cast<size_t>(width));
+    for (int top = 0; status == Status::Ok && top < height; top += band) {
+        const int count = std::min(band, height - top);
+        image.row_offset = top;
+        image.col_offset = 0;
+        if (!TIFFRGBAImageGet(&image, raster.data(), uint32_t(width), uint32_t(count)) ||
+            file.failed()) {
+            status = Status::Damaged;
+        }
+        for (int y = 0; status == Status::Ok && y < count; ++y) {
+            fromRgba(raster.data() + size_t(y) * size_t(width), row.data(), width,
+                     samples.hasAlpha());
+            rows.addRow(row.data());
+        }
+    }
+    TIFFRGBAImageEnd(&image);
+    return status == Status::Ok ? rows.finish() : DecodedPicture::refused(status);
+}
+
+} // namespace
+
+DecodedPicture decodeTiff(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
+    const TiffFile file(bytes);
+    if (file.failed()) {
+        return DecodedPicture::refused(Status::Damaged);
+    }
+    const TiffSamples samples(file.handle());
+    const QSize stored(samples.width(), samples.height());
+    if (const Status sized = checkStreamedSize(stored, bytes.size()); sized != Status::Ok) {
+        return DecodedPicture::refused(sized);
+    }
+    BoxRows rows(stored, orientationOf(file.handle()), boxPixels, mode);
+    return samples.convertible() ? readScanlines(file, samples, rows)
+                                 : readRgba(file, samples, rows);
+}
+
+} // namespace pelomir

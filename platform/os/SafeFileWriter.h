@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/os/TempFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace pelomir {
+
+struct WriteOutcome {
+    bool ok = false;
+    QString reason; // plain Chinese, for the user, empty when ok
+    QString path;   // the file written, when ok
+    // Nothing could be put in that folder (no access, no room), so another
+    // folder may do.
+    bool folderUnusable = false;
+};
+
+// Writes a new file that is either complete or absent, and never replaces
+// anything: the bytes go to a temporary file in the same folder, are
+// flushed to disk, and only then get the name. When the name is taken, by a
+// file, a folder or a link, the file gets the first free one of
+// "name(2).ext", "name(3).ext" and so on. On any failure the temporary file
+// is removed. Our temporary files that a crash left in the folder go first.
+class SafeFileWriter {
+public:
+    // Seam for tests: takes the bytes instead of the temporary file; returns
+    // bytes taken, or -1 with errno set.
+    using WriteHook = std::function<qint64(const char* data, qint64 size)>;
+
+    WriteOutcome write(const QString& path, const QByteArray& data) const;
+
+    // "a/b.jpg", 3 -> "a/b(3).jpg"; 1 gives the path itself.
+    static QString numberedName(const QString& path, int number);
+
+    void setWriteHookForTesting(WriteHook hook) { m_hook = std::move(hook); }
+    // Seam for tests: starts with a later way of naming the file, as on a
+    // file system that lacks the earlier ones.
+    void setPlacementForTesting(fs::Placement placement) { m_placement = placement; }
+
+private:
+    fs::Status writeAll(fs::TempFile& temp, const QByteArray& data) const;
+
+    WriteHook m_hook;
+    fs::Placement m_placement = fs::Placement::Rename;
+};
+
+} // namespace pelomir

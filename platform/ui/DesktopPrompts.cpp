@@ -1,0 +1,115 @@
+#include "platform/ui/DesktopPrompts.h"
+
+#include "platform/os/RunTime.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace pelomir {
+
+namespace {
+
+QMessageBox::Icon iconOf(unsigned flags) {
+    switch (flags & 0xf0) {
+    case mb::IconError:
+        return QMessageBox::Critical;
+    case mb::IconQuestion:
+        return QMessageBox::Question;
+    case mb::IconWarning:
+        return QMessageBox::Warning;
+    case mb::IconInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButtons buttonsOf(unsigned flags) {
+    switch (flags & 0xf) {
+    case mb::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case mb::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+void configure(QFileDialog& dialog, const FileRequest& request) {
+    dialog.setObjectName(request.name);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (!request.title.isEmpty()) {
+        dialog.setWindowTitle(request.title);
+    }
+    dialog.setNameFilters(request.nameFilters);
+    if (request.selectedFilter >= 0 && request.selectedFilter < request.nameFilters.size()) {
+        dialog.selectNameFilter(request.nameFilters[request.selectedFilter]);
+    }
+    if (!request.defaultSuffix.isEmpty()) {
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    }
+    dialog.setDirectory(request.directory);
+    if (!request.fileName.isEmpty()) {
+        dialog.selectFile(request.fileName);
+    }
+}
+
+} // namespace
+
+int DesktopPrompts::message(QWidget* parent, const QString& text, unsigned flags,
+                            const QString& title) {
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setIcon(iconOf(flags));
+    box.setStandardButtons(buttonsOf(flags));
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (box.exec()) {
+    case QMessageBox::Cancel:
+        return mb::ResultCancel;
+    case QMessageBox::Yes:
+        return mb::ResultYes;
+    case QMessageBox::No:
+        return mb::ResultNo;
+    default:
+        return mb::ResultOk;
+    }
+}
+
+int DesktopPrompts::choice(QWidget* parent, const QString& text, const QString& title,
+                           const QStringList& buttons) {
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setIcon(QMessageBox::NoIcon);
+    // One role for all keeps them in the order given on every desktop.
+    QList<QAbstractButton*> added;
+    for (const QString& button : buttons) {
+        added.append(box.addButton(button, QMessageBox::AcceptRole));
+    }
+    if (!added.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.last()));
+        box.setEscapeButton(added.last());
+    }
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    const qsizetype pressed = added.indexOf(box.clickedButton());
+    return int(pressed < 0 ? added.size() - 1 : pressed);
+}
+
+std::optional<QString> DesktopPrompts::openFile(QWidget* parent, const FileRequest& request) {
+    QFileDialog dialog(parent);
+    dialog.setWindowModality(Qt::WindowModal);
+    configure(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+}
+
+} // namespace pelomir

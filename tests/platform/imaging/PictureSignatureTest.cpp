@@ -1,0 +1,102 @@
+#include "platform/imaging/PictureSignature.h"
+
+#include "platform/imaging/PictureDecoder.h"
+#include "support/TestPictures.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace pelomir;
+
+Q_DECLARE_METATYPE(PictureFormat)
+
+namespace {
+
+// An icon directory with one entry: type 1 for an icon, 2 for a cursor.
+QByteArray iconHead(int type, int count, char entryReserved = 0) {
+    QByteArray head(22, '\0');
+    head[2] = char(type);
+    head[4] = char(count);
+    head[6] = 16;
+    head[7] = 16;
+    head[9] = entryReserved;
+    return head;
+}
+
+QByteArray bitmapHead(int infoSize) {
+    QByteArray head("BM", 2);
+    head.append(12, '\0');
+    head.append(char(infoSize));
+    head.append(7, '\0');
+    return head;
+}
+
+} // namespace
+
+class PictureSignatureTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void namesTheFormat_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<PictureFormat>("format");
+        using F = PictureFormat;
+        using test::fixtureBytes;
+        QTest::newRow("bmp") << fixtureBytes("grid.bmp") << F::Bmp;
+        QTest::newRow("bmp, core header") << bitmapHead(12) << F::Bmp;
+        QTest::newRow("gif") << fixtureBytes("grid.gif") << F::Gif;
+        QTest::newRow("jpeg") << fixtureBytes("quadrants.jpg") << F::Jpeg;
+        QTest::newRow("png") << fixtureBytes("grid.png") << F::Png;
+        QTest::newRow("ico") << fixtureBytes("icon.ico") << F::Ico;
+        QTest::newRow("cur") << iconHead(2, 1) << F::Cur;
+        QTest::newRow("tiff, little-endian") << fixtureBytes("grid.tiff") << F::Tiff;
+        QTest::newRow("tiff, big-endian") << QByteArray("MM\0*\0\0\0\x08", 8) << F::Tiff;
+        QTest::newRow("bigtiff") << QByteArray("II+\0\x08\0\0\0", 8) << F::Tiff;
+        QTest::newRow("webp") << fixtureBytes("alpha.webp") << F::WebP;
+        // Near misses.
+        QTest::newRow("text") << fixtureBytes("notes.txt") << F::None;
+        QTest::newRow("nothing") << QByteArray() << F::None;
+        QTest::newRow("zeros") << QByteArray(64, '\0') << F::None;
+        QTest::newRow("png signature cut short") << QByteArray("\x89PNG\r\n\x1a", 7) << F::None;
+        QTest::newRow("jpeg start without a marker") << QByteArray("\xff\xd8", 2) << F::None;
+        QTest::newRow("BM of a text")
+            << QByteArray("BMW owners' club, minutes of 3 May") << F::None;
+        QTest::newRow("bmp, unknown header size") << bitmapHead(41) << F::None;
+        QTest::newRow("riff of a sound") << QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) << F::None;
+        QTest::newRow("icon without images") << iconHead(1, 0) << F::None;
+        QTest::newRow("icon entry not reserved") << iconHead(1, 1, 7) << F::None;
+        QTest::newRow("icon of an unknown type") << iconHead(3, 1) << F::None;
+        QTest::newRow("icon header cut short") << iconHead(1, 1).left(21) << F::None;
+    }
+    void namesTheFormat() {
+        QFETCH(QByteArray, head);
+        QFETCH(PictureFormat, format);
+        QCOMPARE(PictureSignature::of(head.left(PictureSignature::kHeadBytes)), format);
+    }
+
+    // Nothing that the boxes show is refused by its first bytes: neither a fixture nor
+    // a picture that Qt writes in any of the formats.
+    void everyPictureShownHasOne() {
+        QList<std::pair<QString, QByteArray>> pictures;
+        const QDir fixtures(QStringLiteral(PELOMIR_FIXTURES_DIR));
+        for (const QString& name : fixtures.entryList(QDir::Files)) {
+            pictures.append({name, test::fixtureBytes(name)});
+        }
+        for (const char* format : {"bmp", "jpeg", "png", "ico", "cur", "tiff", "webp"}) {
+            pictures.append({QString::fromLatin1(format), test::makeStripes({8, 8}, format)});
+        }
+        int shown = 0;
+        for (const auto& [name, bytes] : pictures) {
+            if (!PictureDecoder::decode(bytes, {150, 150}, DisplayMode::Stretch).ok()) {
+                continue;
+            }
+            ++shown;
+            QVERIFY2(PictureSignature::of(bytes.left(PictureSignature::kHeadBytes)) !=
+                         PictureFormat::None,
+                     qPrintable(name));
+        }
+        QVERIFY(shown > 15);
+    }
+};
+
+QTEST_MAIN(PictureSignatureTest)
+#include "PictureSignatureTest.moc"

@@ -1,0 +1,133 @@
+#include "platform/imaging/TiffReader.h"
+
+#include "support/PixelProbes.h"
+#include "support/TestPictures.h"
+
+#include <QTest>
+
+using namespace pelomir;
+using namespace pelomir::test;
+using Status = DecodedPicture::Status;
+
+Q_DECLARE_METATYPE(pelomir::DecodedPicture::Status)
+Q_DECLARE_METATYPE(pelomir::DisplayMode)
+
+namespace {
+
+// The grid with its extra sample ignored: (0,0) and (1,0) opaque though that sample is 0 and
+// 128 there.
+PixelProbes opaqueGridCells() {
+    return {{{0, 0}, Qt::red}, {{1, 0}, Qt::green}, {{2, 0}, Qt::blue}, {{1, 1}, Qt::yellow}};
+}
+
+} // namespace
+
+class TiffReaderTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void decodesEachLayout_data();
+    void decodesEachLayout();
+    void turnsUprightForEachMode_data();
+    void turnsUprightForEachMode();
+    void refusesDamagedFiles_data();
+    void refusesDamagedFiles();
+};
+
+void TiffReaderTest::decodesEachLayout_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<PixelProbes>("probes");
+    QTest::addColumn<int>("tolerance");
+
+    const QSize grid(4, 3);
+    QTest::newRow("unspecified extra sample")
+        << "extra_unspecified.tiff" << grid << opaqueGridCells() << 0;
+    QTest::newRow("unspecified extra sample, planes apart")
+        << "extra_unspecified_planar.tiff" << grid << opaqueGridCells() << 0;
+    QTest::newRow("unassociated alpha") << "extra_alpha.tiff" << grid << alphaGridCells() << 1;
+    QTest::newRow("4-bit palette") << "palette4.tiff" << grid << gridCells() << 0;
+    QTest::newRow("cmyk") << "cmyk.tiff" << QSize(64, 32) << quadrantCentres() << 0;
+    QTest::newRow("jpeg-coded YCbCr")
+        << "jpeg_ycbcr.tiff" << QSize(64, 32) << quadrantCentres() << 12;
+    QTest::newRow("turned right") << "rotated.tiff" << QSize(32, 64) << turnedQuadrantCentres()
+                                  << 0;
+    QTest::newRow("turned right, in tiles")
+        << "rotated_tiles.tiff" << QSize(32, 64) << turnedQuadrantCentres() << 0;
+}
+
+void TiffReaderTest::decodesEachLayout() {
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QFETCH(PixelProbes, probes);
+    QFETCH(int, tolerance);
+
+    const DecodedPicture picture =
+        decodeTiff(fixtureBytes(file), QSize(100, 100), DisplayMode::Fit);
+    QCOMPARE(picture.status, Status::Ok);
+    QCOMPARE(picture.sourceSize, size);
+    QCOMPARE(picture.image.size(), size);
+    QCOMPARE(picture.image.format(), QImage::Format_ARGB32_Premultiplied);
+    const QString wrong = probeMismatches(picture.image, probes, tolerance);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TiffReaderTest::turnsUprightForEachMode_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<DisplayMode>("mode");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<PixelProbes>("probes");
+
+    // Shown 32 x 64 as green, red / yellow, blue.
+    const PixelProbes shrunk = {{{2, 4}, Qt::green}, {{6, 12}, Qt::blue}};
+    const PixelProbes stretched = {
+        {{4, 8}, Qt::green}, {{12, 8}, Qt::red}, {{4, 24}, Qt::yellow}, {{12, 24}, Qt::blue}};
+    const PixelProbes band = {{{8, 8}, Qt::green}, {{24, 8}, Qt::red}};
+    for (const char* file : {"rotated.tiff", "rotated_tiles.tiff"}) {
+        QTest::addRow("%s fit shrinks", file)
+            << file << QSize(16, 16) << DisplayMode::Fit << QSize(8, 16) << shrunk;
+        QTest::addRow("%s stretch", file)
+            << file << QSize(16, 32) << DisplayMode::Stretch << QSize(16, 32) << stretched;
+        QTest::addRow("%s top-left band", file)
+            << file << QSize(32, 20) << DisplayMode::TopLeft << QSize(32, 20) << band;
+    }
+}
+
+void TiffReaderTest::turnsUprightForEachMode() {
+    QFETCH(QString, file);
+    QFETCH(QSize, box);
+    QFETCH(DisplayMode, mode);
+    QFETCH(QSize, size);
+    QFETCH(PixelProbes, probes);
+
+    const DecodedPicture picture = decodeTiff(fixtureBytes(file), box, mode);
+    QCOMPARE(picture.status, Status::Ok);
+    QCOMPARE(picture.sourceSize, QSize(32, 64));
+    QCOMPARE(picture.image.size(), size);
+    const QString wrong = probeMismatches(picture.image, probes, 16);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TiffReaderTest::refusesDamagedFiles_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Status>("status");
+
+    const QByteArray grid = fixtureBytes("extra_unspecified.tiff");
+    QTest::newRow("cut in its pixels") << fixtureBytes("truncated.tiff") << Status::Damaged;
+    QTest::newRow("cut in its header") << grid.left(6) << Status::Damaged;
+    QTest::newRow("directory past the end")
+        << QByteArray("II*\0\xff\xff\0\0", 8) + grid.mid(8) << Status::Damaged;
+}
+
+void TiffReaderTest::refusesDamagedFiles() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Status, status);
+
+    const DecodedPicture picture = decodeTiff(bytes, QSize(60, 60), DisplayMode::Stretch);
+    QCOMPARE(picture.status, status);
+    QVERIFY(picture.image.isNull());
+}
+
+QTEST_MAIN(TiffReaderTest)
+#include "TiffReaderTest.moc"

@@ -1,0 +1,407 @@
+#include "platform/os/SafeFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <latch>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace pelomir;
+
+namespace {
+
+QByteArray sampleBytes(int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = char((i * 31 + 7) & 0xff);
+    }
+    return bytes;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void putFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Everything in the folder, hidden files included, to spot leftovers.
+QStringList entriesOf(const QString& dir) {
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+// Fails like a full disk: takes `accepted` bytes, then reports errno `err`.
+SafeFileWriter::WriteHook failingSink(qint64 accepted, int err) {
+    auto left = std::make_shared<qint64>(accepted);
+    return [left, err](const char*, qint64 size) -> qint64 {
+        if (*left == 0) {
+            errno = err;
+            return err == 0 ? 0 : -1;
+        }
+        const qint64 n = std::min(size, *left);
+        *left -= n;
+        return n;
+    };
+}
+
+// Sets a file's (or a link's own) time of last change, seconds ago.
+bool age(const QString& path, int seconds) {
+    const timespec then{::time(nullptr) - seconds, 0};
+    const timespec times[2] = {then, then};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) ==
+           0;
+}
+
+void addPlacementColumn() {
+    QTest::addColumn<fs::Placement>("placement");
+}
+
+// One row per way of naming the file: every way must keep what is there.
+template <typename AddRow> void forEachPlacement(AddRow addRow) {
+    const std::pair<const char*, fs::Placement> ways[] = {
+        {"rename", fs::Placement::Rename},
+        {"link", fs::Placement::Link},
+        {"reserve", fs::Placement::Reserve},
+    };
+    for (const auto& [name, placement] : ways) {
+        addRow(name, placement);
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(pelomir::fs::Placement)
+
+class SafeFileWriterTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void writesCompleteFile_data();
+    void writesCompleteFile();
+    void setsUsualPermissions();
+    void continuesShortWrites();
+    void numberedName_data();
+    void numberedName();
+
+    void takenNameIsKept_data();
+    void takenNameIsKept();
+    void racingWritersKeepEveryFile_data();
+    void racingWritersKeepEveryFile();
+
+    void rejectsUnusablePath_data();
+    void rejectsUnusablePath();
+    void failedWriteLeavesNothing_data();
+    void failedWriteLeavesNothing();
+    void realWriteErrorLeavesNothing();
+    void lockedFolderTakesNothing();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+};
+
+void SafeFileWriterTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void SafeFileWriterTest::writesCompleteFile_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("some bytes") << sampleBytes(1000);
+    QTest::newRow("empty data") << QByteArray("");
+    QTest::newRow("several megabytes") << sampleBytes(5 * 1024 * 1024);
+}
+
+void SafeFileWriterTest::writesCompleteFile() {
+    QFETCH(QByteArray, data);
+    const QString target = path(QStringLiteral("头像.jpg"));
+    // What an earlier crash left goes with this write.
+    const QString crashed = path(QStringLiteral(".pelomir-0123456789abcdef.tmp"));
+    putFile(crashed, "partial");
+    QVERIFY(age(crashed, 120));
+
+    const WriteOutcome outcome = SafeFileWriter().write(target, data);
+    QVERIFY2(outcome.ok, qPrintable(outcome.reason));
+    QVERIFY(outcome.reason.isEmpty());
+    QCOMPARE(outcome.path, target);
+    QCOMPARE(contentOf(target), data);
+    QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("头像.jpg")});
+}
+
+void SafeFileWriterTest::setsUsualPermissions() {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const QString fresh = path(QStringLiteral("fresh.jpg"));
+    QVERIFY(SafeFileWriter().write(fresh, "x").ok);
+    QCOMPARE(modeOf(fresh), mode_t(0666 & ~mask));
+}
+
+void SafeFileWriterTest::continuesShortWrites() {
+    QByteArray received;
+    SafeFileWriter writer;
+    writer.setWriteHookForTesting([&received](const char* data, qint64 size) {
+        const qint64 n = std::min<qint64>(size, 999);
+        received.append(data, n);
+        return n;
+    });
+    const QByteArray data = sampleBytes(10000);
+    QVERIFY(writer.write(path(QStringLiteral("a.jpg")), data).ok);
+    QCOMPARE(received, data);
+}
+
+void SafeFileWriterTest::numberedName_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first is the name itself") << "/a/Kwent.jpg" << 1 << "/a/Kwent.jpg";
+    QTest::newRow("before the ending") << "/a/Kwent.jpg" << 2 << "/a/Kwent(2).jpg";
+    QTest::newRow("only the last ending") << "/a/x.tar.gz" << 12 << "/a/x.tar(12).gz";
+    QTest::newRow("no ending") << "/a.b/Kwent" << 3 << "/a.b/Kwent(3)";
+    QTest::newRow("leading dot") << "/a/.hidden" << 2 << "/a/.hidden(2)";
+    QTest::newRow("backslashes") << "D:\\t.x\\Kwent" << 2 << "D:\\t.x\\Kwent(2)";
+}
+
+void SafeFileWriterTest::numberedName() {
+    QFETCH(QString, path);
+    QFETCH(int, number);
+    QFETCH(QString, expected);
+    QCOMPARE(SafeFileWriter::numberedName(path, number), expected);
+}
+
+void SafeFileWriterTest::takenNameIsKept_data() {
+    addPlacementColumn();
+    QTest::addColumn<QString>("occupant");
+    QTest::addColumn<QString>("expected");
+    const QStringList occupants = {"file",          "folder",         "link to file",
+                                   "dangling link", "link to folder", "file and (2)"};
+    forEachPlacement([&](const char* way, fs::Placement placement) {
+        for (const QString& occupant : occupants) {
+            QTest::addRow("%s, %s", way, qPrintable(occupant))
+                << placement << occupant
+                << (occupant == "file and (2)" ? "avatar(3).jpg" : "avatar(2).jpg");
+        }
+    });
+}
+
+// Whatever has the name is neither replaced nor written through; the file
+// takes the next free name.
+void SafeFileWriterTest::takenNameIsKept() {
+    QFETCH(fs::Placement, placement);
+    QFETCH(QString, occupant);
+    QFETCH(QString, expected);
+    const QString target = path(QStringLiteral("avatar.jpg"));
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString own = QDir(elsewhere).filePath(QStringLiteral("own.txt"));
+    putFile(own, "someone's own file");
+    if (occupant.startsWith("file")) {
+        putFile(target, "earlier picture");
+    } else if (occupant == "folder") {
+        QVERIFY(QDir().mkdir(target));
+    } else {
+        const QString to = occupant == "link to file"     ? own
+                           : occupant == "link to folder" ? elsewhere
+                                                          : path(QStringLiteral("gone.txt"));
+        QVERIFY(QFile::link(to, target));
+    }
+    if (occupant == "file and (2)") {
+        putFile(path(QStringLiteral("avatar(2).jpg")), "second picture");
+    }
+    const QStringList before = entriesOf(m_dir->path());
+
+    SafeFileWriter writer;
+    writer.setPlacementForTesting(placement);
+    const WriteOutcome outcome = writer.write(target, "new picture");
+    QVERIFY2(outcome.ok, qPrintable(outcome.reason));
+    QCOMPARE(outcome.path, path(expected));
+    QCOMPARE(contentOf(outcome.path), QByteArray("new picture"));
+    QStringList after = entriesOf(m_dir->path());
+    after.removeOne(expected);
+    QCOMPARE(after, before);
+    QCOMPARE(contentOf(own), QByteArray("someone's own file"));
+    QCOMPARE(entriesOf(elsewhere), QStringList{QStringLiteral("own.txt")});
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("gone.txt"))));
+    if (occupant.startsWith("file")) {
+        QCOMPARE(contentOf(target), QByteArray("earlier picture"));
+    } else if (occupant == "folder") {
+        QVERIFY(entriesOf(target).isEmpty());
+    } else {
+        QVERIFY(QFileInfo(target).isSymLink());
+    }
+}
+
+void SafeFileWriterTest::racingWritersKeepEveryFile_data() {
+    addPlacementColumn();
+    forEachPlacement(
+        [](const char* way, fs::Placement placement) { QTest::newRow(way) << placement; });
+}
+
+// Writers that start together on one name, as two copies of the program
+// saving in the same second: every file is kept, each under its own name.
+void SafeFileWriterTest::racingWritersKeepEveryFile() {
+    QFETCH(fs::Placement, placement);
+    constexpr int kWriters = 8;
+    constexpr int kRounds = 4;
+    const QString target = path(QStringLiteral("Kwent.jpg"));
+    SafeFileWriter writer;
+    writer.setPlacementForTesting(placement);
+    std::vector<WriteOutcome> outcomes(kWriters * kRounds);
+    std::latch start(kWriters);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            start.arrive_and_wait();
+            for (int r = 0; r < kRounds; ++r) {
+                const int n = w * kRounds + r;
+                outcomes[size_t(n)] = writer.write(target, QByteArray::number(n));
+            }
+        });
+    }
+    for (std::thread& t : writers) {
+        t.join();
+    }
+    QSet<QString> names;
+    for (int n = 0; n < kWriters * kRounds; ++n) {
+        const WriteOutcome& outcome = outcomes[size_t(n)];
+        QVERIFY2(outcome.ok, qPrintable(outcome.reason));
+        QCOMPARE(contentOf(outcome.path), QByteArray::number(n));
+        names.insert(QFileInfo(outcome.path).fileName());
+    }
+    QCOMPARE(names.size(), kWriters * kRounds);
+    const QStringList left = entriesOf(m_dir->path());
+    QCOMPARE(QSet<QString>(left.begin(), left.end()), names);
+}
+
+void SafeFileWriterTest::rejectsUnusablePath_data() {
+    QTest::addColumn<QString>("name"); // relative to the test folder
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("folderUnusable");
+
+    QTest::newRow("missing folder") << "missing/a.jpg"
+                                    << "无法创建文件（文件夹不存在）" << true;
+    QTest::newRow("folder is a file") << "file.txt/a.jpg"
+                                      << "无法创建文件（路径中有一项不是文件夹）" << true;
+    QTest::newRow("name too long")
+        << QString(300, QLatin1Char('n')) << "无法保存为目标文件（文件名太长）" << false;
+}
+
+void SafeFileWriterTest::rejectsUnusablePath() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QFETCH(bool, folderUnusable);
+    putFile(path(QStringLiteral("file.txt")), "file");
+    const QStringList before = entriesOf(m_dir->path());
+
+    const WriteOutcome outcome = SafeFileWriter().write(path(name), sampleBytes(100));
+    QVERIFY(!outcome.ok);
+    QCOMPARE(outcome.reason, reason);
+    QCOMPARE(outcome.folderUnusable, folderUnusable);
+    QCOMPARE(entriesOf(m_dir->path()), before);
+    QCOMPARE(contentOf(path(QStringLiteral("file.txt"))), QByteArray("file"));
+}
+
+void SafeFileWriterTest::failedWriteLeavesNothing_data() {
+    QTest::addColumn<qint64>("accepted");
+    QTest::addColumn<int>("err");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("folderUnusable");
+
+    const QString full = QStringLiteral("磁盘空间不足");
+    QTest::newRow("disk full at once") << qint64(0) << ENOSPC << false << full << true;
+    QTest::newRow("disk full half way") << qint64(5000) << ENOSPC << false << full << true;
+    QTest::newRow("disk full, name taken") << qint64(5000) << ENOSPC << true << full << true;
+    QTest::newRow("quota exceeded") << qint64(5000) << EDQUOT << true << full << true;
+    QTest::newRow("device error") << qint64(5000) << EIO << true
+                                  << QStringLiteral("写入失败（磁盘读写出错）") << false;
+    QTest::newRow("no progress, no errno")
+        << qint64(5000) << 0 << true << QStringLiteral("写入失败") << false;
+}
+
+void SafeFileWriterTest::failedWriteLeavesNothing() {
+    QFETCH(qint64, accepted);
+    QFETCH(int, err);
+    QFETCH(bool, existing);
+    QFETCH(QString, reason);
+    QFETCH(bool, folderUnusable);
+    const QString target = path(QStringLiteral("avatar.jpg"));
+    if (existing) {
+        putFile(target, "previous picture");
+    }
+    const QStringList before = entriesOf(m_dir->path());
+
+    SafeFileWriter writer;
+    writer.setWriteHookForTesting(failingSink(accepted, err));
+    const WriteOutcome outcome = writer.write(target, sampleBytes(10000));
+    QVERIFY(!outcome.ok);
+    QCOMPARE(outcome.reason, reason);
+    QCOMPARE(outcome.folderUnusable, folderUnusable);
+    QCOMPARE(entriesOf(m_dir->path()), before);
+    if (existing) {
+        QCOMPARE(contentOf(target), QByteArray("previous picture"));
+    }
+}
+
+// A real kernel failure part way through: the file size limit makes the
+// first write short and the next one fail with EFBIG.
+void SafeFileWriterTest::realWriteErrorLeavesNothing() {
+    const QString target = path(QStringLiteral("avatar.jpg"));
+    putFile(target, "previous picture");
+
+    rlimit saved{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const WriteOutcome outcome = SafeFileWriter().write(target, sampleBytes(64 * 1024));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!outcome.ok);
+    QCOMPARE(outcome.reason, QStringLiteral("写入失败（文件太大）"));
+    QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("avatar.jpg")});
+    QCOMPARE(contentOf(target), QByteArray("previous picture"));
+}
+
+void SafeFileWriterTest::lockedFolderTakesNothing() {
+    if (::geteuid() == 0) {
+        QSKIP("root ignores permission bits");
+    }
+    const QString locked = path(QStringLiteral("locked"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
+    QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0500) == 0);
+
+    const WriteOutcome outcome = SafeFileWriter().write(locked + QStringLiteral("/a.jpg"), "x");
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(outcome.reason, QStringLiteral("无法创建文件（没有写入权限）"));
+    QVERIFY(outcome.folderUnusable);
+    QVERIFY(entriesOf(locked).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(SafeFileWriterTest)
+#include "SafeFileWriterTest.moc"
