@@ -1,6 +1,6 @@
 #include "app/WindowDescription.h"
 
-#include "features/ControlNames.h"
+#include "app/ControlNames.h"
 #include "platform/skin/SkinStyle.h"
 
 #include <QFile>
@@ -60,7 +60,7 @@ WindowDescription build() {
          QStringLiteral("DIY图标")},
         {K::Picture, names::AvatarBox, {8, 48, 150, 150}, {}, {}, 0, black, asset::Avatar, kAvatarTip,
          QStringLiteral("头像")},
-        {K::Frame, names::SkinControl, {8, 0, 60, 60}, {}, {}, 0, black, {}, {}, {}},
+        {K::Frame, names::Skin, {8, 0, 60, 60}, {}, {}, 0, black, {}, {}, {}},
     };
     // clang-format on
     return d;

@@ -318,9 +318,8 @@ void SkinWindow::routeMove(QMouseEvent* event) {
         }
         return;
     }
-    SkinControl* front = controlAt(m_lastPointer);
-    if (front && front->kind() == ControlKind::Picture) {
-        front->fireEvent(SkinPicture::kPointerMovedEvent);
+    if (auto* picture = dynamic_cast<SkinPicture*>(controlAt(m_lastPointer))) {
+        Q_EMIT picture->pointerMoved();
     }
 }
 

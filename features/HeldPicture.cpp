@@ -1,0 +1,77 @@
+#include "features/HeldPicture.h"
+
+#include "platform/imaging/BoxPlan.h"
+#include "platform/imaging/PictureDecoder.h"
+#include "platform/imaging/RowScaler.h"
+
+namespace pelomir {
+
+namespace {
+
+QImage scaleWhole(const QImage& image, QSize pixels) {
+    RowScaler scaler(image.rect(), pixels);
+    for (int y = 0; y < image.height(); ++y) {
+        scaler.addRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)));
+    }
+    return scaler.result();
+}
+
+} // namespace
+
+HeldPicture::HeldPicture(DecodedPicture decoded) : m_decoded(std::move(decoded)) {
+    if (m_decoded.image.format() != QImage::Format_ARGB32_Premultiplied) {
+        m_decoded.image = readyToDraw(std::move(m_decoded.image));
+    }
+    m_decoded.image.setDevicePixelRatio(1);
+}
+
+QImage HeldPicture::scaledTo(QSize pixels) const {
+    pixels = pixels.expandedTo(QSize(1, 1));
+    if (pixels == image().size() || image().isNull()) {
+        return image();
+    }
+    for (QImage& kept : m_scaled) {
+        if (kept.size() == pixels) {
+            std::swap(kept, m_scaled[0]);
+            return m_scaled[0];
+        }
+    }
+    m_scaled[1] = std::move(m_scaled[0]);
+    m_scaled[0] = scaleWhole(image(), pixels);
+    return m_scaled[0];
+}
+
+qsizetype HeldPicture::heldBytes() const {
+    qsizetype sum = image().sizeInBytes();
+    for (const QImage& kept : m_scaled) {
+        sum += kept.isNull() ? 0 : kept.sizeInBytes();
+    }
+    return sum;
+}
+
+HeldDecode holdPicture(const QByteArray& bytes) {
+    const QSize most(HeldPicture::kMaxSide, HeldPicture::kMaxSide);
+    DecodedPicture decoded = PictureDecoder::decode(bytes, most, DisplayMode::Fit);
+    if (!decoded.ok() || decoded.image.isNull()) {
+        return {nullptr, decoded.ok() ? DecodedPicture::Status::Damaged : decoded.status};
+    }
+    return {std::make_shared<const HeldPicture>(std::move(decoded)), DecodedPicture::Status::Ok};
+}
+
+PictureRef holdImage(const QImage& image) {
+    if (image.isNull()) {
+        return nullptr;
+    }
+    DecodedPicture decoded;
+    decoded.status = DecodedPicture::Status::Ok;
+    decoded.sourceSize = image.size();
+    decoded.frameCount = 1;
+    const QSize most(HeldPicture::kMaxSide, HeldPicture::kMaxSide);
+    QImage ready = readyToDraw(image);
+    decoded.image = image.width() > most.width() || image.height() > most.height()
+                        ? scaleWhole(ready, image.size().scaled(most, Qt::KeepAspectRatio))
+                        : std::move(ready);
+    return std::make_shared<const HeldPicture>(std::move(decoded));
+}
+
+} // namespace pelomir

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/imaging/DecodedPicture.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <memory>
+
+namespace pelomir {
+
+// A picture as every output takes it: decoded once, upright, premultiplied ARGB in sRGB, at
+// most kMaxSide pixels on its long side, with the size it was decoded from. It never changes
+// once made, so the document, the history and the outputs share it. scaledTo() keeps the last
+// sizes the screen asked for; it is for the GUI thread only once the picture is shared.
+class HeldPicture {
+public:
+    static constexpr int kMaxSide = 2048;
+
+    explicit HeldPicture(DecodedPicture decoded);
+
+    const QImage& image() const { return m_decoded.image; }
+    QSize sourceSize() const { return m_decoded.sourceSize; }
+    int frameCount() const { return m_decoded.frameCount; }
+
+    // The picture stretched over pixels, area averaged when shrinking and smoothly
+    // interpolated when enlarging. The last two sizes asked for are kept.
+    QImage scaledTo(QSize pixels) const;
+    // What the picture holds in memory, the kept sizes included.
+    qsizetype heldBytes() const;
+
+private:
+    DecodedPicture m_decoded;
+    mutable QImage m_scaled[2]; // the newest first
+};
+
+using PictureRef = std::shared_ptr<const HeldPicture>;
+
+// A decode at the held size: the picture, or why there is none.
+struct HeldDecode {
+    PictureRef picture;
+    DecodedPicture::Status status = DecodedPicture::Status::Empty;
+    bool ok() const { return picture != nullptr; }
+};
+
+// Decodes file bytes by content at the held size. Thread safe.
+HeldDecode holdPicture(const QByteArray& bytes);
+// The same for a picture already decoded (a starting picture, a picture drawn in process).
+PictureRef holdImage(const QImage& image);
+
+} // namespace pelomir
