@@ -235,6 +235,9 @@ void WindowAssembly::bindDocument() {
                      [this](Layer layer) { m_view.box(layer)->update(); });
     QObject::connect(&doc, &AvatarDocument::iconMoved, m_window.get(),
                      [this](QPoint pos) { m_c.icon->move(m_c.avatar->pos() + pos); });
+    // However the icon box gets moved, the document follows.
+    QObject::connect(m_c.icon, &SkinPicture::placeChanged, &doc,
+                     [this, &doc](QPoint pos) { doc.setIconPos(pos - m_c.avatar->pos()); });
     m_handlers = std::make_unique<Handlers>(doc, m_view, m_window.get(), m_c.close);
 }
 

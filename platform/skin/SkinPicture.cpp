@@ -37,6 +37,11 @@ void SkinPicture::setContent(Content content) {
     update();
 }
 
+void SkinPicture::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    Q_EMIT placeChanged(pos());
+}
+
 void SkinPicture::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }

@@ -31,11 +31,14 @@ public:
 
 Q_SIGNALS:
     void pointerMoved();
+    // The box was moved to another place in its window (a drag, undo, or a program's move).
+    void placeChanged(QPoint pos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     // Presses stay with the box; passed on, they would move the whole window.
     void mousePressEvent(QMouseEvent* event) override;
 

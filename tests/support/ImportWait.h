@@ -19,9 +19,9 @@ inline bool waitForImport(ImportHandler& importer, int timeoutMs = 60000) {
     return ended.takeFirst().at(0).toBool();
 }
 
-// Reads the file into the box as the import buttons do, and waits for the outcome.
-inline bool importFile(ImportHandler& importer, const QString& box, const QString& path) {
-    return importer.loadFile(box, path) && waitForImport(importer);
+// Reads the file for the layer as the import buttons do, and waits for the outcome.
+inline bool importFile(ImportHandler& importer, Layer layer, const QString& path) {
+    return importer.loadFile(layer, path) && waitForImport(importer);
 }
 
 } // namespace pelomir::test
