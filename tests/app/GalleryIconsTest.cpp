@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QTest>
 #include <cmath>
+#include <numbers>
 
 using namespace pelomir;
 
@@ -28,7 +29,7 @@ QList<int> alphaAround(const QImage& image, double radius) {
     QList<int> alphas;
     const QPointF c(image.width() / 2.0, image.height() / 2.0);
     for (int deg = 0; deg < 360; ++deg) {
-        const double a = deg * M_PI / 180;
+        const double a = deg * std::numbers::pi / 180;
         const QPoint at = (c + QPointF(std::cos(a), std::sin(a)) * radius).toPoint();
         alphas.append(qAlpha(image.pixel(at)));
     }

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <numbers>
 
 namespace pelomir::assets {
 
@@ -13,7 +14,7 @@ QPainterPath scalloped(QPointF c, double r, int bumps, double depth) {
     QPainterPath p;
     const int steps = bumps * 24;
     for (int i = 0; i <= steps; ++i) {
-        const double a = i * 2 * M_PI / steps;
+        const double a = i * 2 * std::numbers::pi / steps;
         const double rr = r - depth + depth * std::abs(std::cos(a * bumps / 2));
         const QPointF at = c + QPointF(std::sin(a), -std::cos(a)) * rr;
         if (i == 0) {
@@ -114,8 +115,8 @@ QImage paintVerified() {
 QImage paintCatEars() {
     return paintSticker(QSize(512, 256), [](QPainter& p) {
         p.setPen(QPen(QColor(0x2a, 0x22, 0x24), 22, Qt::SolidLine, Qt::RoundCap));
-        QPainterPath band(QPointF(20, 250));
-        band.cubicTo(90, 150, 422, 150, 492, 250);
+        QPainterPath band(QPointF(26, 232));
+        band.cubicTo(96, 150, 416, 150, 486, 232);
         p.drawPath(band);
         for (const bool left : {true, false}) {
             const QPainterPath ear = catEar(left);

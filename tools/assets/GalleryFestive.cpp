@@ -22,14 +22,14 @@ void lanternCap(QPainter& p, const QRectF& box) {
 
 void tassel(QPainter& p) {
     p.setPen(QPen(QColor(0xd6, 0x9a, 0x22), 6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(256, 438), QPointF(256, 458));
+    p.drawLine(QPointF(256, 400), QPointF(256, 420));
     p.setPen(Qt::NoPen);
-    p.setBrush(goldGradient(QPointF(236, 450), QPointF(276, 476)));
-    p.drawEllipse(QPointF(256, 462), 14, 12);
-    for (int i = -5; i <= 5; ++i) {
-        const double x = 256 + i * 4.2;
-        QPainterPath strand(QPointF(256 + i * 1.5, 470));
-        strand.quadTo(x, 490, x + i * 0.8, 510);
+    p.setBrush(goldGradient(QPointF(236, 412), QPointF(276, 438)));
+    p.drawEllipse(QPointF(256, 424), 15, 13);
+    for (int i = -6; i <= 6; ++i) {
+        const double x = 256 + i * 4.6;
+        QPainterPath strand(QPointF(256 + i * 1.5, 432));
+        strand.quadTo(x, 460, x + i * 1.2, 498);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(i % 2 == 0 ? QColor(0xe8, 0x1a, 0x1e) : QColor(0xc0, 0x10, 0x14), 5,
                       Qt::SolidLine, Qt::RoundCap));
@@ -45,8 +45,8 @@ void paintLanternBody(QPainter& p) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPointF(256, 12), 10, 10);
     QPainterPath body;
-    body.addEllipse(QPointF(256, 258), 196, 166);
-    QRadialGradient glow(QPointF(230, 236), 230);
+    body.addEllipse(QPointF(256, 240), 196, 150);
+    QRadialGradient glow(QPointF(230, 220), 225);
     glow.setColorAt(0, QColor(0xff, 0xa0, 0x48));
     glow.setColorAt(0.35, QColor(0xf2, 0x3c, 0x22));
     glow.setColorAt(0.8, QColor(0xc4, 0x10, 0x14));
@@ -59,13 +59,13 @@ void paintLanternBody(QPainter& p) {
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(0x7a, 0x04, 0x08, 150), 4));
     for (const double rx : {48.0, 100.0, 148.0}) {
-        p.drawEllipse(QPointF(256, 258), rx, 166);
+        p.drawEllipse(QPointF(256, 240), rx, 150);
     }
-    p.drawLine(QPointF(256, 90), QPointF(256, 430));
+    p.drawLine(QPointF(256, 88), QPointF(256, 392));
     p.restore();
-    sheen(p, body, QRectF(110, 130, 130, 110), 0.35);
+    sheen(p, body, QRectF(110, 120, 130, 100), 0.35);
     lanternCap(p, QRectF(178, 64, 156, 40));
-    lanternCap(p, QRectF(190, 410, 132, 32));
+    lanternCap(p, QRectF(190, 376, 132, 30));
     tassel(p);
 }
 

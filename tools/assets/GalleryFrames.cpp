@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <numbers>
 
 namespace pelomir::assets {
 
@@ -44,7 +45,7 @@ void goldRing(QPainter& p, double inner, double outer) {
 
 void beads(QPainter& p, double radius, int count, double size, const QColor& colour) {
     for (int i = 0; i < count; ++i) {
-        const double a = i * 2 * M_PI / count;
+        const double a = i * 2 * std::numbers::pi / count;
         const QPointF c = kCentre + QPointF(std::cos(a), std::sin(a)) * radius;
         QRadialGradient g(c - QPointF(size * 0.35, size * 0.4), size * 1.3);
         g.setColorAt(0, colour.lighter(170));
@@ -60,7 +61,7 @@ void blossom(QPainter& p, QPointF c, double r, const QColor& colour) {
     p.setPen(QPen(colour.darker(150), r * 0.06));
     p.setBrush(colour);
     for (int i = 0; i < 5; ++i) {
-        const double a = -M_PI / 2 + i * 2 * M_PI / 5;
+        const double a = -std::numbers::pi / 2 + i * 2 * std::numbers::pi / 5;
         p.drawEllipse(c + QPointF(std::cos(a), std::sin(a)) * r * 0.55, r * 0.52, r * 0.52);
     }
     p.setPen(Qt::NoPen);
@@ -129,7 +130,7 @@ QImage paintRingFrame() {
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         for (const double deg : {-130.0, -112.0, 40.0, 62.0}) {
-            const double a = deg * M_PI / 180;
+            const double a = deg * std::numbers::pi / 180;
             const double r = deg < 0 ? 466 : 488;
             p.drawPath(sparklePath(kCentre + QPointF(std::cos(a), std::sin(a)) * r,
                                    deg == -130.0 || deg == 40.0 ? 46 : 26));
@@ -188,7 +189,7 @@ QImage paintWreathFrame() {
         p.drawEllipse(kCentre, 458, 458);
         for (int i = 0; i < 150; ++i) {
             const double deg = i * 360.0 / 150 + rng.range(-1, 1);
-            const double a = deg * M_PI / 180;
+            const double a = deg * std::numbers::pi / 180;
             const double r = 458 + (i % 3 - 1) * 22 + rng.range(-4, 4);
             const QPointF at = kCentre + QPointF(std::cos(a), std::sin(a)) * r;
             const double tilt = deg + 90 + (i % 2 == 0 ? 34 : -34);
@@ -196,14 +197,14 @@ QImage paintWreathFrame() {
         }
         const QColor petals[] = {QColor(0xff, 0x8a, 0xb0), Qt::white, QColor(0xff, 0xd2, 0x4a)};
         for (int i = 0; i < 18; ++i) {
-            const double a = (i * 20 + 10) * M_PI / 180;
+            const double a = (i * 20 + 10) * std::numbers::pi / 180;
             const QPointF at = kCentre + QPointF(std::cos(a), std::sin(a)) * 458;
             blossom(p, at, i % 2 == 0 ? 40 : 30, petals[i % 3]);
         }
         p.setPen(QPen(QColor(0x7a, 0x08, 0x10), 2));
         p.setBrush(QColor(0xe0, 0x1c, 0x2c));
         for (int i = 0; i < 36; ++i) {
-            const double a = (i * 10 + 4) * M_PI / 180;
+            const double a = (i * 10 + 4) * std::numbers::pi / 180;
             const double r = i % 2 == 0 ? 428 : 488;
             p.drawEllipse(kCentre + QPointF(std::cos(a), std::sin(a)) * r, 9, 9);
         }

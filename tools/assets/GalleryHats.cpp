@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <numbers>
 
 namespace pelomir::assets {
 
@@ -130,13 +131,13 @@ QImage paintPartyHat() {
         for (int i = 0; i <= 12; ++i) {
             const double t = i / 12.0;
             const double x = 110 + t * 292;
-            const double y = 404 + 4 * std::sin(t * M_PI) * 12 + 8;
+            const double y = 404 + 4 * std::sin(t * std::numbers::pi) * 12 + 8;
             p.drawEllipse(QPointF(x, y), 20, 16);
         }
         Rng fluff(0x51ab);
         p.setPen(Qt::NoPen);
         for (int i = 0; i < 70; ++i) {
-            const double a = fluff.range(0, 2 * M_PI);
+            const double a = fluff.range(0, 2 * std::numbers::pi);
             const double r = fluff.range(0, 34);
             const QPointF c(256 + std::cos(a) * r, 66 + std::sin(a) * r);
             p.setBrush(mix(QColor(0xff, 0x9f, 0x1c), QColor(0xff, 0xe8, 0x6a), fluff.uniform()));

@@ -5,6 +5,7 @@
 #include <QTransform>
 #include <cmath>
 #include <initializer_list>
+#include <numbers>
 #include <vector>
 
 namespace pelomir::assets {
@@ -90,7 +91,7 @@ QPainterPath unitHeart() {
 QPainterPath starPath(QPointF c, double outer, double inner, int points) {
     QPainterPath p;
     for (int i = 0; i < points * 2; ++i) {
-        const double a = -M_PI / 2 + i * M_PI / points;
+        const double a = -std::numbers::pi / 2 + i * std::numbers::pi / points;
         const double r = i % 2 == 0 ? outer : inner;
         const QPointF at = c + QPointF(std::cos(a) * r, std::sin(a) * r);
         if (i == 0) {

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <numbers>
 
 namespace pelomir::assets {
 
@@ -51,8 +52,8 @@ QImage paintSunglasses() {
         QPainterPath bridge(QPointF(226, 84));
         bridge.quadTo(256, 62, 286, 84);
         p.drawPath(bridge);
-        p.drawLine(QPointF(30, 70), QPointF(6, 78));
-        p.drawLine(QPointF(482, 70), QPointF(506, 78));
+        p.drawLine(QPointF(30, 70), QPointF(12, 76));
+        p.drawLine(QPointF(482, 70), QPointF(500, 76));
         for (const QPainterPath& lens : {left, right}) {
             p.setPen(frame);
             p.setBrush(tint);
@@ -117,10 +118,10 @@ QImage paintStar() {
         // Each arm as two facets, lit from the upper left.
         p.setPen(Qt::NoPen);
         for (int i = 0; i < 5; ++i) {
-            const double a = -M_PI / 2 + i * 2 * M_PI / 5;
+            const double a = -std::numbers::pi / 2 + i * 2 * std::numbers::pi / 5;
             const QPointF tip = c + QPointF(std::cos(a), std::sin(a)) * outer;
             for (const int side : {-1, 1}) {
-                const double b = a + side * M_PI / 5;
+                const double b = a + side * std::numbers::pi / 5;
                 const QPointF valley = c + QPointF(std::cos(b), std::sin(b)) * inner;
                 const QPointF mid = (tip + valley) / 2 - c;
                 const double light = -(mid.x() * 0.6 + mid.y() * 0.8) / outer;
@@ -187,7 +188,7 @@ QImage paintFlower() {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xb8, 0x62, 0x00, 150));
         for (int i = 0; i < 14; ++i) {
-            const double a = i * 2 * M_PI / 14;
+            const double a = i * 2 * std::numbers::pi / 14;
             p.drawEllipse(c + QPointF(std::cos(a), std::sin(a)) * 38, 5, 5);
         }
     });
