@@ -117,6 +117,34 @@ void leaf(QPainter& p, QPointF at, double angle, double length, const QColor& co
     p.restore();
 }
 
+// Red paper over the whole square but the round middle, with a faint gold lattice.
+void redPaper(QPainter& p) {
+    QPainterPath paper;
+    paper.setFillRule(Qt::OddEvenFill);
+    paper.addRect(0, 0, kSize, kSize);
+    paper.addEllipse(kCentre, 410, 410);
+    QRadialGradient red(kCentre, 724);
+    red.setColorAt(0.55, QColor(0xd8, 0x16, 0x1a));
+    red.setColorAt(1, QColor(0x8a, 0x06, 0x0a));
+    p.setPen(Qt::NoPen);
+    p.setBrush(red);
+    p.drawPath(paper);
+    p.save();
+    p.setClipPath(paper);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0xf6, 0xc8, 0x50, 60), 3));
+    for (int i = 0; i <= 16; ++i) {
+        for (int j = 0; j <= 16; ++j) {
+            const QPointF c(i * 64, j * 64);
+            QPolygonF d;
+            d << c + QPointF(0, -18) << c + QPointF(18, 0) << c + QPointF(0, 18)
+              << c + QPointF(-18, 0);
+            p.drawPolygon(d);
+        }
+    }
+    p.restore();
+}
+
 } // namespace
 
 QImage paintRingFrame() {
@@ -140,30 +168,7 @@ QImage paintRingFrame() {
 
 QImage paintFestiveFrame() {
     return paintFrame(QSize(1024, 1024), [](QPainter& p) {
-        QPainterPath paper;
-        paper.setFillRule(Qt::OddEvenFill);
-        paper.addRect(0, 0, kSize, kSize);
-        paper.addEllipse(kCentre, 410, 410);
-        QRadialGradient red(kCentre, 724);
-        red.setColorAt(0.55, QColor(0xd8, 0x16, 0x1a));
-        red.setColorAt(1, QColor(0x8a, 0x06, 0x0a));
-        p.setPen(Qt::NoPen);
-        p.setBrush(red);
-        p.drawPath(paper);
-        p.save();
-        p.setClipPath(paper);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(0xf6, 0xc8, 0x50, 60), 3));
-        for (int i = 0; i <= 16; ++i) {
-            for (int j = 0; j <= 16; ++j) {
-                const QPointF c(i * 64, j * 64);
-                QPolygonF d;
-                d << c + QPointF(0, -18) << c + QPointF(18, 0) << c + QPointF(0, 18)
-                  << c + QPointF(-18, 0);
-                p.drawPolygon(d);
-            }
-        }
-        p.restore();
+        redPaper(p);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(goldGradient(QPointF(0, 0), QPointF(kSize, kSize)), 14));
         p.drawRect(QRectF(16, 16, kSize - 32, kSize - 32));

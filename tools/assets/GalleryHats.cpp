@@ -87,6 +87,61 @@ QImage paintCrown() {
     });
 }
 
+namespace {
+
+// Pink stripes and yellow dots on the blue cone, lit from the left.
+void partyPattern(QPainter& p, const QPainterPath& cone) {
+    p.save();
+    p.setClipPath(cone);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff, 0x4f, 0x8b));
+    for (int i = -4; i <= 6; ++i) {
+        const double y = 90 + i * 76;
+        QPainterPath stripe;
+        stripe.moveTo(60, y + 90);
+        stripe.lineTo(460, y - 40);
+        stripe.lineTo(460, y - 6);
+        stripe.lineTo(60, y + 124);
+        stripe.closeSubpath();
+        p.drawPath(stripe);
+    }
+    p.setBrush(QColor(0xff, 0xe1, 0x4d));
+    Rng rng(0x9a47);
+    for (int i = 0; i < 26; ++i) {
+        p.drawEllipse(QPointF(rng.range(110, 400), rng.range(130, 420)), 8, 8);
+    }
+    QLinearGradient shade(110, 0, 402, 0);
+    shade.setColorAt(0, QColor(255, 255, 255, 90));
+    shade.setColorAt(0.45, QColor(255, 255, 255, 0));
+    shade.setColorAt(1, QColor(0, 0, 40, 110));
+    p.setBrush(shade);
+    p.drawRect(0, 0, 512, 512);
+    p.restore();
+}
+
+// Ruffled trim along the brim and a fluffy pompom on the tip.
+void partyTrim(QPainter& p) {
+    p.setPen(QPen(QColor(0xc8, 0x9a, 0x10), 3));
+    p.setBrush(QColor(0xff, 0xd3, 0x2a));
+    for (int i = 0; i <= 12; ++i) {
+        const double t = i / 12.0;
+        const double x = 110 + t * 292;
+        const double y = 404 + 4 * std::sin(t * std::numbers::pi) * 12 + 8;
+        p.drawEllipse(QPointF(x, y), 20, 16);
+    }
+    Rng fluff(0x51ab);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 70; ++i) {
+        const double a = fluff.range(0, 2 * std::numbers::pi);
+        const double r = fluff.range(0, 34);
+        const QPointF c(256 + std::cos(a) * r, 66 + std::sin(a) * r);
+        p.setBrush(mix(QColor(0xff, 0x9f, 0x1c), QColor(0xff, 0xe8, 0x6a), fluff.uniform()));
+        p.drawEllipse(c, 16, 16);
+    }
+}
+
+} // namespace
+
 QImage paintPartyHat() {
     return paintSticker(QSize(512, 512), [](QPainter& p) {
         QPainterPath cone;
@@ -97,52 +152,11 @@ QImage paintPartyHat() {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x2b, 0x9e, 0xe8));
         p.drawPath(cone);
-        p.save();
-        p.setClipPath(cone);
-        p.setBrush(QColor(0xff, 0x4f, 0x8b));
-        for (int i = -4; i <= 6; ++i) {
-            const double y = 90 + i * 76;
-            QPainterPath stripe;
-            stripe.moveTo(60, y + 90);
-            stripe.lineTo(460, y - 40);
-            stripe.lineTo(460, y - 6);
-            stripe.lineTo(60, y + 124);
-            stripe.closeSubpath();
-            p.drawPath(stripe);
-        }
-        p.setBrush(QColor(0xff, 0xe1, 0x4d));
-        Rng rng(0x9a47);
-        for (int i = 0; i < 26; ++i) {
-            p.drawEllipse(QPointF(rng.range(110, 400), rng.range(130, 420)), 8, 8);
-        }
-        QLinearGradient shade(110, 0, 402, 0);
-        shade.setColorAt(0, QColor(255, 255, 255, 90));
-        shade.setColorAt(0.45, QColor(255, 255, 255, 0));
-        shade.setColorAt(1, QColor(0, 0, 40, 110));
-        p.setBrush(shade);
-        p.drawRect(0, 0, 512, 512);
-        p.restore();
+        partyPattern(p, cone);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(QColor(0x1b, 0x3a, 0x6b), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(cone);
-        // Ruffled trim along the brim.
-        p.setPen(QPen(QColor(0xc8, 0x9a, 0x10), 3));
-        p.setBrush(QColor(0xff, 0xd3, 0x2a));
-        for (int i = 0; i <= 12; ++i) {
-            const double t = i / 12.0;
-            const double x = 110 + t * 292;
-            const double y = 404 + 4 * std::sin(t * std::numbers::pi) * 12 + 8;
-            p.drawEllipse(QPointF(x, y), 20, 16);
-        }
-        Rng fluff(0x51ab);
-        p.setPen(Qt::NoPen);
-        for (int i = 0; i < 70; ++i) {
-            const double a = fluff.range(0, 2 * std::numbers::pi);
-            const double r = fluff.range(0, 34);
-            const QPointF c(256 + std::cos(a) * r, 66 + std::sin(a) * r);
-            p.setBrush(mix(QColor(0xff, 0x9f, 0x1c), QColor(0xff, 0xe8, 0x6a), fluff.uniform()));
-            p.drawEllipse(c, 16, 16);
-        }
+        partyTrim(p);
     });
 }
 

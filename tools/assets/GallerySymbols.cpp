@@ -37,6 +37,64 @@ void paintHeartAt(QPainter& p, QPointF c, double r, double angle, const QColor& 
     p.restore();
 }
 
+// Two slanted bands of reflected light across a lens.
+void lensGlare(QPainter& p, const QPainterPath& lens) {
+    p.save();
+    p.setClipPath(lens);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 70));
+    const double x = lens.boundingRect().left();
+    QPolygonF glare;
+    glare << QPointF(x + 70, 40) << QPointF(x + 118, 40) << QPointF(x + 40, 220)
+          << QPointF(x - 8, 220);
+    p.drawPolygon(glare);
+    p.setBrush(QColor(255, 255, 255, 45));
+    glare.translate(70, 0);
+    glare[1].rx() -= 26;
+    glare[2].rx() -= 26;
+    p.drawPolygon(glare);
+    p.restore();
+}
+
+void flowerLeaves(QPainter& p, QPointF c) {
+    p.setPen(QPen(QColor(0x1d, 0x6a, 0x2a), 4));
+    for (const double a : {35.0, 150.0, 260.0}) {
+        p.save();
+        p.translate(c);
+        p.rotate(a);
+        QPainterPath leaf(QPointF(120, 0));
+        leaf.quadTo(190, -62, 246, 0);
+        leaf.quadTo(190, 62, 120, 0);
+        QLinearGradient g(120, -40, 240, 40);
+        g.setColorAt(0, QColor(0x7c, 0xd0, 0x5a));
+        g.setColorAt(1, QColor(0x22, 0x8a, 0x36));
+        p.setBrush(g);
+        p.drawPath(leaf);
+        p.drawLine(QPointF(130, 0), QPointF(230, 0));
+        p.restore();
+    }
+}
+
+void petalRing(QPainter& p, QPointF c, double len, double turn, const QColor& base) {
+    const int petals = 10;
+    for (int i = 0; i < petals; ++i) {
+        p.save();
+        p.translate(c);
+        p.rotate(i * 360.0 / petals + turn);
+        QPainterPath petal(QPointF(0, 0));
+        petal.cubicTo(-len * 0.42, -len * 0.3, -len * 0.32, -len, 0, -len);
+        petal.cubicTo(len * 0.32, -len, len * 0.42, -len * 0.3, 0, 0);
+        QLinearGradient g(0, 0, 0, -len);
+        g.setColorAt(0, base.darker(160));
+        g.setColorAt(0.7, base);
+        g.setColorAt(1, base.lighter(130));
+        p.setPen(QPen(QColor(0x80, 0x06, 0x12), 3));
+        p.setBrush(g);
+        p.drawPath(petal);
+        p.restore();
+    }
+}
+
 } // namespace
 
 QImage paintSunglasses() {
@@ -58,21 +116,7 @@ QImage paintSunglasses() {
             p.setPen(frame);
             p.setBrush(tint);
             p.drawPath(lens);
-            p.save();
-            p.setClipPath(lens);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 255, 255, 70));
-            const double x = lens.boundingRect().left();
-            QPolygonF glare;
-            glare << QPointF(x + 70, 40) << QPointF(x + 118, 40) << QPointF(x + 40, 220)
-                  << QPointF(x - 8, 220);
-            p.drawPolygon(glare);
-            p.setBrush(QColor(255, 255, 255, 45));
-            glare.translate(70, 0);
-            glare[1].rx() -= 26;
-            glare[2].rx() -= 26;
-            p.drawPolygon(glare);
-            p.restore();
+            lensGlare(p, lens);
         }
         // A heavier brow line across the top of the frame.
         p.setPen(QPen(QColor(0x0d, 0x0d, 0x10), 24, Qt::SolidLine, Qt::RoundCap));
@@ -142,43 +186,9 @@ QImage paintStar() {
 QImage paintFlower() {
     return paintSticker(QSize(512, 512), [](QPainter& p) {
         const QPointF c(256, 256);
-        p.setPen(QPen(QColor(0x1d, 0x6a, 0x2a), 4));
-        for (const double a : {35.0, 150.0, 260.0}) {
-            p.save();
-            p.translate(c);
-            p.rotate(a);
-            QPainterPath leaf(QPointF(120, 0));
-            leaf.quadTo(190, -62, 246, 0);
-            leaf.quadTo(190, 62, 120, 0);
-            QLinearGradient g(120, -40, 240, 40);
-            g.setColorAt(0, QColor(0x7c, 0xd0, 0x5a));
-            g.setColorAt(1, QColor(0x22, 0x8a, 0x36));
-            p.setBrush(g);
-            p.drawPath(leaf);
-            p.drawLine(QPointF(130, 0), QPointF(230, 0));
-            p.restore();
-        }
-        const int petals = 10;
-        for (int ring = 0; ring < 2; ++ring) {
-            const double len = ring == 0 ? 200 : 140;
-            const QColor base = ring == 0 ? QColor(0xe8, 0x1c, 0x2c) : QColor(0xff, 0x52, 0x5e);
-            for (int i = 0; i < petals; ++i) {
-                p.save();
-                p.translate(c);
-                p.rotate(i * 360.0 / petals + ring * 18);
-                QPainterPath petal(QPointF(0, 0));
-                petal.cubicTo(-len * 0.42, -len * 0.3, -len * 0.32, -len, 0, -len);
-                petal.cubicTo(len * 0.32, -len, len * 0.42, -len * 0.3, 0, 0);
-                QLinearGradient g(0, 0, 0, -len);
-                g.setColorAt(0, base.darker(160));
-                g.setColorAt(0.7, base);
-                g.setColorAt(1, base.lighter(130));
-                p.setPen(QPen(QColor(0x80, 0x06, 0x12), 3));
-                p.setBrush(g);
-                p.drawPath(petal);
-                p.restore();
-            }
-        }
+        flowerLeaves(p, c);
+        petalRing(p, c, 200, 0, QColor(0xe8, 0x1c, 0x2c));
+        petalRing(p, c, 140, 18, QColor(0xff, 0x52, 0x5e));
         QRadialGradient heart(c - QPointF(14, 14), 70);
         heart.setColorAt(0, QColor(0xff, 0xf2, 0x8a));
         heart.setColorAt(1, QColor(0xf0, 0x9c, 0x0c));

@@ -120,10 +120,8 @@ int nearest(const Sample& s, const std::vector<Sample>& palette) {
     return best;
 }
 
-} // namespace
-
-QImage toPalette(const QImage& image) {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+// Every colour the picture uses, with how often; fully transparent pixels left out.
+std::vector<Entry> histogramOf(const QImage& argb) {
     std::map<QRgb, qint64> histogram;
     for (int y = 0; y < argb.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
@@ -138,23 +136,37 @@ QImage toPalette(const QImage& image) {
     for (const auto& [rgba, count] : histogram) {
         entries.push_back({sampleOf(rgba), count});
     }
+    return entries;
+}
+
+// Entry 0 transparent, then the means of the boxes the worst error is split into.
+QList<QRgb> medianCut(std::vector<Entry>& entries) {
     QList<QRgb> table{qRgba(0, 0, 0, 0)};
-    if (!entries.empty()) {
-        std::vector<Box> boxes{{0, entries.size()}};
-        measure(boxes.front(), entries);
-        while (int(boxes.size()) < kColours - 1) {
-            auto worst =
-                std::max_element(boxes.begin(), boxes.end(),
-                                 [](const Box& a, const Box& b) { return a.error < b.error; });
-            if (worst->error <= 0) {
-                break;
-            }
-            boxes.push_back(split(*worst, entries));
-        }
-        for (const Box& box : boxes) {
-            table.append(meanOf(box, entries));
-        }
+    if (entries.empty()) {
+        return table;
     }
+    std::vector<Box> boxes{{0, entries.size()}};
+    measure(boxes.front(), entries);
+    while (int(boxes.size()) < kColours - 1) {
+        auto worst = std::max_element(boxes.begin(), boxes.end(),
+                                      [](const Box& a, const Box& b) { return a.error < b.error; });
+        if (worst->error <= 0) {
+            break;
+        }
+        boxes.push_back(split(*worst, entries));
+    }
+    for (const Box& box : boxes) {
+        table.append(meanOf(box, entries));
+    }
+    return table;
+}
+
+} // namespace
+
+QImage toPalette(const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    std::vector<Entry> entries = histogramOf(argb);
+    const QList<QRgb> table = medianCut(entries);
     std::vector<Sample> palette;
     for (const QRgb c : table) {
         palette.push_back(sampleOf(c));
