@@ -15,9 +15,7 @@ QImage AvatarRenderer::layer(const AvatarDocument& document, Layer layer, qreal 
     }
     const QSize logical =
         layer == Layer::Avatar ? document.boxSize() : document.iconRect().size();
-    QImage image = picture->scaledTo(pixelsAt(logical, scale));
-    image.setDevicePixelRatio(scale);
-    return image;
+    return picture->scaledTo(pixelsAt(logical, scale), scale);
 }
 
 void AvatarRenderer::paint(QPainter& painter, const AvatarDocument& document, qreal scale) {

@@ -25,19 +25,20 @@ HeldPicture::HeldPicture(DecodedPicture decoded) : m_decoded(std::move(decoded))
     m_decoded.image.setDevicePixelRatio(1);
 }
 
-QImage HeldPicture::scaledTo(QSize pixels) const {
+QImage HeldPicture::scaledTo(QSize pixels, qreal devicePixelRatio) const {
     pixels = pixels.expandedTo(QSize(1, 1));
-    if (pixels == image().size() || image().isNull()) {
+    if (image().isNull() || (pixels == image().size() && devicePixelRatio == 1)) {
         return image();
     }
     for (QImage& kept : m_scaled) {
-        if (kept.size() == pixels) {
+        if (kept.size() == pixels && kept.devicePixelRatio() == devicePixelRatio) {
             std::swap(kept, m_scaled[0]);
             return m_scaled[0];
         }
     }
     m_scaled[1] = std::move(m_scaled[0]);
-    m_scaled[0] = scaleWhole(image(), pixels);
+    m_scaled[0] = pixels == image().size() ? image().copy() : scaleWhole(image(), pixels);
+    m_scaled[0].setDevicePixelRatio(devicePixelRatio);
     return m_scaled[0];
 }
 

@@ -23,8 +23,9 @@ public:
     int frameCount() const { return m_decoded.frameCount; }
 
     // The picture stretched over pixels, area averaged when shrinking and smoothly
-    // interpolated when enlarging. The last two sizes asked for are kept.
-    QImage scaledTo(QSize pixels) const;
+    // interpolated when enlarging, tagged with the device pixel ratio it is drawn at. The last
+    // two asked for are kept, so that a repaint costs nothing.
+    QImage scaledTo(QSize pixels, qreal devicePixelRatio = 1) const;
     // What the picture holds in memory, the kept sizes included.
     qsizetype heldBytes() const;
 
