@@ -1,8 +1,8 @@
 #include "platform/imaging/TiffFile.h"
 
-#include <algorithm>
+#include "platform/imaging/PictureStream.h"
+
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 namespace pelomir {
@@ -14,7 +14,7 @@ constexpr tmsize_t kMaxAllocation = 256 * 1024 * 1024;
 
 } // namespace
 
-TiffFile::TiffFile(const QByteArray& bytes) : m_bytes(bytes) {
+TiffFile::TiffFile(PictureStream& stream) : m_stream(stream) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, onError, this);
     TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, nullptr);
@@ -30,12 +30,13 @@ TiffFile::~TiffFile() {
     }
 }
 
+bool TiffFile::failed() const {
+    return m_failed || !m_tiff || !m_stream.ok();
+}
+
 tsize_t TiffFile::read(thandle_t file, tdata_t buffer, tsize_t size) {
     auto* self = static_cast<TiffFile*>(file);
-    const qint64 count = std::clamp<qint64>(self->m_bytes.size() - self->m_at, 0, size);
-    std::memcpy(buffer, self->m_bytes.constData() + self->m_at, size_t(count));
-    self->m_at += count;
-    return tsize_t(count);
+    return tsize_t(self->m_stream.read(static_cast<char*>(buffer), qint64(size)));
 }
 
 tsize_t TiffFile::write(thandle_t, tdata_t, tsize_t) {
@@ -43,15 +44,12 @@ tsize_t TiffFile::write(thandle_t, tdata_t, tsize_t) {
 }
 
 toff_t TiffFile::seek(thandle_t file, toff_t offset, int whence) {
-    auto* self = static_cast<TiffFile*>(file);
-    const qint64 base = whence == SEEK_CUR   ? self->m_at
-                        : whence == SEEK_END ? self->m_bytes.size()
-                                             : 0;
+    PictureStream& stream = static_cast<TiffFile*>(file)->m_stream;
+    const qint64 base = whence == SEEK_CUR ? stream.pos() : whence == SEEK_END ? stream.size() : 0;
     const qint64 to = base + qint64(offset);
-    if (offset > toff_t(std::numeric_limits<qint64>::max()) || to < 0) {
+    if (offset > toff_t(std::numeric_limits<qint64>::max()) || to < 0 || !stream.seek(to)) {
         return toff_t(-1);
     }
-    self->m_at = to;
     return toff_t(to);
 }
 
@@ -60,14 +58,18 @@ int TiffFile::close(thandle_t) {
 }
 
 toff_t TiffFile::size(thandle_t file) {
-    return toff_t(static_cast<TiffFile*>(file)->m_bytes.size());
+    return toff_t(static_cast<TiffFile*>(file)->m_stream.size());
 }
 
-// libtiff only reads through the mapping of a file opened for reading.
+// Data in memory is read in place; libtiff only reads through the mapping of a file opened
+// for reading. A file is read through the stream instead, which never holds it whole.
 int TiffFile::map(thandle_t file, tdata_t* base, toff_t* size) {
-    auto* self = static_cast<TiffFile*>(file);
-    *base = const_cast<char*>(self->m_bytes.constData());
-    *size = toff_t(self->m_bytes.size());
+    const PictureStream& stream = static_cast<TiffFile*>(file)->m_stream;
+    if (!stream.inMemory()) {
+        return 0;
+    }
+    *base = const_cast<char*>(stream.memoryBytes().constData());
+    *size = toff_t(stream.memoryBytes().size());
     return 1;
 }
 

@@ -1,21 +1,23 @@
 #pragma once
 
-#include <QByteArray>
 #include <tiffio.h>
 
 namespace pelomir {
 
-// A TIFF file in memory opened with libtiff, whose errors are recorded instead of printed.
+class PictureStream;
+
+// A TIFF file opened with libtiff over a stream (mapped when the stream is in memory), whose
+// errors are recorded instead of printed.
 class TiffFile {
 public:
-    explicit TiffFile(const QByteArray& bytes);
+    explicit TiffFile(PictureStream& stream);
     ~TiffFile();
     TiffFile(const TiffFile&) = delete;
     TiffFile& operator=(const TiffFile&) = delete;
 
     TIFF* handle() const { return m_tiff; }
-    // Whether libtiff has reported an error since the file was opened.
-    bool failed() const { return m_failed || !m_tiff; }
+    // Whether libtiff has reported an error since the file was opened, or a read failed.
+    bool failed() const;
 
 private:
     static tsize_t read(thandle_t file, tdata_t buffer, tsize_t size);
@@ -28,8 +30,7 @@ private:
     static int onError(TIFF*, void* self, const char*, const char*, va_list);
     static int onWarning(TIFF*, void*, const char*, const char*, va_list);
 
-    QByteArray m_bytes;
-    qint64 m_at = 0;
+    PictureStream& m_stream;
     bool m_failed = false;
     TIFF* m_tiff = nullptr;
 };
