@@ -17,7 +17,9 @@ namespace {
 using Status = DecodedPicture::Status;
 using Reader = DecodedPicture (*)(PictureStream&, QSize, DisplayMode);
 
-// Readers that need the whole file at hand (files of these formats are small in practice).
+// Readers that need the whole file at hand. BMP, GIF, ICO and WebP files are small in
+// practice. libtiff reads the data it is not given mapped more strictly, and refuses some
+// tiled files that it reads from memory: a file must decode as its bytes do.
 template <DecodedPicture (*decodeWhole)(const QByteArray&, QSize, DisplayMode)>
 DecodedPicture whole(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
     const QByteArray bytes = stream.readRest();
@@ -36,7 +38,7 @@ Reader readerFor(PictureFormat format) {
     case PictureFormat::Gif:
         return whole<decodeGif>;
     case PictureFormat::Tiff:
-        return decodeTiff;
+        return whole<decodeTiff>;
     case PictureFormat::Ico:
     case PictureFormat::Cur:
     case PictureFormat::WebP:

@@ -1,8 +1,8 @@
 #include "platform/imaging/TiffFile.h"
 
-#include "platform/imaging/PictureStream.h"
-
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace pelomir {
@@ -14,7 +14,7 @@ constexpr tmsize_t kMaxAllocation = 256 * 1024 * 1024;
 
 } // namespace
 
-TiffFile::TiffFile(PictureStream& stream) : m_stream(stream) {
+TiffFile::TiffFile(const QByteArray& bytes) : m_bytes(bytes) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, onError, this);
     TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, nullptr);
@@ -30,13 +30,12 @@ TiffFile::~TiffFile() {
     }
 }
 
-bool TiffFile::failed() const {
-    return m_failed || !m_tiff || !m_stream.ok();
-}
-
 tsize_t TiffFile::read(thandle_t file, tdata_t buffer, tsize_t size) {
     auto* self = static_cast<TiffFile*>(file);
-    return tsize_t(self->m_stream.read(static_cast<char*>(buffer), qint64(size)));
+    const qint64 count = std::clamp<qint64>(self->m_bytes.size() - self->m_at, 0, size);
+    std::memcpy(buffer, self->m_bytes.constData() + self->m_at, size_t(count));
+    self->m_at += count;
+    return tsize_t(count);
 }
 
 tsize_t TiffFile::write(thandle_t, tdata_t, tsize_t) {
@@ -44,12 +43,15 @@ tsize_t TiffFile::write(thandle_t, tdata_t, tsize_t) {
 }
 
 toff_t TiffFile::seek(thandle_t file, toff_t offset, int whence) {
-    PictureStream& stream = static_cast<TiffFile*>(file)->m_stream;
-    const qint64 base = whence == SEEK_CUR ? stream.pos() : whence == SEEK_END ? stream.size() : 0;
+    auto* self = static_cast<TiffFile*>(file);
+    const qint64 base = whence == SEEK_CUR   ? self->m_at
+                        : whence == SEEK_END ? self->m_bytes.size()
+                                             : 0;
     const qint64 to = base + qint64(offset);
-    if (offset > toff_t(std::numeric_limits<qint64>::max()) || to < 0 || !stream.seek(to)) {
+    if (offset > toff_t(std::numeric_limits<qint64>::max()) || to < 0) {
         return toff_t(-1);
     }
+    self->m_at = to;
     return toff_t(to);
 }
 
@@ -58,18 +60,14 @@ int TiffFile::close(thandle_t) {
 }
 
 toff_t TiffFile::size(thandle_t file) {
-    return toff_t(static_cast<TiffFile*>(file)->m_stream.size());
+    return toff_t(static_cast<TiffFile*>(file)->m_bytes.size());
 }
 
-// Data in memory is read in place; libtiff only reads through the mapping of a file opened
-// for reading. A file is read through the stream instead, which never holds it whole.
+// libtiff only reads through the mapping of a file opened for reading.
 int TiffFile::map(thandle_t file, tdata_t* base, toff_t* size) {
-    const PictureStream& stream = static_cast<TiffFile*>(file)->m_stream;
-    if (!stream.inMemory()) {
-        return 0;
-    }
-    *base = const_cast<char*>(stream.memoryBytes().constData());
-    *size = toff_t(stream.memoryBytes().size());
+    auto* self = static_cast<TiffFile*>(file);
+    *base = const_cast<char*>(self->m_bytes.constData());
+    *size = toff_t(self->m_bytes.size());
     return 1;
 }
 

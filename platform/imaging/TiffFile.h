@@ -1,23 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <tiffio.h>
 
 namespace pelomir {
 
-class PictureStream;
-
-// A TIFF file opened with libtiff over a stream (mapped when the stream is in memory), whose
-// errors are recorded instead of printed.
+// A TIFF file in memory opened with libtiff, whose errors are recorded instead of printed.
 class TiffFile {
 public:
-    explicit TiffFile(PictureStream& stream);
+    explicit TiffFile(const QByteArray& bytes);
     ~TiffFile();
     TiffFile(const TiffFile&) = delete;
     TiffFile& operator=(const TiffFile&) = delete;
 
     TIFF* handle() const { return m_tiff; }
-    // Whether libtiff has reported an error since the file was opened, or a read failed.
-    bool failed() const;
+    // Whether libtiff has reported an error since the file was opened.
+    bool failed() const { return m_failed || !m_tiff; }
 
 private:
     static tsize_t read(thandle_t file, tdata_t buffer, tsize_t size);
@@ -30,7 +28,8 @@ private:
     static int onError(TIFF*, void* self, const char*, const char*, va_list);
     static int onWarning(TIFF*, void*, const char*, const char*, va_list);
 
-    PictureStream& m_stream;
+    QByteArray m_bytes;
+    qint64 m_at = 0;
     bool m_failed = false;
     TIFF* m_tiff = nullptr;
 };

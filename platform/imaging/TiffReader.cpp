@@ -1,7 +1,6 @@
 #include "platform/imaging/TiffReader.h"
 
 #include "platform/imaging/BoxRows.h"
-#include "platform/imaging/PictureStream.h"
 #include "platform/imaging/TiffFile.h"
 #include "platform/imaging/TiffSamples.h"
 
@@ -126,14 +125,14 @@ DecodedPicture readRgba(const TiffFile& file, const TiffSamples& samples, BoxRow
 
 } // namespace
 
-DecodedPicture decodeTiff(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
-    const TiffFile file(stream);
+DecodedPicture decodeTiff(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
+    const TiffFile file(bytes);
     if (file.failed()) {
         return DecodedPicture::refused(Status::Damaged);
     }
     const TiffSamples samples(file.handle());
     const QSize stored(samples.width(), samples.height());
-    if (const Status sized = checkStreamedSize(stored, stream.size()); sized != Status::Ok) {
+    if (const Status sized = checkStreamedSize(stored, bytes.size()); sized != Status::Ok) {
         return DecodedPicture::refused(sized);
     }
     BoxRows rows(stored, orientationOf(file.handle()), boxPixels, mode);

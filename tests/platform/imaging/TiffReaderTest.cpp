@@ -1,6 +1,5 @@
 #include "platform/imaging/TiffReader.h"
 
-#include "platform/imaging/PictureStream.h"
 #include "support/PixelProbes.h"
 #include "support/TestPictures.h"
 
@@ -14,11 +13,6 @@ Q_DECLARE_METATYPE(pelomir::DecodedPicture::Status)
 Q_DECLARE_METATYPE(pelomir::DisplayMode)
 
 namespace {
-
-DecodedPicture decodeTiff(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
-    PictureStream stream(bytes);
-    return pelomir::decodeTiff(stream, boxPixels, mode);
-}
 
 // The grid with its extra sample ignored: (0,0) and (1,0) opaque though that sample is 0 and
 // 128 there.
