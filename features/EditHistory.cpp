@@ -33,6 +33,14 @@ private:
     qsizetype m_sum = 0;
 };
 
+// A picture decoded straight from its file keeps no bytes: its pixels tell it apart.
+bool samePicture(const ShownPicture& a, const ShownPicture& b) {
+    if (a.bytes.isEmpty() && b.bytes.isEmpty()) {
+        return a.decoded.image.cacheKey() == b.decoded.image.cacheKey();
+    }
+    return a.bytes == b.bytes;
+}
+
 bool isPicture(const EditStep& step) {
     return step.kind == EditStep::Kind::Picture;
 }
@@ -59,7 +67,7 @@ EditStep EditStep::picture(const QString& box, const ShownPicture& before,
 }
 
 bool EditStep::changesNothing() const {
-    return kind == Kind::Move ? from == to : before.bytes == after.bytes;
+    return kind == Kind::Move ? from == to : samePicture(before, after);
 }
 
 void EditHistory::record(EditStep step) {

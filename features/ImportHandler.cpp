@@ -4,7 +4,6 @@
 #include "features/Messages.h"
 #include "features/PictureIntake.h"
 #include "features/PictureSource.h"
-#include "platform/imaging/PictureSignature.h"
 #include "platform/os/BoundedFileReader.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/os/PropertyIds.h"
@@ -68,14 +67,13 @@ ImportResult readFile(const ImportJob& job) {
     if (info.exists() && !info.isFile()) {
         return {{}, messages::fileNotShown(path, DecodedPicture::Status::NotAPicture)};
     }
-    // The first bytes must name a picture format before the rest is read.
-    const BoundedFileReader::Result read =
-        BoundedFileReader::read(path, kMaxPictureBytes, PictureSignature::kHeadBytes,
-                                [](QByteArrayView head) { return isPictureHead(head); });
-    if (read.outcome != BoundedFileReader::Outcome::Ok) {
-        return {{}, readFailure(path, read.outcome)};
+    // Decoded as it is read; its first bytes must name a picture format before the rest is.
+    BoundedFileReader::Outcome outcome = BoundedFileReader::Outcome::Ok;
+    ShownPicture shown = job.decode.decodeFile(path, kMaxPictureBytes, &outcome);
+    if (outcome != BoundedFileReader::Outcome::Ok) {
+        return {{}, readFailure(path, outcome)};
     }
-    return {job.decode.decode(read.bytes), {}};
+    return {std::move(shown), {}};
 }
 
 // Runs on the worker.

@@ -63,6 +63,14 @@ ShownPicture SkinPicture::BoxDecode::decode(const QByteArray& bytes) const {
     return {bytes, std::move(decoded), boxPixels, mode};
 }
 
+ShownPicture SkinPicture::BoxDecode::decodeFile(const QString& path, qint64 maxBytes,
+                                                PictureStream::Outcome* readOutcome) const {
+    DecodedPicture decoded =
+        PictureDecoder::decodeFile(path, boxPixels, mode, readOutcome, maxBytes);
+    decoded.image.setDevicePixelRatio(pixelRatio);
+    return {{}, std::move(decoded), boxPixels, mode};
+}
+
 DecodedPicture SkinPicture::decodeForBox(const QByteArray& bytes) const {
     return boxDecode().decode(bytes).decoded;
 }
@@ -73,7 +81,7 @@ bool SkinPicture::decodedForThisBox(const ShownPicture& shown) const {
 }
 
 DecodedPicture::Status SkinPicture::showDecoded(const ShownPicture& shown) {
-    if (!decodedForThisBox(shown)) {
+    if (!decodedForThisBox(shown) && !shown.bytes.isEmpty()) {
         return loadPicture(shown.bytes);
     }
     if (!shown.decoded.ok()) {
@@ -110,7 +118,8 @@ DecodedPicture::Status SkinPicture::loadPicture(const QByteArray& bytes) {
 }
 
 void SkinPicture::restorePicture(const ShownPicture& shown) {
-    if (shown.decoded.image.isNull() || !decodedForThisBox(shown)) {
+    // A picture decoded from its file has no bytes to decode again: it shows as it was.
+    if (shown.decoded.image.isNull() || (!decodedForThisBox(shown) && !shown.bytes.isEmpty())) {
         setPictureBytes(shown.bytes);
         return;
     }

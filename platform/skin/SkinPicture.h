@@ -38,6 +38,10 @@ public:
         DisplayMode mode = DisplayMode::Stretch;
         qreal pixelRatio = 1;
         ShownPicture decode(const QByteArray& bytes) const;
+        // Decodes the file straight from the disk, never holding it whole: the picture keeps
+        // no bytes. readOutcome says whether the file could be read (see decodeFile()).
+        ShownPicture decodeFile(const QString& path, qint64 maxBytes,
+                                PictureStream::Outcome* readOutcome) const;
     };
     BoxDecode boxDecode() const;
     // Shows a picture that boxDecode() gave when it decoded; the box decodes again when its
