@@ -294,7 +294,8 @@ private Q_SLOTS:
 
         QVERIFY(s.import(button, path));
         QCOMPARE(s.lastRequest().name, names::FileDialog);
-        QCOMPARE(box->pictureBytes(), RunTime::readFile(path));
+        QVERIFY(test::showsFile(box, path));
+        QVERIFY(box->pictureBytes().isEmpty()); // decoded from the file, never held whole
         QCOMPARE(other->pictureBytes(), otherBefore);
         QCOMPARE(s.remembered(), path);
 
@@ -405,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(visit.directory, m_pictures);
         QVERIFY2(buttons.contains("打开(&O)") && buttons.contains("取消"),
                  qPrintable(buttons.join(' ')));
-        QCOMPARE(s.avatar->pictureBytes(), RunTime::readFile(path));
+        QVERIFY(test::showsFile(s.avatar, path));
         QCOMPARE(s.remembered(), path);
     }
 
@@ -495,9 +496,8 @@ private Q_SLOTS:
         // The second dialog offers the same file.
         QVERIFY(s.import(names::IconImportButton, path));
         QCOMPARE(s.lastRequest().fileName, QString("both.png"));
-        const QByteArray bytes = RunTime::readFile(path);
-        QCOMPARE(s.avatar->pictureBytes(), bytes);
-        QCOMPARE(s.icon->pictureBytes(), bytes);
+        QVERIFY(test::showsFile(s.avatar, path));
+        QVERIFY(test::showsFile(s.icon, path));
         QCOMPARE(s.icon->geometry(), QRect(96, 136, 60, 60));
         const QImage shot = s.main->window()->grab().toImage();
         QVERIFY(near(shot.pixelColor(s.avatar->pos() + QPoint(10, 10)), Qt::magenta));

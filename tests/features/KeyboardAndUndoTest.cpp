@@ -28,17 +28,24 @@ const Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
 const Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
 
 // What undo and redo bring back: the icon's place and both boxes' files.
+// Pictures imported from a file keep no bytes: the shown images tell them apart.
 struct State {
     QPoint icon;
     QByteArray iconBytes;
     QByteArray avatarBytes;
+    qint64 iconImage = 0;
+    qint64 avatarImage = 0;
     bool operator==(const State&) const = default;
 };
 
 struct Fixture : GestureScene {
     bool ready = start();
 
-    State state() const { return {icon->pos(), icon->pictureBytes(), avatar->pictureBytes()}; }
+    State state() const {
+        return {icon->pos(), icon->pictureBytes(), avatar->pictureBytes(),
+                icon->shownPicture().decoded.image.cacheKey(),
+                avatar->shownPicture().decoded.image.cacheKey()};
+    }
     void press(const Keys& keys) const {
         for (const Key& k : keys) {
             key(k.key, k.modifiers);
@@ -191,8 +198,7 @@ private Q_SLOTS:
             QCOMPARE(f.state(), before);
         } else {
             QCOMPARE(prompts.fileRequests().size(), size_t(1));
-            QCOMPARE(f.main->control(changed)->property(prop::Picture).toByteArray(),
-                     RunTime::readFile(path));
+            QVERIFY(test::showsFile(dynamic_cast<SkinPicture*>(f.main->control(changed)), path));
             QVERIFY(prompts.messages().empty());
             // Taken back like the button's import (in the number box Ctrl+Z is the box's own).
             if (focus != Focus::NumberBox) {
@@ -302,8 +308,8 @@ private Q_SLOTS:
         QCOMPARE(f.icon->pos(), states.last().icon - QPoint(1, 0));
     }
 
-    // Twenty imports of pictures of some 5 MB each: the history holds no more than its
-    // budget, and the last imports can still be taken back.
+    // Twenty drops of the data of pictures of some 5 MB each, whose bytes the boxes keep: the
+    // history holds no more than its budget, and the last imports can still be taken back.
     void manyLargeImportsStayWithinTheBudget() {
         Fixture f;
         QVERIFY(f.ready);
@@ -318,7 +324,8 @@ private Q_SLOTS:
         constexpr int kImports = 20;
         for (int i = 0; i < kImports; ++i) {
             QMimeData data;
-            data.setUrls({QUrl::fromLocalFile(files[i % 2])});
+            // A copy of its own, as each read of a file would be.
+            data.setData("image/png", QByteArray(bytes[i % 2].constData(), bytes[i % 2].size()));
             QVERIFY(test::dropOn(f.avatar, {5, 5}, data));
             QTRY_VERIFY_WITH_TIMEOUT(f.avatar->pictureBytes() == bytes[i % 2], 10000);
         }
