@@ -1,9 +1,8 @@
 #pragma once
 
 #include "features/ImportHandler.h"
-#include "platform/os/RunTime.h"
-#include "platform/skin/SkinPicture.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 namespace pelomir::test {
@@ -26,11 +25,14 @@ inline bool importFile(ImportHandler& importer, Layer layer, const QString& path
     return importer.loadFile(layer, path) && waitForImport(importer);
 }
 
-// Whether the box shows what a decode of the file's bytes for it gives: a picture imported
-// from a file keeps no bytes to compare.
-inline bool showsFile(const SkinPicture* box, const QString& path) {
-    const QImage want = box->boxDecode().decode(RunTime::readFile(path)).decoded.image;
-    return !want.isNull() && box->shownPicture().decoded.image == want;
+// Whether the layer holds what a decode of the file's bytes gives: a picture imported from a
+// file keeps no bytes to compare.
+inline bool showsFile(const AvatarDocument& document, Layer layer, const QString& path) {
+    QFile file(path);
+    const PictureRef want =
+        file.open(QIODevice::ReadOnly) ? holdPicture(file.readAll()).picture : nullptr;
+    const PictureRef& held = document.picture(layer);
+    return want && held && held->image() == want->image();
 }
 
 } // namespace pelomir::test
