@@ -158,13 +158,18 @@ private Q_SLOTS:
         const Key open{Qt::Key_O, kCtrl};
         const Key openIcon{Qt::Key_O, kCtrl | kShift};
         const Key save{Qt::Key_S, kCtrl};
-        QTest::newRow("Ctrl+O from the number box") << Focus::NumberBox << open << std::optional(Layer::Avatar);
+        QTest::newRow("Ctrl+O from the number box")
+            << Focus::NumberBox << open << std::optional(Layer::Avatar);
         QTest::newRow("Ctrl+Shift+O from the number box")
             << Focus::NumberBox << openIcon << std::optional(Layer::Icon);
-        QTest::newRow("Ctrl+S from the number box") << Focus::NumberBox << save << std::optional<Layer>();
-        QTest::newRow("Ctrl+O from the pictures") << Focus::Pictures << open << std::optional(Layer::Avatar);
-        QTest::newRow("Ctrl+Shift+O from a button") << Focus::Button << openIcon << std::optional(Layer::Icon);
-        QTest::newRow("Ctrl+S from the pictures") << Focus::Pictures << save << std::optional<Layer>();
+        QTest::newRow("Ctrl+S from the number box")
+            << Focus::NumberBox << save << std::optional<Layer>();
+        QTest::newRow("Ctrl+O from the pictures")
+            << Focus::Pictures << open << std::optional(Layer::Avatar);
+        QTest::newRow("Ctrl+Shift+O from a button")
+            << Focus::Button << openIcon << std::optional(Layer::Icon);
+        QTest::newRow("Ctrl+S from the pictures")
+            << Focus::Pictures << save << std::optional<Layer>();
     }
     void shortcutsPressTheirButtons() {
         QFETCH(Focus, focus);
@@ -315,7 +320,9 @@ private Q_SLOTS:
             corners << QImage(file).pixelColor(0, 0);
         }
         QVERIFY(corners[0] != corners[1]);
-        const auto shownCorner = [&f] { return f.picture(Layer::Avatar)->image().pixelColor(0, 0); };
+        const auto shownCorner = [&f] {
+            return f.picture(Layer::Avatar)->image().pixelColor(0, 0);
+        };
         constexpr int kImports = 20;
         for (int i = 0; i < kImports; ++i) {
             const PictureRef before = f.picture(Layer::Avatar);
@@ -343,6 +350,7 @@ private Q_SLOTS:
         QTest::newRow("a pause between runs") << "RR.R" << QPoint(2, 0);
         QTest::newRow("run cut short by a drag") << "RRD" << QPoint(2, 0);
         QTest::newRow("drag, then a run") << "DRR" << QPoint(0, 20);
+        QTest::newRow("two drags") << "DD" << QPoint(0, 20);
     }
     void arrowRunsAreSteps() {
         QFETCH(QString, script);
