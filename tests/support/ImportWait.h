@@ -2,7 +2,6 @@
 
 #include "features/ImportHandler.h"
 
-#include <QFile>
 #include <QSignalSpy>
 
 namespace pelomir::test {
@@ -23,16 +22,6 @@ inline bool waitForImport(ImportHandler& importer, int timeoutMs = 60000) {
 // Reads the file for the layer as the import buttons do, and waits for the outcome.
 inline bool importFile(ImportHandler& importer, Layer layer, const QString& path) {
     return importer.loadFile(layer, path) && waitForImport(importer);
-}
-
-// Whether the layer holds what a decode of the file's bytes gives: a picture imported from a
-// file keeps no bytes to compare.
-inline bool showsFile(const AvatarDocument& document, Layer layer, const QString& path) {
-    QFile file(path);
-    const PictureRef want =
-        file.open(QIODevice::ReadOnly) ? holdPicture(file.readAll()).picture : nullptr;
-    const PictureRef& held = document.picture(layer);
-    return want && held && held->image() == want->image();
 }
 
 } // namespace pelomir::test
