@@ -301,9 +301,8 @@ void WindowAssembly::bindWindow() {
     });
     QObject::connect(w, &SkinWindow::dragEnded, &editor, &EditController::dragEnded);
     // Pressed and moved, the icon follows the pointer until the button is let go.
-    QObject::connect(m_c.icon, &SkinPicture::pointerMoved, w, [this] {
-        m_window->beginMove(m_c.icon);
-    });
+    QObject::connect(m_c.icon, &SkinPicture::pointerMoved, w,
+                     [this] { m_window->beginMove(m_c.icon); });
     IconPlacement& placement = editor.placement();
     const auto boxPos = [this](QPoint windowPos) { return windowPos - m_c.avatar->pos(); };
     QObject::connect(w, &SkinWindow::moveStarted, &placement, [this, &placement](QWidget* c) {

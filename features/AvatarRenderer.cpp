@@ -13,8 +13,7 @@ QImage AvatarRenderer::layer(const AvatarDocument& document, Layer layer, qreal 
     if (!picture) {
         return {};
     }
-    const QSize logical =
-        layer == Layer::Avatar ? document.boxSize() : document.iconRect().size();
+    const QSize logical = layer == Layer::Avatar ? document.boxSize() : document.iconRect().size();
     return picture->scaledTo(pixelsAt(logical, scale), scale);
 }
 
@@ -32,8 +31,7 @@ void AvatarRenderer::paint(QPainter& painter, const AvatarDocument& document, qr
     painter.restore();
 }
 
-QImage AvatarRenderer::render(const AvatarDocument& document, qreal scale,
-                              const QImage& backdrop) {
+QImage AvatarRenderer::render(const AvatarDocument& document, qreal scale, const QImage& backdrop) {
     QImage out(pixelsAt(document.boxSize(), scale), QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(scale);
     out.fill(Qt::transparent);

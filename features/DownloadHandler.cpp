@@ -71,17 +71,17 @@ void DownloadHandler::start(const QByteArray& url) {
     // The destructor joins the worker, so this outlives it; the result comes
     // back through the event loop, which drops it if the handler is gone by then.
     // The picture is decoded here too: a server's picture may take seconds to decode.
-    m_worker = std::thread(
-        [this, client = HttpClient(options), url, generation, cancel = m_cancel] {
+    m_worker =
+        std::thread([this, client = HttpClient(options), url, generation, cancel = m_cancel] {
             HttpResult result = client.get(url);
             HeldDecode decoded;
             if (result.outcome == HttpOutcome::Ok && !cancel->cancelled()) {
                 decoded = holdPicture(result.body);
             }
-            QMetaObject::invokeMethod(this, [this, generation, result = std::move(result),
-                                             decoded = std::move(decoded)] {
-                finish(generation, result, decoded);
-            });
+            QMetaObject::invokeMethod(
+                this, [this, generation, result = std::move(result), decoded = std::move(decoded)] {
+                    finish(generation, result, decoded);
+                });
         });
 }
 

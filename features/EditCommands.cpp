@@ -4,8 +4,8 @@ namespace pelomir {
 
 PictureCommand::PictureCommand(AvatarDocument& document, Layer layer, PictureRef before,
                                PictureRef after)
-    : m_document(document), m_layer(layer), m_before(std::move(before)),
-      m_after(std::move(after)) {}
+    : m_document(document), m_layer(layer), m_before(std::move(before)), m_after(std::move(after)) {
+}
 
 void PictureCommand::undo() {
     if (!m_forgotten) {
