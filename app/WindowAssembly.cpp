@@ -233,8 +233,12 @@ void WindowAssembly::bindDocument() {
     }
     QObject::connect(&doc, &AvatarDocument::pictureChanged, m_window.get(),
                      [this](Layer layer) { m_view.box(layer)->update(); });
-    QObject::connect(&doc, &AvatarDocument::iconMoved, m_window.get(),
-                     [this](QPoint pos) { m_c.icon->move(m_c.avatar->pos() + pos); });
+    QObject::connect(&doc, &AvatarDocument::iconChanged, m_window.get(), [this, &doc] {
+        m_c.icon->setGeometry(doc.iconRect().translated(m_c.avatar->pos()));
+        m_c.icon->update();
+    });
+    QObject::connect(&doc, &AvatarDocument::framingChanged, m_c.avatar,
+                     qOverload<>(&QWidget::update));
     // However the icon box gets moved, the document follows.
     QObject::connect(m_c.icon, &SkinPicture::placeChanged, &doc,
                      [this, &doc](QPoint pos) { doc.setIconPos(pos - m_c.avatar->pos()); });
