@@ -6,6 +6,7 @@
 #include "platform/skin/SkinStyle.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace pelomir {
@@ -260,8 +262,22 @@ bool SkinWindow::eventFilter(QObject* watched, QEvent* event) {
 // Keys and drops that reach a control before the window sees them.
 bool SkinWindow::filterInput(QWidget* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return offerKey(static_cast<QKeyEvent*>(event), watched == focusWidget());
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier &&
+            offerMenu(watched, watched->rect().center())) {
+            return true;
+        }
+        return offerKey(key, watched == focusWidget());
+    }
+    case QEvent::Wheel:
+        return offerWheel(watched, static_cast<QWheelEvent*>(event));
+    case QEvent::ContextMenu: {
+        // The menu key gives the pointer's place, wherever the pointer is: the box's centre.
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        const bool byMouse = menu->reason() == QContextMenuEvent::Mouse;
+        return offerMenu(watched, byMouse ? menu->pos() : watched->rect().center());
+    }
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop: {
@@ -296,6 +312,25 @@ bool SkinWindow::filterInput(QWidget* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+bool SkinWindow::offerWheel(QWidget* watched, QWheelEvent* event) {
+    SkinControl* control = controlOf(watched);
+    if (!m_wheelHandler || !control || m_move.active()) {
+        return false;
+    }
+    const QPoint at = watched->mapTo(this, event->position().toPoint());
+    if (!m_wheelHandler(control, at, event)) {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
+bool SkinWindow::offerMenu(QWidget* watched, QPoint localPos) {
+    SkinControl* control = controlOf(watched);
+    return m_menuHandler && control && !m_move.active() &&
+           m_menuHandler(control, watched->mapTo(this, localPos));
 }
 
 // In lines of about 30 characters rather than one line as wide as the screen. Broken when it
