@@ -31,7 +31,7 @@ bool IconLookControl::scale(qreal steps, QPointF at) {
         std::clamp(before * std::pow(kStepFactor, steps), IconLook::kMinScale, IconLook::kMaxScale);
     // The point under the pointer stays where it is.
     next.centre = at + (next.centre - at) * (next.look.scale / before);
-    return change(next, openRun());
+    return change(next, openRun(RunKind::Scale));
 }
 
 bool IconLookControl::scale(qreal steps) {
@@ -41,7 +41,7 @@ bool IconLookControl::scale(qreal steps) {
 bool IconLookControl::turn(qreal degrees) {
     IconPlace next = m_document.iconPlace();
     next.look.angle += degrees;
-    return change(next, openRun());
+    return change(next, openRun(RunKind::Turn));
 }
 
 void IconLookControl::flip() {
@@ -68,9 +68,10 @@ void IconLookControl::settle() {
     m_runTimer.stop();
 }
 
-int IconLookControl::openRun() {
-    if (!m_runOpen) {
+int IconLookControl::openRun(RunKind kind) {
+    if (!m_runOpen || kind != m_runKind) {
         m_runOpen = true;
+        m_runKind = kind;
         ++m_run;
         m_hint.show(messages::IconLookNote, kNoteMs);
     }

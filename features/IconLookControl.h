@@ -14,7 +14,7 @@ class HintNote;
 class IconPlacement;
 
 // The icon's size, turn and mirror, changed by the wheel, the keys and the icon's menu. A run
-// of wheel steps or key presses close together is one step in the history; the round-avatar
+// of wheel steps or key presses of one kind close together is one step in the history; the round-avatar
 // guide and its warning follow the icon's outline as it is turned and scaled.
 class IconLookControl : public QObject {
     Q_OBJECT
@@ -43,14 +43,18 @@ public:
     void settle();
 
 private:
+    // A run is of one kind: a turn after a scale is a step of its own.
+    enum class RunKind { Scale, Turn };
+
     bool change(const IconPlace& place, int run);
-    int openRun();
+    int openRun(RunKind kind);
 
     AvatarDocument& m_document;
     HintNote& m_hint;
     EditHistory& m_history;
     IconPlacement& m_placement;
     bool m_runOpen = false;
+    RunKind m_runKind = RunKind::Scale;
     int m_run = 0;
     QTimer m_runTimer;
 };
