@@ -3,6 +3,8 @@
 #include "app/GalleryIcons.h"
 #include "app/GalleryPopup.h"
 #include "app/WindowControls.h"
+#include "features/AvatarRenderer.h"
+#include "features/CircleCoverage.h"
 #include "features/EditController.h"
 #include "features/Messages.h"
 #include "platform/skin/SkinButton.h"
@@ -37,9 +39,21 @@ EditMenus::EditMenus(const WindowControls& controls, EditController& editor,
 
 EditMenus::~EditMenus() = default;
 
+SkinControl* EditMenus::reachedAt(SkinControl* control, QPoint windowPos) const {
+    if (control != m_c.icon || !m_c.avatar->geometry().contains(windowPos)) {
+        return control;
+    }
+    const QImage shown =
+        AvatarRenderer::layer(m_document, Layer::Icon, 1, AvatarRenderer::Use::Once);
+    const QPoint at = windowPos - m_c.icon->pos();
+    const bool clear = shown.valid(at) && qAlpha(shown.pixel(at)) < CircleCoverage::kVisibleAlpha;
+    return clear ? m_c.avatar : control;
+}
+
 void EditMenus::bind() {
     SkinWindow* w = m_c.window;
-    w->setWheelHandler([this](SkinControl* control, QPoint at, const QWheelEvent* event) {
+    w->setWheelHandler([this](SkinControl* over, QPoint at, const QWheelEvent* event) {
+        SkinControl* control = reachedAt(over, at);
         const bool icon = control == m_c.icon;
         if (!icon && control != m_c.avatar) {
             return false;
@@ -47,7 +61,8 @@ void EditMenus::bind() {
         return m_editor.wheelTurned(icon ? Layer::Icon : Layer::Avatar, at - m_c.avatar->pos(),
                                     notchesOf(event), event->modifiers());
     });
-    w->setMenuHandler([this](SkinControl* control, QPoint at) { return openMenu(control, at); });
+    w->setMenuHandler(
+        [this](SkinControl* control, QPoint at) { return openMenu(reachedAt(control, at), at); });
     FramingControl& framing = m_editor.framing();
     // A framed avatar follows a drag that starts on it; a stretched one stays.
     connect(m_c.avatar, &SkinPicture::dragStarted, &framing, [this, &framing] {

@@ -20,6 +20,7 @@ struct WindowControls;
 // The picture boxes' wheel, drag and menus: the wheel over the avatar zooms it and a drag pans
 // it once framed; the wheel over the icon scales or turns it. The right button, the menu key
 // or Shift+F10 opens the box's menu; on 导入DIY图标 it opens the gallery of built-in icons.
+// Where the icon shows nothing, the wheel and the right button reach the avatar below it.
 class EditMenus : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +39,9 @@ public:
     GalleryPopup& gallery() const { return *m_gallery; }
 
 private:
+    // The control the pointer reaches at a window point: the avatar where the icon over it
+    // shows nothing there (the open middle of a frame).
+    SkinControl* reachedAt(SkinControl* control, QPoint windowPos) const;
     void buildAvatarMenu();
     void buildIconMenu();
     void showLooks();

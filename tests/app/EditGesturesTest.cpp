@@ -34,8 +34,9 @@ QImage photo(QSize size) {
     QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
-            image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(),
-                                      ((x / 7 + y / 5) % 2) * 200));
+            image.setPixel(
+                x, y,
+                qRgb(x * 255 / size.width(), y * 255 / size.height(), ((x / 7 + y / 5) % 2) * 200));
         }
     }
     return image;
@@ -55,8 +56,8 @@ QImage sticker() {
 
 // A wheel turned over a widget, as the window system would deliver it.
 void turnWheel(QWidget* widget, QPoint at, int notches, Qt::KeyboardModifiers mods = {}) {
-    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
-                      Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      mods, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -99,8 +100,7 @@ Difference differenceOf(const QImage& a, const QImage& b) {
         for (int i = 0; i < x.width(); ++i) {
             const QRgb p = x.pixel(i, j);
             const QRgb q = y.pixel(i, j);
-            const int most = std::max({std::abs(qRed(p) - qRed(q)),
-                                       std::abs(qGreen(p) - qGreen(q)),
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
                                        std::abs(qBlue(p) - qBlue(q))});
             d.most = std::max(d.most, most);
             d.pixels += most > 0 ? 1 : 0;
@@ -233,7 +233,8 @@ private Q_SLOTS:
         QMenu& menu = m_main->menus().iconMenu();
         QVERIFY(menu.isVisible());
         QVERIFY(c().icon->geometry().contains(c().window->mapFromGlobal(menu.pos())));
-        QCOMPARE(actionNamed(menu, messages::MenuTurnRight)->shortcut(), QKeySequence(Qt::Key_BracketRight));
+        QCOMPARE(actionNamed(menu, messages::MenuTurnRight)->shortcut(),
+                 QKeySequence(Qt::Key_BracketRight));
         keep(menu.grab().toImage(), "icon-menu");
         actionNamed(menu, messages::MenuFlip)->trigger();
         actionNamed(menu, messages::MenuKeepAspect)->trigger();
@@ -313,6 +314,18 @@ private Q_SLOTS:
         QCOMPARE(doc().iconPlace().look.scale, 2.5);
         QCOMPARE(c().icon->geometry(), c().avatar->geometry());
         keep(c().window->grab().toImage(), "frame");
+        // Through the frame's open middle the wheel and the menu reach the avatar.
+        turnWheel(c().icon, c().icon->rect().center(), 1);
+        QVERIFY(doc().framing().cropped);
+        QCOMPARE(doc().iconPlace().look.scale, 2.5);
+        askMenu(c().icon, c().icon->rect().center(), QContextMenuEvent::Mouse);
+        QVERIFY(m_main->menus().avatarMenu().isVisible());
+        m_main->menus().avatarMenu().close();
+        turnWheel(c().icon, QPoint(4, 75), 1); // on the ring
+        QVERIFY(doc().iconPlace().look.scale > 2.5);
+        editor().iconLook().settle();
+        editor().framing().settle();
+        QVERIFY(editor().history().undo() && editor().history().undo());
         QVERIFY(editor().history().undo());
         QCOMPARE(doc().iconRect().size(), QSize(60, 60));
     }

@@ -34,9 +34,7 @@ PictureRef pictureOf(QSize size) {
 }
 
 struct Scene {
-    explicit Scene(QSize picture) {
-        document.setPicture(Layer::Avatar, pictureOf(picture));
-    }
+    explicit Scene(QSize picture) { document.setPicture(Layer::Avatar, pictureOf(picture)); }
     AvatarDocument document{QSize(150, 150), QRect(88, 88, 60, 60)};
     PlainView view;
     HintNote hint{view};
@@ -89,8 +87,8 @@ private Q_SLOTS:
         QFETCH(QPointF, at);
         QFETCH(qreal, steps);
         Scene s(QSize(1600, 1200));
-        s.framing.zoom(1, at);                // crops
-        s.framing.zoom(4, QPointF(75, 75));   // room to move every way
+        s.framing.zoom(1, at);              // crops
+        s.framing.zoom(4, QPointF(75, 75)); // room to move every way
         const QPointF before = s.pictureAtBox(at);
         s.framing.zoom(steps, at);
         const QPointF after = s.pictureAtBox(at);

@@ -110,8 +110,8 @@ private Q_SLOTS:
         QTest::newRow("keypad +") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << int(A::Scale)
                                   << 1.0;
         QTest::newRow("-") << int(Qt::Key_Minus) << 0 << int(A::Scale) << -1.0;
-        QTest::newRow("keypad -") << int(Qt::Key_Minus) << int(Qt::KeypadModifier)
-                                  << int(A::Scale) << -1.0;
+        QTest::newRow("keypad -") << int(Qt::Key_Minus) << int(Qt::KeypadModifier) << int(A::Scale)
+                                  << -1.0;
         QTest::newRow("]") << int(Qt::Key_BracketRight) << 0 << int(A::Turn) << 15.0;
         QTest::newRow("[") << int(Qt::Key_BracketLeft) << 0 << int(A::Turn) << -15.0;
         QTest::newRow("ctrl ]") << int(Qt::Key_BracketRight) << ctrl << int(A::Turn) << 1.0;
@@ -149,7 +149,8 @@ private Q_SLOTS:
     // A mirrored icon is its picture's mirror image; shown again, the picture as it was.
     void flipMirrors() {
         Scene s;
-        const QImage plain = AvatarRenderer::layer(s.document, Layer::Icon, 1, AvatarRenderer::Use::Once);
+        const QImage plain =
+            AvatarRenderer::layer(s.document, Layer::Icon, 1, AvatarRenderer::Use::Once);
         s.look.flip();
         QVERIFY(s.document.iconPlace().look.mirrored);
         const QImage flipped =
