@@ -259,17 +259,34 @@ bool SkinWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// Keys and drops that reach a control before the window sees them.
+// Shift+F10 asks for the control's menu; other keys go to the key handler.
+bool SkinWindow::filterKey(QWidget* watched, QKeyEvent* key) {
+    if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier &&
+        offerMenu(watched, watched->rect().center())) {
+        return true;
+    }
+    return offerKey(key, watched == focusWidget());
+}
+
+// A text box still takes the dragged text that the handler leaves, but not files that can
+// only be moved: their source would delete them.
+bool SkinWindow::filterDrop(QWidget* watched, QDropEvent* drop) {
+    bool taken = takeDrop(drop, watched->mapTo(this, drop->position().toPoint()));
+    if (!taken && !(drop->possibleActions() & Qt::CopyAction) && drop->mimeData()->hasUrls()) {
+        drop->ignore();
+        taken = true;
+    }
+    if (drop->type() == QEvent::Drop) {
+        Q_EMIT dragEnded();
+    }
+    return taken;
+}
+
+// Keys, drops, the wheel and menus that reach a control before the window sees them.
 bool SkinWindow::filterInput(QWidget* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier &&
-            offerMenu(watched, watched->rect().center())) {
-            return true;
-        }
-        return offerKey(key, watched == focusWidget());
-    }
+    case QEvent::KeyPress:
+        return filterKey(watched, static_cast<QKeyEvent*>(event));
     case QEvent::Wheel:
         return offerWheel(watched, static_cast<QWheelEvent*>(event));
     case QEvent::ContextMenu: {
@@ -280,20 +297,8 @@ bool SkinWindow::filterInput(QWidget* watched, QEvent* event) {
     }
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop: {
-        // A text box still takes the dragged text that the handler leaves, but not files that
-        // can only be moved: their source would delete them.
-        auto* drop = static_cast<QDropEvent*>(event);
-        bool taken = takeDrop(drop, watched->mapTo(this, drop->position().toPoint()));
-        if (!taken && !(drop->possibleActions() & Qt::CopyAction) && drop->mimeData()->hasUrls()) {
-            drop->ignore();
-            taken = true;
-        }
-        if (event->type() == QEvent::Drop) {
-            Q_EMIT dragEnded();
-        }
-        return taken;
-    }
+    case QEvent::Drop:
+        return filterDrop(watched, static_cast<QDropEvent*>(event));
     case QEvent::DragLeave:
         Q_EMIT dragEnded();
         return false;

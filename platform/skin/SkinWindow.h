@@ -21,7 +21,8 @@ class SkinFrame;
 // the skin control's settings, and the skinned controls as child widgets in
 // stacking order. It routes pointer movement to the front-most control, so a
 // picture box hears the pointer even while another control holds the button.
-// Keys and data dragged onto the window go to the handlers set here. The controls' tool tips
+// Keys, data dragged onto the window, the wheel over a control and a control's menu (right
+// button, menu key, Shift+F10) go to the handlers set here. The controls' tool tips
 // show in short lines.
 class SkinWindow : public QWidget {
     Q_OBJECT
@@ -111,6 +112,8 @@ private:
     bool takeDrop(QDropEvent* event, QPoint windowPos);
     SkinControl* controlOf(const QWidget* widget) const;
     bool filterInput(QWidget* watched, QEvent* event);
+    bool filterKey(QWidget* watched, QKeyEvent* key);
+    bool filterDrop(QWidget* watched, QDropEvent* drop);
     bool offerWheel(QWidget* watched, QWheelEvent* event);
     bool offerMenu(QWidget* watched, QPoint localPos);
     bool showToolTip(QWidget* control, QPoint globalPos);
