@@ -34,6 +34,12 @@ GalleryPopup::GalleryPopup(const std::vector<GalleryIcon>& icons, QWidget* paren
     setObjectName(QStringLiteral("内置图标"));
     setAccessibleName(messages::GalleryTitle);
     setFrameShape(QFrame::StyledPanel);
+    // The keys' place must show: the style's own focus mark is faint on flat buttons.
+    setStyleSheet(QStringLiteral(
+        "QToolButton { border: 2px solid transparent; border-radius: 6px; padding: 2px; }"
+        "QToolButton:hover { background: rgba(88, 48, 224, 36); }"
+        "QToolButton:focus { border-color: rgb(88, 48, 224); }"
+        "QToolButton:pressed { background: rgba(88, 48, 224, 80); }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
     auto* title = new QLabel(messages::GalleryHint, this);

@@ -289,6 +289,7 @@ private Q_SLOTS:
         QVERIFY(gallery.button(1)->hasFocus());
         QTest::keyClick(&gallery, Qt::Key_Down);
         QVERIFY(gallery.button(1 + GalleryPopup::kColumns)->hasFocus());
+        keep(gallery.grab().toImage(), "gallery-focus");
         QTest::keyClick(&gallery, Qt::Key_Escape);
         QVERIFY(!gallery.isVisible());
         QCOMPARE(doc().picture(Layer::Icon), before);
