@@ -1,8 +1,6 @@
 #pragma once
 
 #include "features/ImportHandler.h"
-#include "platform/os/RunTime.h"
-#include "platform/skin/SkinPicture.h"
 
 #include <QSignalSpy>
 
@@ -24,13 +22,6 @@ inline bool waitForImport(ImportHandler& importer, int timeoutMs = 60000) {
 // Reads the file for the layer as the import buttons do, and waits for the outcome.
 inline bool importFile(ImportHandler& importer, Layer layer, const QString& path) {
     return importer.loadFile(layer, path) && waitForImport(importer);
-}
-
-// Whether the box shows what a decode of the file's bytes for it gives: a picture imported
-// from a file keeps no bytes to compare.
-inline bool showsFile(const SkinPicture* box, const QString& path) {
-    const QImage want = box->boxDecode().decode(RunTime::readFile(path)).decoded.image;
-    return !want.isNull() && box->shownPicture().decoded.image == want;
 }
 
 } // namespace pelomir::test
