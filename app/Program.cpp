@@ -1,11 +1,12 @@
 #include "app/Program.h"
 
-#include "app/MainWindow.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
 #include "features/ImportHandler.h"
-#include "platform/os/RunTime.h"
+#include "platform/os/RunDirectory.h"
 #include "platform/ui/FontWarmUp.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/ui/StartupFailure.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,9 +15,9 @@
 
 namespace pelomir {
 
-int runProgram(int& argc, char** argv, const std::function<void(MainWindow&)>& onLoaded) {
-    if (!RunTime::displayAvailable()) {
-        std::fputs(RunTime::errorText(QStringLiteral("载入启动窗口失败")).toUtf8(), stderr);
+int runProgram(int& argc, char** argv, const std::function<void(WindowAssembly&)>& onLoaded) {
+    if (!startup::displayAvailable()) {
+        std::fputs(startup::errorText(QStringLiteral("载入启动窗口失败")).toUtf8(), stderr);
         return -1;
     }
 #if defined(Q_OS_WIN)
@@ -25,9 +26,9 @@ int runProgram(int& argc, char** argv, const std::function<void(MainWindow&)>& o
     qputenv("QT_ENABLE_REGEXP_JIT", "0");
 #endif
     FontWarmUp fonts; // overlaps the run time's start
-    RunTime::guardStartup(true);
+    startup::guard(true);
     QApplication app(argc, argv);
-    RunTime::guardStartup(false);
+    startup::guard(false);
     installQtTranslations();
     fonts.wait();
     QApplication::setApplicationName(QStringLiteral("Pelomir"));
@@ -35,13 +36,13 @@ int runProgram(int& argc, char** argv, const std::function<void(MainWindow&)>& o
     QGuiApplication::setDesktopFileName(QStringLiteral("example.pelomir.pelomir"));
     // A steady caret: a blinking one wakes the program twice a second while idle.
     QApplication::setCursorFlashTime(0);
-    QDir::setCurrent(RunTime::programRunDirectory());
+    QDir::setCurrent(programRunDirectory());
     if (!descriptionReadable()) {
-        RunTime::fail(QStringLiteral("载入窗口模板数据段出错!"));
+        startup::fail(QStringLiteral("载入窗口模板数据段出错!"));
     }
-    auto window = MainWindow::load(mainWindowDescription());
+    auto window = WindowAssembly::load(mainWindowDescription());
     if (!window) {
-        RunTime::fail(QStringLiteral("载入启动窗口失败"));
+        startup::fail(QStringLiteral("载入启动窗口失败"));
     }
     if (onLoaded) {
         onLoaded(*window);

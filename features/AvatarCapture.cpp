@@ -1,8 +1,7 @@
 #include "features/AvatarCapture.h"
 
-#include "features/ControlNames.h"
+#include "features/AvatarRenderer.h"
 #include "platform/imaging/JpegEncoder.h"
-#include "platform/os/RunTime.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -16,20 +15,21 @@ constexpr int kJpegQuality = 95;
 
 } // namespace
 
-QImage captureAvatar(const RunTime& runTime) {
-    return runTime.screenImage(runTime.windowHandle(names::AvatarBox));
+QImage captureAvatar(const AvatarDocument& document, const ScreenLook& look) {
+    return AvatarRenderer::render(document, look.devicePixelRatio, look.backdrop);
 }
 
 QByteArray avatarJpeg(const QImage& capture) {
     return encodeJpeg(capture, kJpegQuality);
 }
 
-bool copyAvatar(const RunTime& runTime) {
-    const QImage shot = captureAvatar(runTime);
+bool copyAvatar(const AvatarDocument& document, const ScreenLook& look) {
+    QImage shot = captureAvatar(document, look);
     const QByteArray jpeg = avatarJpeg(shot);
     if (shot.isNull() || jpeg.isEmpty()) {
         return false;
     }
+    shot.setDevicePixelRatio(1);
     auto* data = new QMimeData;
     data->setImageData(shot);
     data->setData(QStringLiteral("image/jpeg"), jpeg);

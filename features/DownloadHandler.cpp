@@ -1,20 +1,15 @@
 #include "features/DownloadHandler.h"
 
 #include "features/AvatarRequest.h"
-#include "features/ControlNames.h"
 #include "features/Messages.h"
-#include "platform/os/PropertyIds.h"
-#include "platform/os/RunTime.h"
-#include "platform/skin/SkinButton.h"
-#include "platform/skin/SkinPicture.h"
-#include "platform/skin/SkinWindow.h"
+#include "platform/ui/Prompts.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 namespace pelomir {
 
-DownloadHandler::DownloadHandler(RunTime& runTime, HttpOptions options)
-    : m_runTime(runTime), m_options(std::move(options)), m_hold(runTime) {
+DownloadHandler::DownloadHandler(Prompts& prompts, HttpOptions options)
+    : m_prompts(prompts), m_options(std::move(options)) {
     // The program's end aborts a transfer under way, so that nothing waits for it.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_cancel->cancel(); });
 }
@@ -25,7 +20,6 @@ DownloadHandler::~DownloadHandler() {
     if (m_worker.joinable()) {
         m_worker.join();
     }
-    setBusy(false);
 }
 
 void DownloadHandler::setOptions(const HttpOptions& options) {
@@ -43,19 +37,18 @@ void DownloadHandler::cancel() {
     Q_EMIT finished();
 }
 
-void DownloadHandler::download() {
+void DownloadHandler::download(const QString& typedNumber) {
     if (m_busy) {
         return;
     }
-    const QString typed = m_runTime.readProperty(names::NumberBox, prop::EditText).toString();
-    const std::optional<QString> number = avatar::qqNumber(typed);
+    const std::optional<QString> number = avatar::qqNumber(typedNumber);
     if (!number) {
-        m_runTime.messageBox(messages::invalidNumber(), mb::IconWarning,
-                             messages::DownloadFailedTitle);
+        m_prompts.message(messages::invalidNumber(), mb::IconWarning,
+                          messages::DownloadFailedTitle);
         Q_EMIT finished();
         return;
     }
-    start(avatar::avatarUrl(*number));
+    start(*number);
 }
 
 void DownloadHandler::prepare() {
@@ -66,7 +59,8 @@ void DownloadHandler::prepare() {
     m_worker = std::thread([] { HttpClient::prepare(); });
 }
 
-void DownloadHandler::start(const QByteArray& url) {
+void DownloadHandler::start(const QString& number) {
+    const QByteArray url = avatar::avatarUrl(number);
     setBusy(true);
     if (m_worker.joinable()) {
         m_worker.join(); // the previous transfer has ended; a preparation may still run
@@ -75,43 +69,41 @@ void DownloadHandler::start(const QByteArray& url) {
     HttpOptions options = m_options;
     options.cancel = m_cancel;
     const unsigned generation = ++m_generation;
-    const SkinPicture::BoxDecode decode =
-        m_runTime.control<SkinPicture>(names::AvatarBox)->boxDecode();
     // The destructor joins the worker, so this outlives it; the result comes
     // back through the event loop, which drops it if the handler is gone by then.
     // The picture is decoded here too: a server's picture may take seconds to decode.
     m_worker = std::thread(
-        [this, client = HttpClient(options), url, generation, decode, cancel = m_cancel] {
+        [this, client = HttpClient(options), url, number, generation, cancel = m_cancel] {
             HttpResult result = client.get(url);
-            ShownPicture shown;
+            HeldDecode decoded;
             if (result.outcome == HttpOutcome::Ok && !cancel->cancelled()) {
-                shown = decode.decode(result.body);
+                decoded = holdPicture(result.body, number);
             }
             QMetaObject::invokeMethod(
-                this, [this, generation, result = std::move(result), shown = std::move(shown)] {
-                    finish(generation, result, shown);
+                this, [this, generation, result = std::move(result), decoded = std::move(decoded)] {
+                    finish(generation, result, decoded);
                 });
         });
 }
 
 void DownloadHandler::finish(unsigned generation, const HttpResult& result,
-                             const ShownPicture& shown) {
+                             const HeldDecode& decoded) {
     if (generation != m_generation) {
         return; // cancelled, and ended, already
     }
     setBusy(false);
     QString problem = messages::downloadFailed(result);
     if (problem.isEmpty() && result.outcome == HttpOutcome::Ok) {
-        auto* box = m_runTime.control<SkinPicture>(names::AvatarBox);
-        const DecodedPicture::Status status = box->showDecoded(shown);
-        if (status != DecodedPicture::Status::Ok) {
+        if (decoded.ok()) {
+            Q_EMIT arrived(decoded.picture);
+        } else {
             problem = avatar::isWebPage(result.body, result.contentType)
                           ? messages::WebPageInstead
-                          : messages::downloadNotShown(status);
+                          : messages::downloadNotShown(decoded.status);
         }
     }
     if (!problem.isEmpty()) {
-        m_runTime.messageBox(problem, mb::IconWarning, messages::DownloadFailedTitle);
+        m_prompts.message(problem, mb::IconWarning, messages::DownloadFailedTitle);
     }
     Q_EMIT finished();
 }
@@ -121,15 +113,7 @@ void DownloadHandler::setBusy(bool busy) {
         return;
     }
     m_busy = busy;
-    auto* button = m_runTime.control<SkinButton>(names::DownloadButton);
-    if (busy) {
-        m_caption = button->text();
-        button->setText(messages::DownloadBusyCaption);
-        m_hold.begin([this] { cancel(); }); // Esc cancels; 关闭 still works
-    } else {
-        button->setText(m_caption);
-        m_hold.end();
-    }
+    Q_EMIT busyChanged(busy);
 }
 
 } // namespace pelomir

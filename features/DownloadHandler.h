@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/InputHold.h"
+#include "features/HeldPicture.h"
 #include "platform/http/HttpClient.h"
 
 #include <QObject>
@@ -9,22 +9,21 @@
 
 namespace pelomir {
 
-class RunTime;
-struct ShownPicture;
+class Prompts;
 
-// Fetches the avatar of the typed QQ number into the avatar box. The HTTP
-// read runs on a worker thread so the window keeps painting; meanwhile the
-// window shows that it is busy and holds back input but for Esc, which
-// cancels the download, and the close button. Any failure or cancel leaves
-// the avatar box as it was; a failure says why.
+// Fetches the avatar of a typed QQ number. The HTTP read and the decode run on a worker
+// thread so the window keeps painting; meanwhile the window shows that it is busy
+// (busyChanged) and holds back input but for Esc, which cancels the download, and the close
+// button. The picture comes as arrived(); any failure or cancel leaves the user's pictures as
+// they were, and a failure says why.
 class DownloadHandler : public QObject {
     Q_OBJECT
 public:
-    explicit DownloadHandler(RunTime& runTime, HttpOptions options = {});
+    explicit DownloadHandler(Prompts& prompts, HttpOptions options = {});
     ~DownloadHandler() override;
 
-    void download();
-    // Ends the download under way at once; the avatar box stays as it was.
+    void download(const QString& typedNumber);
+    // Ends the download under way at once; the avatar stays as it was.
     void cancel();
     // Loads the HTTP library on the worker ahead of the first download; meant for the
     // moment the user starts typing a number. Later calls do nothing.
@@ -33,24 +32,24 @@ public:
     void setOptions(const HttpOptions& options);
 
 Q_SIGNALS:
+    void busyChanged(bool busy);
+    void arrived(PictureRef picture);
     // The download ended and its outcome was shown, or it was cancelled.
     void finished();
     void cancelled();
 
 private:
-    void start(const QByteArray& url);
-    void finish(unsigned generation, const HttpResult& result, const ShownPicture& shown);
+    void start(const QString& number);
+    void finish(unsigned generation, const HttpResult& result, const HeldDecode& decoded);
     void setBusy(bool busy);
 
-    RunTime& m_runTime;
+    Prompts& m_prompts;
     HttpOptions m_options;
-    InputHold m_hold;
     std::shared_ptr<HttpCancel> m_cancel = std::make_shared<HttpCancel>();
     std::thread m_worker;
     unsigned m_generation = 0; // of the download under way; a late result of another is dropped
     bool m_busy = false;
     bool m_prepared = false;
-    QString m_caption;
 };
 
 } // namespace pelomir

@@ -1,131 +1,130 @@
 #include "features/EditHistory.h"
 
-#include <algorithm>
+#include "features/EditCommands.h"
+
 #include <unordered_set>
 
 namespace pelomir {
 
 namespace {
 
-// Adds what a picture holds to the sum, unless an earlier step shares it.
-class HeldPictures {
-public:
-    void add(const ShownPicture& picture) {
-        if (!picture.bytes.isEmpty() && m_bytes.insert(picture.bytes.constData()).second) {
-            m_sum += picture.bytes.size();
-        }
-        const QImage& image = picture.decoded.image;
-        if (!image.isNull() && m_images.insert(image.cacheKey()).second) {
-            m_sum += image.sizeInBytes();
-        }
-    }
-    void add(const EditStep& step) {
-        if (step.kind == EditStep::Kind::Picture) {
-            add(step.before);
-            add(step.after);
-        }
-    }
-    qsizetype sum() const { return m_sum; }
-
-private:
-    std::unordered_set<const char*> m_bytes;
-    std::unordered_set<qint64> m_images;
-    qsizetype m_sum = 0;
-};
-
-// A picture decoded straight from its file keeps no bytes: its pixels tell it apart.
-bool samePicture(const ShownPicture& a, const ShownPicture& b) {
-    if (a.bytes.isEmpty() && b.bytes.isEmpty()) {
-        return a.decoded.image.cacheKey() == b.decoded.image.cacheKey();
-    }
-    return a.bytes == b.bytes;
-}
-
-bool isPicture(const EditStep& step) {
-    return step.kind == EditStep::Kind::Picture;
+const PictureCommand* pictureStep(const QUndoCommand* command) {
+    return dynamic_cast<const PictureCommand*>(command);
 }
 
 } // namespace
 
-EditStep EditStep::move(const QString& control, QPoint from, QPoint to) {
-    EditStep step;
-    step.kind = Kind::Move;
-    step.control = control;
-    step.from = from;
-    step.to = to;
-    return step;
+EditHistory::EditHistory(AvatarDocument& document, int limit, qsizetype budgetBytes)
+    : m_document(document), m_budgetBytes(budgetBytes) {
+    m_stack.setUndoLimit(limit);
 }
 
-EditStep EditStep::picture(const QString& box, const ShownPicture& before,
-                           const ShownPicture& after) {
-    EditStep step;
-    step.kind = Kind::Picture;
-    step.control = box;
-    step.before = before;
-    step.after = after;
-    return step;
-}
-
-bool EditStep::changesNothing() const {
-    return kind == Kind::Move ? from == to : samePicture(before, after);
-}
-
-void EditHistory::record(EditStep step) {
-    if (step.changesNothing() || m_limit <= 0) {
-        return;
+void EditHistory::changePicture(Layer layer, PictureRef picture,
+                                std::optional<IconPlace> iconPlace) {
+    if (picture && picture != m_document.picture(layer)) {
+        push(new PictureCommand(m_document, layer, std::move(picture), std::move(iconPlace)));
     }
-    m_undone.clear();
-    m_done.push_back(std::move(step));
-    while (int(m_done.size()) > m_limit) {
-        m_done.pop_front();
+}
+
+void EditHistory::changeFraming(const Framing& framing, int run) {
+    if (!(framing == m_document.framing())) {
+        push(new FramingCommand(m_document, m_document.framing(), framing, loneRun(run)));
     }
+}
+
+void EditHistory::changeIconPlace(const IconPlace& place, int run) {
+    const IconPlace limited{place.centre, place.look.limited()};
+    if (!(limited == m_document.iconPlace())) {
+        push(new IconLookCommand(m_document, m_document.iconPlace(), limited, loneRun(run)));
+    }
+}
+
+void EditHistory::iconMoved(QPoint from) {
+    const QPoint to = m_document.iconPos();
+    if (to != from) {
+        push(new IconMoveCommand(m_document, from, to, loneRun(-1)));
+    }
+}
+
+void EditHistory::nudgeIcon(QPoint step, int run) {
+    const QPoint from = m_document.iconPos();
+    push(new IconMoveCommand(m_document, from, from + step, run));
+}
+
+void EditHistory::push(QUndoCommand* command) {
+    m_stack.push(command);
     forgetOldPictures();
 }
 
+bool EditHistory::passedOver(int index) const {
+    const PictureCommand* step = pictureStep(m_stack.command(index));
+    return step && step->forgotten();
+}
+
+bool EditHistory::undo() {
+    while (m_stack.canUndo()) {
+        const bool skip = passedOver(m_stack.index() - 1);
+        m_stack.undo();
+        if (!skip) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EditHistory::redo() {
+    while (m_stack.canRedo()) {
+        const bool skip = passedOver(m_stack.index());
+        m_stack.redo();
+        if (!skip) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int EditHistory::undoCount() const {
+    int n = 0;
+    for (int i = 0; i < m_stack.index(); ++i) {
+        n += passedOver(i) ? 0 : 1;
+    }
+    return n;
+}
+
+int EditHistory::redoCount() const {
+    int n = 0;
+    for (int i = m_stack.index(); i < m_stack.count(); ++i) {
+        n += passedOver(i) ? 0 : 1;
+    }
+    return n;
+}
+
 qsizetype EditHistory::heldBytes() const {
-    HeldPictures held;
-    for (const EditStep& step : m_done) {
-        held.add(step);
+    std::unordered_set<const HeldPicture*> seen;
+    qsizetype sum = 0;
+    for (int i = 0; i < m_stack.count(); ++i) {
+        if (const PictureCommand* step = pictureStep(m_stack.command(i))) {
+            for (const PictureRef& picture : {step->before(), step->after()}) {
+                if (picture && seen.insert(picture.get()).second) {
+                    sum += picture->heldBytes();
+                }
+            }
+        }
     }
-    for (const EditStep& step : m_undone) {
-        held.add(step);
-    }
-    return held.sum();
+    return sum;
 }
 
 void EditHistory::forgetOldPictures() {
-    const auto newest = std::find_if(m_done.rbegin(), m_done.rend(), isPicture);
-    // The newest picture step by its place (-1: none), one lower with each step forgotten.
-    auto newestAt = std::distance(newest, m_done.rend()) - 1;
-    while (newestAt > 0 && heldBytes() > m_budgetBytes) {
-        const auto end = m_done.begin() + newestAt;
-        const auto oldest = std::find_if(m_done.begin(), end, isPicture);
-        if (oldest == end) {
-            return;
+    int newest = m_stack.count() - 1;
+    while (newest >= 0 && !pictureStep(m_stack.command(newest))) {
+        --newest;
+    }
+    for (int i = 0; i < newest && heldBytes() > m_budgetBytes; ++i) {
+        auto* step = const_cast<PictureCommand*>(pictureStep(m_stack.command(i)));
+        if (step && !step->forgotten()) {
+            step->forget();
         }
-        m_done.erase(oldest);
-        --newestAt;
     }
-}
-
-std::optional<EditStep> EditHistory::undo() {
-    if (m_done.empty()) {
-        return std::nullopt;
-    }
-    EditStep step = std::move(m_done.back());
-    m_done.pop_back();
-    m_undone.push_back(step);
-    return step;
-}
-
-std::optional<EditStep> EditHistory::redo() {
-    if (m_undone.empty()) {
-        return std::nullopt;
-    }
-    EditStep step = std::move(m_undone.back());
-    m_undone.pop_back();
-    m_done.push_back(step);
-    return step;
 }
 
 } // namespace pelomir

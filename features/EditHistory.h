@@ -1,69 +1,60 @@
 #pragma once
 
-#include "platform/skin/ShownPicture.h"
+#include "features/AvatarDocument.h"
 
-#include <QPoint>
-#include <QString>
-#include <deque>
+#include <QUndoStack>
 #include <optional>
-#include <vector>
 
 namespace pelomir {
 
-// One change the user can take back: a control moved, or a picture box's
-// picture replaced (what it showed before and after: file bytes and decoded picture).
-struct EditStep {
-    enum class Kind { Move, Picture };
-
-    Kind kind = Kind::Move;
-    QString control;
-    QPoint from;
-    QPoint to;
-    ShownPicture before;
-    ShownPicture after;
-
-    static EditStep move(const QString& control, QPoint from, QPoint to);
-    static EditStep picture(const QString& box, const ShownPicture& before,
-                            const ShownPicture& after);
-    bool changesNothing() const;
-};
-
-// The steps done and undone, newest last. Past the limit the oldest step is
-// forgotten. Picture bytes and decoded pictures are shared, not copied, between
-// steps and boxes, so that undo and redo show a picture without decoding it again.
-// The pictures the steps hold are kept within a budget in bytes: past it the oldest
-// picture steps are forgotten, moves stay. The newest picture step is always kept,
-// however large, so that the last picture change can be taken back.
+// The changes the user can take back, on Qt's undo stack. Past the limit the oldest step is
+// forgotten. Pictures are shared, not copied, between steps and the document, so that undo
+// and redo show a picture without decoding it again. The pictures the steps hold are kept
+// within a budget in bytes: past it the oldest picture steps let go of their pictures and
+// are passed over from then on; moves stay. The newest picture step is always kept, however
+// large, so that the last picture change can be taken back.
 class EditHistory {
 public:
     static constexpr int kDefaultLimit = 100;
     static constexpr qsizetype kDefaultBudgetBytes = qsizetype(64) * 1024 * 1024;
 
-    explicit EditHistory(int limit = kDefaultLimit, qsizetype budgetBytes = kDefaultBudgetBytes)
-        : m_limit(limit), m_budgetBytes(budgetBytes) {}
+    explicit EditHistory(AvatarDocument& document, int limit = kDefaultLimit,
+                         qsizetype budgetBytes = kDefaultBudgetBytes);
 
-    // A step just done; the steps undone before it can no longer be redone.
-    // A step that changes nothing is not kept.
-    void record(EditStep step);
+    // A layer's new picture, as one step; nothing when it is the picture shown. A new icon
+    // may come with a place of its own.
+    void changePicture(Layer layer, PictureRef picture,
+                       std::optional<IconPlace> iconPlace = std::nullopt);
+    // The avatar's framing, or the icon's look and centre, changed as part of a run of
+    // changes that make one step together (the same run number); a run of -1 is a step alone.
+    void changeFraming(const Framing& framing, int run);
+    void changeIconPlace(const IconPlace& place, int run);
+    // The icon moved from one place to where it is now (a drag): one step.
+    void iconMoved(QPoint from);
+    // Moves the icon by step as part of a run of moves that make one step together.
+    void nudgeIcon(QPoint step, int run);
 
-    // The step to take back, or to do again; nothing when there is none. The
-    // caller applies it.
-    std::optional<EditStep> undo();
-    std::optional<EditStep> redo();
+    // False when there was nothing to take back or do again.
+    bool undo();
+    bool redo();
 
-    int undoCount() const { return int(m_done.size()); }
-    int redoCount() const { return int(m_undone.size()); }
-    // The file bytes and decoded pixels of the pictures the steps hold; a picture shared by
-    // several steps counts once.
+    int undoCount() const;
+    int redoCount() const;
+    // The pixels of the pictures the steps hold; a picture shared by several steps counts once.
     qsizetype heldBytes() const;
+    QUndoStack& stack() { return m_stack; }
 
 private:
+    void push(QUndoCommand* command);
     void forgetOldPictures();
+    bool passedOver(int index) const;
 
-    int m_limit;
+    int loneRun(int run) { return run == -1 ? --m_lastLoneRun : run; }
+
+    AvatarDocument& m_document;
     qsizetype m_budgetBytes;
-    std::deque<EditStep> m_done;
-    std::vector<EditStep> m_undone;
+    int m_lastLoneRun = -1; // runs of single steps count down from here, never merging
+    QUndoStack m_stack;
 };
 
 } // namespace pelomir

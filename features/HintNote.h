@@ -6,25 +6,25 @@
 
 namespace pelomir {
 
-class SkinLabel;
+class EditorView;
 
-// Passing notes in the hint label: a note stays for a while, then the label's
-// own text comes back. One single-shot timer, idle while no note shows.
+// Passing notes on the hint line: a note stays for a while, then the line's own text comes
+// back. One single-shot timer, idle while no note shows.
 class HintNote : public QObject {
     Q_OBJECT
 public:
-    // The label's text now is its own text.
-    explicit HintNote(SkinLabel& label);
+    // The line's text now is its own text.
+    explicit HintNote(EditorView& view);
 
     void show(const QString& note, int milliseconds);
-    // The label's own text again, at once.
+    // The line's own text again, at once.
     void clear();
     // Whether that note shows now.
     bool showing(const QString& note) const;
     bool pending() const { return m_timer.isActive(); }
 
 private:
-    SkinLabel& m_label;
+    EditorView& m_view;
     QString m_own;
     QString m_note;
     QTimer m_timer;

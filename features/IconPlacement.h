@@ -5,53 +5,55 @@
 #include <QObject>
 #include <QPoint>
 #include <QTimer>
-#include <optional>
-
-class QWidget;
 
 namespace pelomir {
 
-class CircleGuide;
+class AvatarDocument;
 class EditHistory;
+class EditorView;
 class HintNote;
-class RunTime;
 
-// The icon's moves, by mouse drag or by arrow keys: each drag, and each run
-// of arrow presses, is one step in the history. While the icon moves the
-// round-avatar guide shows over the avatar box, and the hint label warns
-// when part of the icon would be cut off by a round avatar. The guide goes
-// shortly after the last movement, on a single-shot timer that also ends a
-// run of arrow presses.
+// The icon's moves, by mouse drag or by arrow keys: each drag, and each run of arrow presses,
+// is one step in the history. While the icon moves the round-avatar guide shows over the
+// avatar box, and the hint line warns when part of the icon would be cut off by a round
+// avatar. The guide goes shortly after the last movement, on a single-shot timer that also
+// ends a run of arrow presses.
 class IconPlacement : public QObject {
     Q_OBJECT
 public:
     static constexpr int kLingerMs = 800;
     static constexpr int kWarningMs = 4000;
 
-    IconPlacement(RunTime& runTime, CircleGuide& guide, HintNote& hint, EditHistory& history);
+    IconPlacement(AvatarDocument& document, EditorView& view, HintNote& hint, EditHistory& history);
 
     // Moves the icon by step, unbounded, as a drag would place it.
     void nudge(QPoint step);
-    // Ends a run of arrow presses now and records it.
+    // Ends a run of arrow presses now: the next press starts a step of its own.
     void settle();
     bool guideShown() const;
     bool lingering() const { return m_linger.isActive(); }
 
+    // The icon was scaled, turned or mirrored: the guide shows, and the warning follows its
+    // new outline.
+    void reshaped();
+
+    // The icon follows the pointer (in box coordinates) from dragStarted() to dragFinished().
+    void dragStarted();
+    void dragged(QPoint pos);
+    void dragFinished(QPoint from);
+
 private:
-    void dragStarted(QWidget* control);
-    void dragged(QWidget* control);
-    void dragFinished(QWidget* control, QPoint from);
     void beginMoving();
     void checkCoverage();
     void lingerEnded();
 
-    QWidget& m_icon;
-    QWidget& m_avatar;
-    CircleGuide& m_guide;
+    AvatarDocument& m_document;
+    EditorView& m_view;
     HintNote& m_hint;
     EditHistory& m_history;
     CircleCoverage m_coverage;
-    std::optional<QPoint> m_runFrom; // where the current run of arrow presses began
+    bool m_runOpen = false;
+    int m_run = 0; // arrow presses of one run share its number
     QTimer m_linger;
 };
 

@@ -1,16 +1,16 @@
 #include "features/ImportHandler.h"
 
-#include "features/ControlNames.h"
 #include "features/Messages.h"
 #include "features/PictureIntake.h"
 #include "features/PictureSource.h"
+#include "platform/imaging/PictureSignature.h"
 #include "platform/os/BoundedFileReader.h"
 #include "platform/os/FreedMemory.h"
-#include "platform/os/PropertyIds.h"
-#include "platform/os/RunTime.h"
-#include "platform/skin/SkinPicture.h"
+#include "platform/ui/Prompts.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -22,11 +22,10 @@ struct ImportJob {
     QString path; // empty for data
     QByteArray bytes;
     bool cutOff = false;
-    SkinPicture::BoxDecode decode;
 };
 
 struct ImportResult {
-    ShownPicture shown;
+    HeldDecode decoded;
     QString problem; // the file could not be read, or the data is no picture
 };
 
@@ -39,6 +38,17 @@ struct ImportHandler::Courier {
 namespace {
 
 std::atomic<int> g_workers{0};
+
+const QStringList kNameFilters = {
+    QStringLiteral(
+        "图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif *.tif *.tiff *.ico *.webp)"),
+    QStringLiteral("所有文件 (*)")};
+
+// Never the program's own folder, which the current directory is.
+QString startFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
 
 QString readFailure(const QString& path, BoundedFileReader::Outcome outcome) {
     using Outcome = BoundedFileReader::Outcome;
@@ -69,11 +79,11 @@ ImportResult readFile(const ImportJob& job) {
     }
     // Decoded as it is read; its first bytes must name a picture format before the rest is.
     BoundedFileReader::Outcome outcome = BoundedFileReader::Outcome::Ok;
-    ShownPicture shown = job.decode.decodeFile(path, kMaxPictureBytes, &outcome);
+    HeldDecode decoded = holdFile(path, kMaxPictureBytes, &outcome);
     if (outcome != BoundedFileReader::Outcome::Ok) {
         return {{}, readFailure(path, outcome)};
     }
-    return {std::move(shown), {}};
+    return {std::move(decoded), {}};
 }
 
 // Runs on the worker.
@@ -89,13 +99,13 @@ ImportResult run(const ImportJob& job) {
     if (job.cutOff || job.bytes.size() > kMaxPictureBytes) {
         return {{}, messages::dataNotShown(Status::TooLarge)};
     }
-    return {job.decode.decode(job.bytes), {}};
+    return {holdPicture(job.bytes), {}};
 }
 
 } // namespace
 
-ImportHandler::ImportHandler(RunTime& runTime)
-    : m_runTime(runTime), m_hold(runTime), m_courier(std::make_shared<Courier>()) {
+ImportHandler::ImportHandler(Prompts& prompts)
+    : m_prompts(prompts), m_courier(std::make_shared<Courier>()) {
     m_courier->handler = this;
 }
 
@@ -108,30 +118,49 @@ int ImportHandler::workersRunning() {
     return g_workers.load();
 }
 
-bool ImportHandler::importPicture(const QString& box) {
-    if (busy() || !m_runTime.fileDialogOpen(names::FileDialog)) {
-        return false;
+FileRequest ImportHandler::fileRequest() const {
+    FileRequest request;
+    request.name = QStringLiteral("通用对话框1");
+    request.nameFilters = kNameFilters;
+    request.mustExist = true;
+    if (m_lastFile.isEmpty()) {
+        request.directory = startFolder();
+    } else {
+        const QFileInfo last(m_lastFile);
+        request.directory = last.absolutePath();
+        request.fileName = last.fileName();
     }
-    const QString path = m_runTime.readProperty(names::FileDialog, prop::DialogFileName).toString();
-    return loadFile(box, path);
+    return request;
 }
 
-bool ImportHandler::loadFile(const QString& box, const QString& path) {
+bool ImportHandler::importPicture(Layer layer) {
+    if (busy()) {
+        return false;
+    }
+    const std::optional<QString> path = m_prompts.openFile(fileRequest());
+    if (!path) {
+        return false;
+    }
+    m_lastFile = *path;
+    return loadFile(layer, *path);
+}
+
+bool ImportHandler::loadFile(Layer layer, const QString& path) {
     if (busy()) {
         return false;
     }
     m_path = path;
-    start(box, {path, {}, false, m_runTime.control<SkinPicture>(box)->boxDecode()});
+    start(layer, {path, {}, false});
     return true;
 }
 
-bool ImportHandler::take(const QString& box, const PictureSource& source) {
+bool ImportHandler::take(Layer layer, const PictureSource& source) {
     switch (source.kind) {
     case PictureSource::Kind::None:
     case PictureSource::Kind::NoAnswer:
         return false;
     case PictureSource::Kind::File:
-        return loadFile(box, source.path);
+        return loadFile(layer, source.path);
     case PictureSource::Kind::Data:
         break;
     }
@@ -139,14 +168,13 @@ bool ImportHandler::take(const QString& box, const PictureSource& source) {
         return false;
     }
     m_path.clear();
-    const SkinPicture::BoxDecode decode = m_runTime.control<SkinPicture>(box)->boxDecode();
-    start(box, {{}, source.bytes, source.cutOff, decode});
+    start(layer, {{}, source.bytes, source.cutOff});
     return true;
 }
 
-void ImportHandler::start(const QString& box, ImportJob job) {
-    m_box = box;
-    m_hold.begin({});
+void ImportHandler::start(Layer layer, ImportJob job) {
+    m_layer = layer;
+    setBusy(true);
     ++g_workers;
     std::thread([courier = m_courier, job = std::move(job)]() mutable {
         {
@@ -164,20 +192,27 @@ void ImportHandler::start(const QString& box, ImportJob job) {
 }
 
 void ImportHandler::finish(const ImportResult& result) {
-    m_hold.end();
+    setBusy(false);
     QString problem = result.problem;
-    if (problem.isEmpty()) {
-        auto* box = m_runTime.control<SkinPicture>(m_box);
-        const DecodedPicture::Status status = box->showDecoded(result.shown);
-        if (status != DecodedPicture::Status::Ok) {
-            problem = m_path.isEmpty() ? messages::dataNotShown(status)
-                                       : messages::fileNotShown(m_path, status);
-        }
+    if (problem.isEmpty() && !result.decoded.ok()) {
+        const DecodedPicture::Status status = result.decoded.status;
+        problem = m_path.isEmpty() ? messages::dataNotShown(status)
+                                   : messages::fileNotShown(m_path, status);
     }
     if (!problem.isEmpty()) {
-        m_runTime.messageBox(problem, mb::IconWarning, messages::ImportFailedTitle);
+        m_prompts.message(problem, mb::IconWarning, messages::ImportFailedTitle);
+        Q_EMIT finished(false);
+        return;
     }
-    Q_EMIT finished(problem.isEmpty());
+    Q_EMIT imported(m_layer, result.decoded.picture);
+    Q_EMIT finished(true);
+}
+
+void ImportHandler::setBusy(bool busy) {
+    if (busy != m_busy) {
+        m_busy = busy;
+        Q_EMIT busyChanged(busy);
+    }
 }
 
 } // namespace pelomir

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/InputHold.h"
+#include "features/AvatarDocument.h"
 
 #include <QObject>
 #include <QString>
@@ -8,52 +8,60 @@
 
 namespace pelomir {
 
-class RunTime;
+class Prompts;
+struct FileRequest;
 struct ImportJob;
 struct ImportResult;
 struct PictureSource;
 
-// Takes a picture into a picture box from a file or from picture data. Reading and decoding
-// run on a worker thread while the window paints and holds back its input (InputHold); the
-// result comes back to the GUI thread, which shows it or a message that says why not. The box
-// keeps its picture on any failure. One import at a time: another is refused while busy.
+// Takes a picture for a layer from a file or from picture data. Reading and decoding run on a
+// worker thread while the window paints and holds back its input (busyChanged); the result
+// comes back to the GUI thread as imported(), or as a message that says why not. The
+// document is never touched here: on any failure the user's pictures stay as they were. One
+// import at a time: another is refused while busy.
 //
 // A decode cannot be stopped midway, so the worker is never waited for: a handler that goes
 // (the program's end) leaves it to finish on its own and its result is dropped.
 class ImportHandler : public QObject {
     Q_OBJECT
 public:
-    explicit ImportHandler(RunTime& runTime);
+    explicit ImportHandler(Prompts& prompts);
     ~ImportHandler() override;
 
-    // Asks for a picture file with the window's file dialog, then as loadFile(). False when
-    // the dialog was cancelled or an import is under way.
-    bool importPicture(const QString& box);
+    // Asks for a picture file with the open-file dialog, then as loadFile(). False when the
+    // dialog was cancelled or an import is under way.
+    bool importPicture(Layer layer);
     // Only a file whose first bytes name a picture format is read on, and never past
     // kMaxPictureBytes. False, with nothing started, while an import is under way.
-    bool loadFile(const QString& box, const QString& path);
+    bool loadFile(Layer layer, const QString& path);
     // A dropped or pasted picture: a file as loadFile(), data decoded as it is. False when
     // the source holds nothing to take or an import is under way.
-    bool take(const QString& box, const PictureSource& source);
+    bool take(Layer layer, const PictureSource& source);
 
-    bool busy() const { return m_hold.active(); }
+    bool busy() const { return m_busy; }
+    // The open-file dialog's request: in the folder of the file chosen last.
+    FileRequest fileRequest() const;
     // Workers still reading or decoding, whether or not their result is still wanted.
     static int workersRunning();
 
 Q_SIGNALS:
-    // An import ended: taken is true when the box shows the new picture.
+    void busyChanged(bool busy);
+    void imported(Layer layer, PictureRef picture);
+    // An import ended: taken is true when it gave a picture.
     void finished(bool taken);
 
 private:
     struct Courier;
-    void start(const QString& box, ImportJob job);
+    void start(Layer layer, ImportJob job);
     void finish(const ImportResult& result);
+    void setBusy(bool busy);
 
-    RunTime& m_runTime;
-    InputHold m_hold;
+    Prompts& m_prompts;
     std::shared_ptr<Courier> m_courier;
-    QString m_box;
-    QString m_path; // empty for picture data
+    bool m_busy = false;
+    Layer m_layer = Layer::Avatar;
+    QString m_path;     // empty for picture data
+    QString m_lastFile; // the file the dialog confirmed last
 };
 
 } // namespace pelomir

@@ -1,9 +1,7 @@
 #include "features/PictureIntake.h"
 
-#include "features/ControlNames.h"
 #include "platform/imaging/PictureSignature.h"
 #include "platform/os/BoundedFileReader.h"
-#include "platform/skin/SkinControl.h"
 
 #include <QFileInfo>
 
@@ -24,10 +22,6 @@ bool isPictureFile(const QString& path) {
                                 return false; // the head is all it takes
                             });
     return named;
-}
-
-QString pictureBoxFor(const SkinControl* front) {
-    return front && front->name() == names::IconBox ? names::IconBox : names::AvatarBox;
 }
 
 } // namespace pelomir

@@ -5,8 +5,6 @@
 
 namespace pelomir {
 
-class SkinControl;
-
 // No picture the boxes can decode safely comes near this many bytes: larger
 // files and data are refused, and reading stops there.
 inline constexpr qint64 kMaxPictureBytes = 512LL * 1024 * 1024;
@@ -15,9 +13,5 @@ inline constexpr qint64 kMaxPictureBytes = 512LL * 1024 * 1024;
 bool isPictureHead(QByteArrayView head);
 // Whether the path is a file whose first bytes name one; nothing more is read.
 bool isPictureFile(const QString& path);
-
-// The box that a picture dropped or pasted over a control goes to: the icon
-// box when it is that control, otherwise the avatar box.
-QString pictureBoxFor(const SkinControl* front);
 
 } // namespace pelomir

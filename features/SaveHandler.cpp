@@ -1,9 +1,10 @@
 #include "features/SaveHandler.h"
 
 #include "features/AvatarCapture.h"
+#include "features/EditorView.h"
 #include "features/Messages.h"
 #include "platform/os/DateTimeText.h"
-#include "platform/os/RunTime.h"
+#include "platform/ui/Prompts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,13 +24,20 @@ QString nameOf(const QString& path) {
 
 } // namespace
 
-SaveHandler::SaveHandler(RunTime& runTime)
-    : m_runTime(runTime),
+SaveHandler::SaveHandler(const AvatarDocument& document, const EditorView& view, Prompts& prompts,
+                         QString runDirectory)
+    : m_document(document), m_view(view), m_prompts(prompts),
+      m_runDirectory(std::move(runDirectory)),
       m_fallback(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)) {}
 
 QString SaveHandler::savedFileName(const QString& directory, const QDateTime& moment) {
-    return RunTime::joinTexts({directory, QDir::separator(), QStringLiteral("Kwent"),
-                               dateTimeText(moment), QStringLiteral(".jpg")});
+    return directory + QDir::separator() + QStringLiteral("Kwent") + dateTimeText(moment) +
+           QStringLiteral(".jpg");
+}
+
+QDateTime SaveHandler::now() const {
+    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    return now.addMSecs(-now.time().msec());
 }
 
 // Empty when there is no such folder to use: one at the file system's root
@@ -52,9 +60,9 @@ QString SaveHandler::fallbackDirectory() const {
 
 void SaveHandler::save() {
     // The picture is taken first, so no message box is ever part of it.
-    const QImage shot = captureAvatar(m_runTime);
-    const QDateTime moment = m_runTime.currentTime();
-    const QString runDirectory = m_runTime.runDirectory();
+    const QImage shot = captureAvatar(m_document, m_view.screenLook());
+    const QDateTime moment = now();
+    const QString runDirectory = m_runDirectory;
     const QString fileName = savedFileName(runDirectory, moment);
     const QByteArray jpeg = avatarJpeg(shot);
     const WriteOutcome outcome =
@@ -65,8 +73,8 @@ void SaveHandler::save() {
     } else if (outcome.folderUnusable) {
         saveInstead(fileName, outcome, jpeg, moment);
     } else {
-        m_runTime.messageBox(messages::saveFailed(fileName, outcome.reason), mb::IconWarning,
-                             messages::SaveFailedTitle);
+        m_prompts.message(messages::saveFailed(fileName, outcome.reason), mb::IconWarning,
+                          messages::SaveFailedTitle);
     }
 }
 
@@ -74,34 +82,34 @@ void SaveHandler::saveInstead(const QString& fileName, const WriteOutcome& faile
                               const QByteArray& jpeg, const QDateTime& moment) {
     const QString folder = fallbackDirectory();
     if (QDir::cleanPath(folder) == QFileInfo(fileName).absolutePath()) { // no other folder
-        m_runTime.messageBox(messages::saveFailed(fileName, failed.reason), mb::IconWarning,
-                             messages::SaveFailedTitle);
+        m_prompts.message(messages::saveFailed(fileName, failed.reason), mb::IconWarning,
+                          messages::SaveFailedTitle);
         return;
     }
     if (folder.isEmpty()) {
-        m_runTime.messageBox(messages::nowhereToSave(fileName, failed.reason), mb::IconWarning,
-                             messages::SaveFailedTitle);
+        m_prompts.message(messages::nowhereToSave(fileName, failed.reason), mb::IconWarning,
+                          messages::SaveFailedTitle);
         return;
     }
     const QString fallbackName = savedFileName(folder, moment);
     const WriteOutcome outcome = m_writer.write(fallbackName, jpeg);
     if (outcome.ok) {
-        showSaved(messages::savedInstead(folder, nameOf(outcome.path), m_runTime.runDirectory(),
-                                         failed.reason),
-                  outcome.path);
+        showSaved(
+            messages::savedInstead(folder, nameOf(outcome.path), m_runDirectory, failed.reason),
+            outcome.path);
         return;
     }
-    m_runTime.messageBox(
+    m_prompts.message(
         messages::saveFailedTwice(fileName, failed.reason, fallbackName, outcome.reason),
         mb::IconWarning, messages::SaveFailedTitle);
 }
 
 void SaveHandler::showSaved(const QString& text, const QString& path) {
-    const int pressed = m_runTime.choiceBox(text, messages::SaveTitle,
-                                            {messages::OpenFolderButton, messages::OkButton});
-    if (pressed == 0 && !m_runTime.openFolder(folderOf(path))) {
-        m_runTime.messageBox(messages::folderNotOpened(folderOf(path)), mb::IconWarning,
-                             messages::SaveTitle);
+    const int pressed = m_prompts.choice(text, messages::SaveTitle,
+                                         {messages::OpenFolderButton, messages::OkButton});
+    if (pressed == 0 && !m_prompts.openFolder(folderOf(path))) {
+        m_prompts.message(messages::folderNotOpened(folderOf(path)), mb::IconWarning,
+                          messages::SaveTitle);
     }
 }
 

@@ -4,17 +4,23 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace pelomir {
 
-class RunTime;
+class AvatarDocument;
+class EditorView;
+class Prompts;
 
-// Saves what the window shows in the avatar box, the icon over it included,
-// as a JPEG named after the moment of saving, and tells the user where it
-// went or why it could not be saved. Nothing already there is replaced.
+// Saves what the window shows in the avatar box, the icon over it included, as a JPEG in the
+// run directory named after the moment of saving, and tells the user where it went or why it
+// could not be saved. Nothing already there is replaced.
 class SaveHandler {
 public:
-    explicit SaveHandler(RunTime& runTime);
+    using Clock = std::function<QDateTime()>;
+
+    SaveHandler(const AvatarDocument& document, const EditorView& view, Prompts& prompts,
+                QString runDirectory);
 
     void save();
 
@@ -25,6 +31,10 @@ public:
     // folder by default.
     void setFallbackDirectory(const QString& directory) { m_fallback = directory; }
     SafeFileWriter& writer() { return m_writer; }
+    QString runDirectory() const { return m_runDirectory; }
+    void setRunDirectory(const QString& directory) { m_runDirectory = directory; }
+    // The moment of saving, to the second; the system clock unless set.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
 private:
     QString fallbackDirectory() const;
@@ -32,7 +42,13 @@ private:
                      const QDateTime& moment);
     void showSaved(const QString& text, const QString& path);
 
-    RunTime& m_runTime;
+    QDateTime now() const;
+
+    const AvatarDocument& m_document;
+    const EditorView& m_view;
+    Prompts& m_prompts;
+    QString m_runDirectory;
+    Clock m_clock;
     SafeFileWriter m_writer;
     QString m_fallback;
 };

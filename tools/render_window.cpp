@@ -1,7 +1,8 @@
 // Renders the main window headless into a PNG, as it looks at start:
 //   QT_QPA_PLATFORM=offscreen render_window docs/screenshot.png [scale]
-#include "app/MainWindow.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
+#include "platform/skin/SkinWindow.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: render_window OUTPUT.png\n", stderr);
         return 2;
     }
-    auto main = pelomir::MainWindow::load(pelomir::mainWindowDescription());
+    auto main = pelomir::WindowAssembly::load(pelomir::mainWindowDescription());
     if (!main) {
         return 1;
     }

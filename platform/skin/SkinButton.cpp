@@ -13,7 +13,6 @@ SkinButton::SkinButton(const QString& name, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setFont(skin::defaultFont());
-    connect(this, &QAbstractButton::clicked, this, [this] { fireEvent(kClickEvent); });
 }
 
 void SkinButton::setTextColor(const QColor& color) {

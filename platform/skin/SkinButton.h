@@ -7,13 +7,11 @@
 
 namespace pelomir {
 
-// 按钮EX: a skinned push button. Event 0 fires on a click (press and release
-// over the same button, or Space/Enter while it has the focus).
+// 按钮EX: a skinned push button; clicked() on a press and release over it, or Space/Enter
+// while it has the focus.
 class SkinButton : public QAbstractButton, public SkinControl {
     Q_OBJECT
 public:
-    static constexpr int kClickEvent = 0;
-
     SkinButton(const QString& name, QWidget* parent);
 
     QWidget* widget() override { return this; }

@@ -1,6 +1,5 @@
 #include "platform/skin/SkinEdit.h"
 
-#include "platform/os/PropertyIds.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinStyle.h"
 
@@ -19,21 +18,6 @@ SkinEdit::SkinEdit(const QString& name, QWidget* parent)
     pal.setColor(QPalette::Base, Qt::transparent);
     pal.setColor(QPalette::Highlight, skin::kAccent);
     setPalette(pal);
-}
-
-QVariant SkinEdit::property(int id) const {
-    if (id == prop::EditText) {
-        return text();
-    }
-    return SkinControl::property(id);
-}
-
-bool SkinEdit::setProperty(int id, const QVariant& value) {
-    if (id == prop::EditText) {
-        setText(value.toString());
-        return true;
-    }
-    return SkinControl::setProperty(id, value);
 }
 
 void SkinEdit::setTextColor(const QColor& color) {

@@ -10,16 +10,13 @@ namespace pelomir {
 class SkinButton;
 
 // 编辑框EX: Qt's line editing (selection, clipboard, input methods) on a
-// skinned face. Property 8 is the text as typed.
+// skinned face.
 class SkinEdit : public QLineEdit, public SkinControl {
     Q_OBJECT
 public:
     SkinEdit(const QString& name, QWidget* parent);
 
     QWidget* widget() override { return this; }
-
-    QVariant property(int id) const override;
-    bool setProperty(int id, const QVariant& value) override;
 
     void setTextColor(const QColor& color);
     // The button that Enter in the box stands for: it shows as the default button while the

@@ -1,12 +1,12 @@
 #include "platform/ui/DesktopPrompts.h"
 
-#include "platform/os/RunTime.h"
-
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 namespace pelomir {
 
@@ -61,9 +61,8 @@ void configure(QFileDialog& dialog, const FileRequest& request) {
 
 } // namespace
 
-int DesktopPrompts::message(QWidget* parent, const QString& text, unsigned flags,
-                            const QString& title) {
-    QMessageBox box(parent);
+int DesktopPrompts::message(const QString& text, unsigned flags, const QString& title) {
+    QMessageBox box(m_parent);
     box.setWindowTitle(title);
     box.setText(text);
     box.setIcon(iconOf(flags));
@@ -81,9 +80,8 @@ int DesktopPrompts::message(QWidget* parent, const QString& text, unsigned flags
     }
 }
 
-int DesktopPrompts::choice(QWidget* parent, const QString& text, const QString& title,
-                           const QStringList& buttons) {
-    QMessageBox box(parent);
+int DesktopPrompts::choice(const QString& text, const QString& title, const QStringList& buttons) {
+    QMessageBox box(m_parent);
     box.setWindowTitle(title);
     box.setText(text);
     box.setIcon(QMessageBox::NoIcon);
@@ -102,14 +100,18 @@ int DesktopPrompts::choice(QWidget* parent, const QString& text, const QString& 
     return int(pressed < 0 ? added.size() - 1 : pressed);
 }
 
-std::optional<QString> DesktopPrompts::openFile(QWidget* parent, const FileRequest& request) {
-    QFileDialog dialog(parent);
+std::optional<QString> DesktopPrompts::openFile(const FileRequest& request) {
+    QFileDialog dialog(m_parent);
     dialog.setWindowModality(Qt::WindowModal);
     configure(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
     return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+}
+
+bool DesktopPrompts::openFolder(const QString& folder) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 } // namespace pelomir

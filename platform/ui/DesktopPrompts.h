@@ -2,17 +2,24 @@
 
 #include "platform/ui/Prompts.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace pelomir {
 
-// Qt's message boxes, and the desktop's own file dialog where the platform offers one (a
-// portal, GTK, KDE), Qt's own otherwise.
+// Qt's message boxes over the window, the desktop's own file dialog where the platform offers
+// one (a portal, GTK, KDE, Windows), Qt's own otherwise, and the desktop's file manager.
 class DesktopPrompts : public Prompts {
 public:
-    int message(QWidget* parent, const QString& text, unsigned flags,
-                const QString& title) override;
-    int choice(QWidget* parent, const QString& text, const QString& title,
-               const QStringList& buttons) override;
-    std::optional<QString> openFile(QWidget* parent, const FileRequest& request) override;
+    explicit DesktopPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
+
+    int message(const QString& text, unsigned flags, const QString& title) override;
+    int choice(const QString& text, const QString& title, const QStringList& buttons) override;
+    std::optional<QString> openFile(const FileRequest& request) override;
+    bool openFolder(const QString& folder) override;
+
+private:
+    QPointer<QWidget> m_parent;
 };
 
 } // namespace pelomir

@@ -4,9 +4,22 @@
 #include <QStringList>
 #include <optional>
 
-class QWidget;
-
 namespace pelomir {
+
+// Message box buttons and icons, and the answers.
+namespace mb {
+inline constexpr unsigned Ok = 0x0;
+inline constexpr unsigned OkCancel = 0x1;
+inline constexpr unsigned YesNo = 0x4;
+inline constexpr unsigned IconError = 0x10;
+inline constexpr unsigned IconQuestion = 0x20;
+inline constexpr unsigned IconWarning = 0x30;
+inline constexpr unsigned IconInformation = 0x40;
+inline constexpr int ResultOk = 1;
+inline constexpr int ResultCancel = 2;
+inline constexpr int ResultYes = 6;
+inline constexpr int ResultNo = 7;
+} // namespace mb
 
 // What the open-file dialog is asked for.
 struct FileRequest {
@@ -20,21 +33,22 @@ struct FileRequest {
     QString defaultSuffix;
 };
 
-// The questions that the run time puts to the user: message boxes and the open-file dialog.
-// The program shows real dialogs; tests answer through a scripted implementation.
+// What the handlers ask of the user and the desktop: message boxes, the open-file dialog and
+// the file manager. The program shows real dialogs over its window; tests answer through a
+// scripted implementation.
 class Prompts {
 public:
     virtual ~Prompts() = default;
 
-    // A modal message box over parent; flags as mb::. Returns the button pressed (mb::Result*).
-    virtual int message(QWidget* parent, const QString& text, unsigned flags,
-                        const QString& title) = 0;
+    // A modal message box; flags as mb::. Returns the button pressed (mb::Result*).
+    virtual int message(const QString& text, unsigned flags, const QString& title) = 0;
     // A modal message box without an icon and with buttons of its own, the last the default
     // and the answer to Esc. Returns the index of the button pressed.
-    virtual int choice(QWidget* parent, const QString& text, const QString& title,
-                       const QStringList& buttons) = 0;
+    virtual int choice(const QString& text, const QString& title, const QStringList& buttons) = 0;
     // The full path of the file confirmed, or nothing when the user cancelled.
-    virtual std::optional<QString> openFile(QWidget* parent, const FileRequest& request) = 0;
+    virtual std::optional<QString> openFile(const FileRequest& request) = 0;
+    // Opens a folder in the desktop's file manager; false when that failed.
+    virtual bool openFolder(const QString& folder) = 0;
 };
 
 } // namespace pelomir

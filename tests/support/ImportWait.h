@@ -1,8 +1,6 @@
 #pragma once
 
 #include "features/ImportHandler.h"
-#include "platform/os/RunTime.h"
-#include "platform/skin/SkinPicture.h"
 
 #include <QSignalSpy>
 
@@ -21,16 +19,9 @@ inline bool waitForImport(ImportHandler& importer, int timeoutMs = 60000) {
     return ended.takeFirst().at(0).toBool();
 }
 
-// Reads the file into the box as the import buttons do, and waits for the outcome.
-inline bool importFile(ImportHandler& importer, const QString& box, const QString& path) {
-    return importer.loadFile(box, path) && waitForImport(importer);
-}
-
-// Whether the box shows what a decode of the file's bytes for it gives: a picture imported
-// from a file keeps no bytes to compare.
-inline bool showsFile(const SkinPicture* box, const QString& path) {
-    const QImage want = box->boxDecode().decode(RunTime::readFile(path)).decoded.image;
-    return !want.isNull() && box->shownPicture().decoded.image == want;
+// Reads the file for the layer as the import buttons do, and waits for the outcome.
+inline bool importFile(ImportHandler& importer, Layer layer, const QString& path) {
+    return importer.loadFile(layer, path) && waitForImport(importer);
 }
 
 } // namespace pelomir::test

@@ -6,7 +6,7 @@ void ScriptedPrompts::chooseFile(std::optional<QString> path, std::function<void
     m_fileAnswers.push_back({std::move(path), std::move(then)});
 }
 
-int ScriptedPrompts::message(QWidget*, const QString& text, unsigned flags, const QString& title) {
+int ScriptedPrompts::message(const QString& text, unsigned flags, const QString& title) {
     m_messages.push_back({text, title, flags, {}});
     if (m_messageAnswers.empty()) {
         return (flags & 0xf) == mb::YesNo ? mb::ResultYes : mb::ResultOk;
@@ -16,8 +16,7 @@ int ScriptedPrompts::message(QWidget*, const QString& text, unsigned flags, cons
     return answer;
 }
 
-int ScriptedPrompts::choice(QWidget*, const QString& text, const QString& title,
-                            const QStringList& buttons) {
+int ScriptedPrompts::choice(const QString& text, const QString& title, const QStringList& buttons) {
     m_messages.push_back({text, title, 0, buttons});
     if (m_choiceAnswers.empty()) {
         return int(buttons.size()) - 1;
@@ -27,7 +26,7 @@ int ScriptedPrompts::choice(QWidget*, const QString& text, const QString& title,
     return answer;
 }
 
-std::optional<QString> ScriptedPrompts::openFile(QWidget*, const FileRequest& request) {
+std::optional<QString> ScriptedPrompts::openFile(const FileRequest& request) {
     m_fileRequests.push_back(request);
     if (m_fileAnswers.empty()) {
         return std::nullopt;
@@ -38,6 +37,11 @@ std::optional<QString> ScriptedPrompts::openFile(QWidget*, const FileRequest& re
         answer.then();
     }
     return answer.path;
+}
+
+bool ScriptedPrompts::openFolder(const QString& folder) {
+    m_openedFolders.append(folder);
+    return m_folderOpens;
 }
 
 } // namespace pelomir::test

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/os/RunTime.h"
 #include "platform/ui/Prompts.h"
 
 #include <deque>
@@ -9,7 +8,7 @@
 
 namespace pelomir::test {
 
-// Answers the run time's prompts from a script and keeps what was asked, so that tests drive
+// Answers the handlers' prompts from a script and keeps what was asked, so that tests drive
 // the handlers without modal windows. A file dialog with no answer left is cancelled; a
 // message box with none is confirmed with its first button, a choice with its last (its
 // default).
@@ -36,11 +35,14 @@ public:
     // Message boxes and choices, in the order shown. The last one, or an empty one.
     Message lastMessage() const { return m_messages.empty() ? Message{} : m_messages.back(); }
 
-    int message(QWidget* parent, const QString& text, unsigned flags,
-                const QString& title) override;
-    int choice(QWidget* parent, const QString& text, const QString& title,
-               const QStringList& buttons) override;
-    std::optional<QString> openFile(QWidget* parent, const FileRequest& request) override;
+    // Folders the save asked to open, and whether opening them works (it does unless set).
+    const QStringList& openedFolders() const { return m_openedFolders; }
+    void setFolderOpens(bool opens) { m_folderOpens = opens; }
+
+    int message(const QString& text, unsigned flags, const QString& title) override;
+    int choice(const QString& text, const QString& title, const QStringList& buttons) override;
+    std::optional<QString> openFile(const FileRequest& request) override;
+    bool openFolder(const QString& folder) override;
 
 private:
     struct FileAnswer {
@@ -52,6 +54,8 @@ private:
     std::deque<int> m_choiceAnswers;
     std::vector<FileRequest> m_fileRequests;
     std::vector<Message> m_messages;
+    QStringList m_openedFolders;
+    bool m_folderOpens = true;
 };
 
 } // namespace pelomir::test

@@ -1,16 +1,12 @@
-#include "features/InputHold.h"
-
-#include "features/ControlNames.h"
-#include "platform/os/RunTime.h"
-#include "platform/skin/SkinControl.h"
-#include "platform/skin/SkinWindow.h"
+#include "platform/skin/InputHold.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace pelomir {
 
-InputHold::InputHold(RunTime& runTime) : m_runTime(runTime) {}
+InputHold::InputHold(QWidget& window, QWidget* exempt) : m_window(window), m_exempt(exempt) {}
 
 InputHold::~InputHold() {
     end();
@@ -72,11 +68,11 @@ bool InputHold::holdsBack(QObject* watched, QEvent* event) const {
         return false;
     }
     auto* widget = static_cast<QWidget*>(owner);
-    if (widget->window() != m_runTime.window()) {
+    if (widget->window() != &m_window) {
         return false;
     }
     const bool pointer = dynamic_cast<QMouseEvent*>(event) != nullptr;
-    return !(pointer && widget == m_runTime.control(names::CloseButton)->widget());
+    return !(pointer && widget == m_exempt);
 }
 
 } // namespace pelomir

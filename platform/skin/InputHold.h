@@ -1,19 +1,19 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 
 namespace pelomir {
 
-class RunTime;
-
 // While a worker runs for the window, the window shows the busy cursor and holds back its
-// input but for the pointer on the close button, so that 关闭 still ends the program; it
-// goes on painting. Esc, held back too, calls the hold's escape handler.
+// input but for the pointer on one control (the close button), so that 关闭 still ends the
+// program; it goes on painting. Esc, held back too, calls the hold's escape handler.
 class InputHold : public QObject {
     Q_OBJECT
 public:
-    explicit InputHold(RunTime& runTime);
+    InputHold(QWidget& window, QWidget* exempt);
     ~InputHold() override;
 
     void begin(std::function<void()> onEscape);
@@ -26,7 +26,8 @@ protected:
 private:
     bool holdsBack(QObject* watched, QEvent* event) const;
 
-    RunTime& m_runTime;
+    QWidget& m_window;
+    QPointer<QWidget> m_exempt;
     std::function<void()> m_onEscape;
     bool m_active = false;
 };

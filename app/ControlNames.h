@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The names by which the handlers know the main window's controls.
+// The names of the main window's controls: their object names.
 namespace pelomir::names {
 
 inline const QString CloseButton = QStringLiteral("按钮EX4");
@@ -17,6 +17,6 @@ inline const QString NumberBox = QStringLiteral("编辑框EX1");
 inline const QString SaveButton = QStringLiteral("按钮EX9");
 inline const QString IconBox = QStringLiteral("图片框EX2");
 inline const QString AvatarBox = QStringLiteral("图片框EX1");
-inline const QString SkinControl = QStringLiteral("窗口EX1");
+inline const QString Skin = QStringLiteral("窗口EX1");
 
 } // namespace pelomir::names

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/ui/Prompts.h"
+
+namespace pelomir {
+
+// Passes every prompt on to the prompts set now, so that the handlers keep one reference
+// while a test puts its scripted prompts in place of the desktop's.
+class PromptsRelay : public Prompts {
+public:
+    explicit PromptsRelay(Prompts& target) : m_target(&target) {}
+    void setTarget(Prompts& target) { m_target = &target; }
+
+    int message(const QString& text, unsigned flags, const QString& title) override {
+        return m_target->message(text, flags, title);
+    }
+    int choice(const QString& text, const QString& title, const QStringList& buttons) override {
+        return m_target->choice(text, title, buttons);
+    }
+    std::optional<QString> openFile(const FileRequest& request) override {
+        return m_target->openFile(request);
+    }
+    bool openFolder(const QString& folder) override { return m_target->openFolder(folder); }
+
+private:
+    Prompts* m_target;
+};
+
+} // namespace pelomir

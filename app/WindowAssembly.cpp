@@ -1,0 +1,394 @@
+#include "app/WindowAssembly.h"
+
+#include "app/ControlNames.h"
+#include "app/EditMenus.h"
+#include "app/PromptsRelay.h"
+#include "app/StartingPictures.h"
+#include "app/WindowDescription.h"
+#include "features/AvatarRenderer.h"
+#include "features/DownloadHandler.h"
+#include "features/EditController.h"
+#include "features/Messages.h"
+#include "features/NumberValidator.h"
+#include "features/SaveHandler.h"
+#include "platform/os/RunDirectory.h"
+#include "platform/skin/CircleGuide.h"
+#include "platform/skin/InputHold.h"
+#include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinEdit.h"
+#include "platform/skin/SkinFrame.h"
+#include "platform/skin/SkinLabel.h"
+#include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinStyle.h"
+#include "platform/skin/SkinWindow.h"
+#include "platform/ui/DesktopPrompts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPixmap>
+#include <QShortcut>
+
+namespace pelomir {
+
+namespace {
+
+// The skin's settings but its images, which arrive later (StartingPictures).
+SkinFrame::Settings skinSettings() {
+    SkinFrame::Settings s;
+    s.borderType = 3;
+    s.firstColor = QColor(128, 128, 128, 150);
+    s.secondColor = QColor(255, 255, 255, 140);
+    s.transparentWindow = false;
+    s.opacity = 255;
+    s.font = skin::font(skin::kSongTi, 12);
+    s.textColor = Qt::black;
+    return s;
+}
+
+QIcon iconOf(const QList<QImage>& images) {
+    QIcon icon;
+    for (const QImage& image : images) {
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
+QFont fontOf(const ControlDescription& d) {
+    return d.fontFamily.isEmpty() ? skin::defaultFont() : skin::font(d.fontFamily, d.fontPixels);
+}
+
+template <typename T> T* widgetNamed(SkinWindow* window, const QString& name) {
+    return window->findChild<T*>(name, Qt::FindDirectChildrenOnly);
+}
+
+PictureRef startingPicture(const QString& resource) {
+    QFile file(resource);
+    return file.open(QIODevice::ReadOnly) ? holdPicture(file.readAll()).picture : nullptr;
+}
+
+} // namespace
+
+struct WindowAssembly::Handlers {
+    Handlers(AvatarDocument& document, WindowView& view, QWidget* window, QWidget* close)
+        : desktop(window), relay(desktop), download(relay),
+          save(document, view, relay, programRunDirectory()), editor(document, view, relay),
+          hold(*window, close) {}
+    DesktopPrompts desktop;
+    PromptsRelay relay;
+    DownloadHandler download;
+    SaveHandler save;
+    EditController editor;
+    InputHold hold;
+    QString downloadCaption;
+};
+
+WindowAssembly::WindowAssembly() = default;
+WindowAssembly::~WindowAssembly() = default;
+
+std::unique_ptr<WindowAssembly> WindowAssembly::load(const WindowDescription& description) {
+    StartingPictures pictures(description.icon);
+    std::unique_ptr<WindowAssembly> main(new WindowAssembly);
+    main->m_window = std::make_unique<SkinWindow>();
+    SkinWindow* w = main->m_window.get();
+    main->m_c.window = w;
+    w->setWindowTitle(description.caption);
+    w->setFixedSize(description.size);
+    w->setFont(skin::defaultFont());
+    w->centerOnPrimaryScreen();
+    if (!main->createControls(description)) {
+        return nullptr;
+    }
+    StartingPictures::Images images = pictures.take();
+    w->setWindowIcon(iconOf(images.icon));
+    SkinFrame::Settings settings = main->m_c.skin->settings();
+    settings.panel = std::move(images.panel);
+    settings.photograph = std::move(images.photograph);
+    settings.badge = std::move(images.badge);
+    main->m_c.skin->setSettings(std::move(settings));
+    main->showPictures(description);
+    main->bindDocument();
+    main->bindButtons();
+    main->bindWindow();
+    main->bindShortcuts();
+    main->setTabOrder();
+    return main;
+}
+
+bool WindowAssembly::createControls(const WindowDescription& description) {
+    std::vector<SkinControl*> frontToBack;
+    // Created from the last in the description to the first.
+    for (size_t i = description.controls.size(); i-- > 0;) {
+        const ControlDescription& d = description.controls[i];
+        if (d.kind == ControlKind::FileDialog) {
+            continue; // the prompts' open-file dialog, made when it is asked for
+        }
+        SkinControl* c = createControl(d);
+        if (!c) {
+            return false;
+        }
+        frontToBack.insert(frontToBack.begin(), c);
+        m_window->addControl(c);
+    }
+    m_window->setStackingOrder(frontToBack);
+    SkinWindow* w = m_window.get();
+    m_c.close = widgetNamed<SkinButton>(w, names::CloseButton);
+    m_c.import = widgetNamed<SkinButton>(w, names::ImportButton);
+    m_c.iconImport = widgetNamed<SkinButton>(w, names::IconImportButton);
+    m_c.download = widgetNamed<SkinButton>(w, names::DownloadButton);
+    m_c.save = widgetNamed<SkinButton>(w, names::SaveButton);
+    m_c.hint = widgetNamed<SkinLabel>(w, names::HintLabel);
+    m_c.banner = widgetNamed<SkinLabel>(w, names::BannerLabel);
+    m_c.numberLabel = widgetNamed<SkinLabel>(w, names::NumberLabel);
+    m_c.number = widgetNamed<SkinEdit>(w, names::NumberBox);
+    m_c.avatar = widgetNamed<SkinPicture>(w, names::AvatarBox);
+    m_c.icon = widgetNamed<SkinPicture>(w, names::IconBox);
+    m_c.guide = new CircleGuide(w);
+    w->addOverlay(m_c.guide);
+    return m_c.skin && m_c.close && m_c.import && m_c.iconImport && m_c.download && m_c.save &&
+           m_c.hint && m_c.number && m_c.avatar && m_c.icon;
+}
+
+SkinControl* WindowAssembly::createControl(const ControlDescription& d) {
+    SkinWindow* w = m_window.get();
+    QWidget* widget = nullptr;
+    SkinControl* control = nullptr;
+    switch (d.kind) {
+    case ControlKind::Frame: {
+        auto frame = std::make_unique<SkinFrame>(d.name);
+        frame->setSettings(skinSettings());
+        w->attachSkin(frame.get());
+        m_c.skin = frame.get();
+        m_nonVisual.push_back(std::move(frame));
+        return m_c.skin;
+    }
+    case ControlKind::FileDialog:
+        return nullptr;
+    case ControlKind::Button: {
+        auto* b = new SkinButton(d.name, w);
+        b->setText(d.caption);
+        b->setAccessibleName(
+            QString(d.caption).replace(QStringLiteral("\r\n"), QStringLiteral("，")));
+        b->setTextColor(d.textColor);
+        widget = b;
+        control = b;
+        break;
+    }
+    case ControlKind::Label: {
+        auto* l = new SkinLabel(d.name, w);
+        l->setText(d.caption);
+        l->setTextColor(d.textColor);
+        l->setAlignment(Qt::AlignCenter);
+        widget = l;
+        control = l;
+        break;
+    }
+    case ControlKind::Edit: {
+        auto* e = new SkinEdit(d.name, w);
+        e->setText(d.caption);
+        e->setTextColor(d.textColor);
+        widget = e;
+        control = e;
+        break;
+    }
+    case ControlKind::Picture: {
+        auto* p = new SkinPicture(d.name, w);
+        widget = p;
+        control = p;
+        break;
+    }
+    }
+    widget->setFont(fontOf(d));
+    widget->setGeometry(d.rect);
+    if (!d.toolTip.isEmpty()) {
+        widget->setToolTip(d.toolTip); // the window shows it in lines (SkinWindow)
+    }
+    if (!d.accessibleName.isEmpty()) {
+        widget->setAccessibleName(d.accessibleName);
+    }
+    return control;
+}
+
+// The document, from the boxes' places and starting pictures.
+void WindowAssembly::showPictures(const WindowDescription& description) {
+    const QRect avatar = m_c.avatar->geometry();
+    m_document = std::make_unique<AvatarDocument>(
+        avatar.size(), m_c.icon->geometry().translated(-avatar.topLeft()));
+    for (const ControlDescription& d : description.controls) {
+        if (d.name == names::AvatarBox) {
+            m_document->setPicture(Layer::Avatar, startingPicture(d.picture));
+        } else if (d.name == names::IconBox) {
+            m_document->setPicture(Layer::Icon, startingPicture(d.picture));
+        }
+    }
+}
+
+// The boxes draw the document's layers; a change of the document shows at once.
+void WindowAssembly::bindDocument() {
+    AvatarDocument& doc = *m_document;
+    for (const Layer layer : {Layer::Avatar, Layer::Icon}) {
+        m_view.box(layer)->setContent(
+            [&doc, layer](qreal dpr) { return AvatarRenderer::layer(doc, layer, dpr); });
+    }
+    QObject::connect(&doc, &AvatarDocument::pictureChanged, m_window.get(),
+                     [this](Layer layer) { m_view.box(layer)->update(); });
+    QObject::connect(&doc, &AvatarDocument::iconChanged, m_window.get(), [this, &doc] {
+        m_c.icon->setGeometry(doc.iconRect().translated(m_c.avatar->pos()));
+        m_c.icon->update();
+    });
+    QObject::connect(&doc, &AvatarDocument::framingChanged, m_c.avatar,
+                     qOverload<>(&QWidget::update));
+    // However the icon box gets moved, the document follows.
+    QObject::connect(m_c.icon, &SkinPicture::placeChanged, &doc,
+                     [this, &doc](QPoint pos) { doc.setIconPos(pos - m_c.avatar->pos()); });
+    m_handlers = std::make_unique<Handlers>(doc, m_view, m_window.get(), m_c.close);
+}
+
+void WindowAssembly::fetch() {
+    if (!download().busy() && !editor().importer().busy()) {
+        download().download(m_c.number->text());
+    }
+}
+
+void WindowAssembly::bindButtons() {
+    Handlers& h = *m_handlers;
+    QWidget* w = m_window.get();
+    QObject::connect(m_c.close, &SkinButton::clicked, w, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
+    QObject::connect(m_c.import, &SkinButton::clicked, w,
+                     [&h] { h.editor.importPicture(Layer::Avatar); });
+    QObject::connect(m_c.iconImport, &SkinButton::clicked, w,
+                     [&h] { h.editor.importPicture(Layer::Icon); });
+    QObject::connect(m_c.download, &SkinButton::clicked, w, [this] { fetch(); });
+    QObject::connect(m_c.save, &SkinButton::clicked, w, [&h] { h.save.save(); });
+    // A download's picture is one step to take back.
+    QObject::connect(&h.download, &DownloadHandler::arrived, &h.editor,
+                     [&h](PictureRef picture) { h.editor.changePicture(Layer::Avatar, picture); });
+    QObject::connect(&h.download, &DownloadHandler::cancelled, &h.editor, [&h] {
+        h.editor.hint().show(messages::DownloadCancelled, EditController::kNoteMs);
+    });
+    QObject::connect(&h.download, &DownloadHandler::busyChanged, w, [this, &h](bool busy) {
+        if (busy) {
+            h.downloadCaption = m_c.download->text();
+            m_c.download->setText(messages::DownloadBusyCaption);
+            h.hold.begin([&h] { h.download.cancel(); }); // Esc cancels; 关闭 still works
+        } else {
+            m_c.download->setText(h.downloadCaption);
+            h.hold.end();
+        }
+    });
+    QObject::connect(&h.editor.importer(), &ImportHandler::busyChanged, w,
+                     [&h](bool busy) { busy ? h.hold.begin({}) : h.hold.end(); });
+    SkinEdit* number = m_c.number;
+    number->setDefaultButton(m_c.download);
+    number->setValidator(new NumberValidator(number));
+    QObject::connect(number, &QLineEdit::inputRejected, &h.editor, [&h] {
+        h.editor.hint().show(messages::NumberDigitsOnly, EditController::kNoteMs);
+    });
+    QObject::connect(number, &QLineEdit::returnPressed, number, [this] { fetch(); });
+    // A number being typed is a download to come: load the HTTP library meanwhile.
+    QObject::connect(number, &QLineEdit::textEdited, &h.download, &DownloadHandler::prepare);
+}
+
+// Keys, drops and the icon's drag, from the window to the edit controller.
+void WindowAssembly::bindWindow() {
+    SkinWindow* w = m_window.get();
+    EditController& editor = m_handlers->editor;
+    w->setKeyHandler([&editor](QKeyEvent* event, bool inTextBox) {
+        return editor.keyPressed(event->key(), event->modifiers(), inTextBox);
+    });
+    w->setDropHandler([&editor](const QMimeData* data, QPoint at, bool dropped) {
+        return editor.dropOffered(data, at, dropped);
+    });
+    QObject::connect(w, &SkinWindow::dragEnded, &editor, &EditController::dragEnded);
+    // Pressed and moved, the icon follows the pointer until the button is let go; not while
+    // the pointer pans a framed avatar.
+    QObject::connect(m_c.icon, &SkinPicture::pointerMoved, w, [this] {
+        if (!(m_c.avatar->pressHeld() && m_document->framing().cropped)) {
+            m_window->beginMove(m_c.icon);
+        }
+    });
+    m_menus = std::make_unique<EditMenus>(m_c, editor, *m_document);
+    m_menus->bind();
+    IconPlacement& placement = editor.placement();
+    const auto boxPos = [this](QPoint windowPos) { return windowPos - m_c.avatar->pos(); };
+    QObject::connect(w, &SkinWindow::moveStarted, &placement, [this, &placement](QWidget* c) {
+        if (c == m_c.icon) {
+            placement.dragStarted();
+        }
+    });
+    QObject::connect(w, &SkinWindow::moved, &placement, [this, &placement, boxPos](QWidget* c) {
+        if (c == m_c.icon) {
+            placement.dragged(boxPos(c->pos()));
+        }
+    });
+    QObject::connect(w, &SkinWindow::moveFinished, &placement,
+                     [this, &placement, boxPos](QWidget* c, QPoint from) {
+                         if (c == m_c.icon) {
+                             placement.dragFinished(boxPos(from));
+                         }
+                     });
+}
+
+// Ctrl+S saves, Ctrl+O imports the avatar and Ctrl+Shift+O the icon, as their buttons do,
+// and Ctrl+Shift+S exports, wherever the focus is; not while a download runs.
+void WindowAssembly::bindShortcuts() {
+    const auto press = [this](const QKeySequence& keys, SkinButton* target) {
+        auto* shortcut = new QShortcut(keys, m_window.get());
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, target, [this, target] {
+            if (!m_handlers->download.busy()) {
+                target->click();
+            }
+        });
+    };
+    press(QKeySequence(Qt::CTRL | Qt::Key_S), m_c.save);
+    press(QKeySequence(Qt::CTRL | Qt::Key_O), m_c.import);
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), m_c.iconImport);
+    auto* exportKeys =
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), m_window.get());
+    exportKeys->setContext(Qt::WindowShortcut);
+    QObject::connect(exportKeys, &QShortcut::activated, &editor(), [this] {
+        if (!m_handlers->download.busy()) {
+            editor().requestExport();
+        }
+    });
+}
+
+// The picture boxes come right after the number box, so that the arrow keys can reach the icon.
+void WindowAssembly::setTabOrder() {
+    m_c.avatar->setFocusPolicy(Qt::StrongFocus);
+    m_c.icon->setFocusPolicy(Qt::StrongFocus);
+    QWidget* order[] = {m_c.number,     m_c.avatar, m_c.icon, m_c.download,
+                        m_c.iconImport, m_c.import, m_c.save, m_c.close};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    }
+}
+
+DownloadHandler& WindowAssembly::download() const {
+    return m_handlers->download;
+}
+
+SaveHandler& WindowAssembly::save() const {
+    return m_handlers->save;
+}
+
+EditController& WindowAssembly::editor() const {
+    return m_handlers->editor;
+}
+
+void WindowAssembly::setPrompts(Prompts* prompts) {
+    m_handlers->relay.setTarget(prompts ? *prompts : m_handlers->desktop);
+}
+
+void WindowAssembly::show() {
+    m_window->show();
+    m_c.number->setFocus();
+}
+
+} // namespace pelomir

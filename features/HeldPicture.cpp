@@ -1,0 +1,107 @@
+#include "features/HeldPicture.h"
+
+#include "platform/imaging/BoxPlan.h"
+#include "platform/imaging/PictureDecoder.h"
+#include "platform/imaging/RowScaler.h"
+
+namespace pelomir {
+
+namespace {
+
+QImage scalePart(const QImage& image, const QRect& part, QSize pixels) {
+    RowScaler scaler(part, pixels);
+    for (int y = 0; y <= part.bottom(); ++y) {
+        scaler.addRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)));
+    }
+    return scaler.result();
+}
+
+} // namespace
+
+HeldPicture::HeldPicture(DecodedPicture decoded, QString avatarNumber)
+    : m_decoded(std::move(decoded)), m_avatarNumber(std::move(avatarNumber)) {
+    if (m_decoded.image.format() != QImage::Format_ARGB32_Premultiplied) {
+        m_decoded.image = readyToDraw(std::move(m_decoded.image));
+    }
+    m_decoded.image.setDevicePixelRatio(1);
+}
+
+QImage HeldPicture::scaledTo(QSize pixels, qreal devicePixelRatio) const {
+    return scaled(image().rect(), pixels, devicePixelRatio);
+}
+
+QImage HeldPicture::scaled(const QRect& part, QSize pixels, qreal devicePixelRatio,
+                           bool keep) const {
+    pixels = pixels.expandedTo(QSize(1, 1));
+    const QRect used = part.intersected(image().rect());
+    if (used.isEmpty()) {
+        return {};
+    }
+    if (used == image().rect() && pixels == image().size() && devicePixelRatio == 1) {
+        return image();
+    }
+    for (Scaled& kept : m_scaled) {
+        if (kept.part == used && kept.image.size() == pixels &&
+            kept.image.devicePixelRatio() == devicePixelRatio) {
+            std::swap(kept, m_scaled[0]);
+            return m_scaled[0].image;
+        }
+    }
+    QImage made = used.size() == pixels ? image().copy(used) : scalePart(image(), used, pixels);
+    made.setDevicePixelRatio(devicePixelRatio);
+    if (keep) {
+        m_scaled[1] = std::move(m_scaled[0]);
+        m_scaled[0] = {used, made};
+    }
+    return made;
+}
+
+qsizetype HeldPicture::heldBytes() const {
+    qsizetype sum = image().sizeInBytes();
+    for (const Scaled& kept : m_scaled) {
+        sum += kept.image.isNull() ? 0 : kept.image.sizeInBytes();
+    }
+    return sum;
+}
+
+namespace {
+
+const QSize kMost(HeldPicture::kMaxSide, HeldPicture::kMaxSide);
+
+HeldDecode held(DecodedPicture decoded, const QString& avatarNumber) {
+    if (!decoded.ok() || decoded.image.isNull()) {
+        return {nullptr, decoded.ok() ? DecodedPicture::Status::Damaged : decoded.status};
+    }
+    return {std::make_shared<const HeldPicture>(std::move(decoded), avatarNumber),
+            DecodedPicture::Status::Ok};
+}
+
+} // namespace
+
+HeldDecode holdPicture(const QByteArray& bytes, const QString& avatarNumber) {
+    return held(PictureDecoder::decode(bytes, kMost, DisplayMode::Fit), avatarNumber);
+}
+
+HeldDecode holdFile(const QString& path, qint64 maxBytes, BoundedFileReader::Outcome* readOutcome) {
+    return held(PictureDecoder::decodeFile(path, kMost, DisplayMode::Fit, readOutcome, maxBytes),
+                {});
+}
+
+PictureRef holdImage(const QImage& image) {
+    if (image.isNull()) {
+        return nullptr;
+    }
+    DecodedPicture decoded;
+    decoded.status = DecodedPicture::Status::Ok;
+    decoded.sourceSize = image.size();
+    decoded.frameCount = 1;
+    const QSize most(HeldPicture::kMaxSide, HeldPicture::kMaxSide);
+    QImage ready = readyToDraw(image);
+    decoded.image =
+        image.width() > most.width() || image.height() > most.height()
+            ? scalePart(ready, ready.rect(), image.size().scaled(most, Qt::KeepAspectRatio))
+            : std::move(ready);
+    return std::make_shared<const HeldPicture>(std::move(decoded));
+}
+
+} // namespace pelomir
