@@ -4,6 +4,7 @@
 
 #include <QUndoCommand>
 #include <optional>
+#include <type_traits>
 
 namespace pelomir {
 
@@ -35,64 +36,41 @@ private:
     bool m_forgotten = false;
 };
 
-// One move of the icon. The moves of one run (arrow presses close together) merge into one
-// step; a drag is a run of its own.
-class IconMoveCommand : public QUndoCommand {
+// A change of one of the document's values: the icon's place (a move), its look (size, turn,
+// mirror, with its centre when it grows about a point), or the avatar's framing (zoom, pan,
+// stretch or crop). The changes of one run (arrow presses, wheel steps or key presses close
+// together, one drag) merge into one step; a run that ends where it began is no step.
+template <typename Value, void (AvatarDocument::*Set)(Value), int Id>
+class ValueCommand : public QUndoCommand {
 public:
-    static constexpr int kId = 1;
+    using Stored = std::decay_t<Value>;
 
-    IconMoveCommand(AvatarDocument& document, QPoint from, QPoint to, int run);
+    ValueCommand(AvatarDocument& document, Stored before, Stored after, int run)
+        : m_document(document), m_before(std::move(before)), m_after(std::move(after)), m_run(run) {
+    }
 
-    void undo() override;
-    void redo() override;
-    int id() const override { return kId; }
-    bool mergeWith(const QUndoCommand* other) override;
+    void undo() override { (m_document.*Set)(m_before); }
+    void redo() override { (m_document.*Set)(m_after); }
+    int id() const override { return Id; }
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* change = static_cast<const ValueCommand*>(other);
+        if (change->m_run != m_run) {
+            return false;
+        }
+        m_after = change->m_after;
+        setObsolete(m_after == m_before);
+        return true;
+    }
 
 private:
     AvatarDocument& m_document;
-    QPoint m_from;
-    QPoint m_to;
+    Stored m_before;
+    Stored m_after;
     int m_run;
 };
 
-// A change of the icon's size, turn or mirror (with its centre, when it grows about a point).
-// The changes of one run (wheel steps or key presses close together) merge into one step.
-class IconLookCommand : public QUndoCommand {
-public:
-    static constexpr int kId = 2;
-
-    IconLookCommand(AvatarDocument& document, IconPlace before, IconPlace after, int run);
-
-    void undo() override;
-    void redo() override;
-    int id() const override { return kId; }
-    bool mergeWith(const QUndoCommand* other) override;
-
-private:
-    AvatarDocument& m_document;
-    IconPlace m_before;
-    IconPlace m_after;
-    int m_run;
-};
-
-// A change of how the avatar fills its box: zoom, pan, stretch or crop. One run (wheel steps,
-// one pan drag) is one step.
-class FramingCommand : public QUndoCommand {
-public:
-    static constexpr int kId = 3;
-
-    FramingCommand(AvatarDocument& document, Framing before, Framing after, int run);
-
-    void undo() override;
-    void redo() override;
-    int id() const override { return kId; }
-    bool mergeWith(const QUndoCommand* other) override;
-
-private:
-    AvatarDocument& m_document;
-    Framing m_before;
-    Framing m_after;
-    int m_run;
-};
+using IconMoveCommand = ValueCommand<QPoint, &AvatarDocument::setIconPos, 1>;
+using IconLookCommand = ValueCommand<const IconPlace&, &AvatarDocument::setIconPlace, 2>;
+using FramingCommand = ValueCommand<const Framing&, &AvatarDocument::setFraming, 3>;
 
 } // namespace pelomir
