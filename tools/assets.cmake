@@ -9,10 +9,21 @@ set(PELOMIR_ASSET_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/assets/Bird.h
   ${CMAKE_CURRENT_LIST_DIR}/assets/Emblem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/Emblem.h
+  ${CMAKE_CURRENT_LIST_DIR}/assets/GalleryArt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/GalleryArt.h
+  ${CMAKE_CURRENT_LIST_DIR}/assets/GalleryBadges.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/GalleryFestive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/GalleryFrames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/GalleryHats.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/GalleryKit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/GalleryKit.h
+  ${CMAKE_CURRENT_LIST_DIR}/assets/GallerySymbols.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/IcoWriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/IcoWriter.h
   ${CMAKE_CURRENT_LIST_DIR}/assets/PaintKit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/PaintKit.h
+  ${CMAKE_CURRENT_LIST_DIR}/assets/PaletteImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/assets/PaletteImage.h
   ${CMAKE_CURRENT_LIST_DIR}/assets/PopArtProps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assets/PopArtProps.h
   ${CMAKE_CURRENT_LIST_DIR}/assets/PopArtSinger.cpp

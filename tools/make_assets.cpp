@@ -4,10 +4,12 @@
 //
 // From the repository root: `build/dev/tools/make_assets assets`, or build the
 // `regenerate_assets` target. Names limit the run to some files (icon, avatar, skin_panel,
-// skin_photo, badge, ico, hicolor). All seeds are fixed, so reruns give identical files.
+// skin_photo, badge, ico, hicolor, gallery). All seeds are fixed, so reruns give identical files.
 #include "tools/assets/Bird.h"
 #include "tools/assets/Emblem.h"
+#include "tools/assets/GalleryArt.h"
 #include "tools/assets/IcoWriter.h"
+#include "tools/assets/PaletteImage.h"
 #include "tools/assets/PopArtSinger.h"
 #include "tools/assets/RoomPhoto.h"
 #include "tools/assets/ShirtBadge.h"
@@ -91,6 +93,15 @@ bool writeIco(const QDir& out) {
     return true;
 }
 
+bool writeGallery(const QDir& out) {
+    bool ok = out.mkpath(QStringLiteral("gallery"));
+    for (const GalleryArt& art : galleryArt()) {
+        const QString path = out.filePath(QStringLiteral("gallery/%1.png").arg(art.name));
+        ok = writeImage(toPalette(art.paint()), path, "png", 0) && ok;
+    }
+    return ok;
+}
+
 struct Job {
     QString name;
     std::function<bool(const QDir&)> run;
@@ -116,6 +127,7 @@ std::vector<Job> jobs() {
              return writeJpeg(paintRoomPhoto(), d.filePath(QStringLiteral("skin_photo.jpg")));
          }},
         {QStringLiteral("ico"), writeIco},
+        {QStringLiteral("gallery"), writeGallery},
         {QStringLiteral("skin_panel"),
          [](const QDir& d) {
              return writeRgb(paintPanel(), d.filePath(QStringLiteral("skin_panel.png")));

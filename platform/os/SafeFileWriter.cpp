@@ -113,8 +113,6 @@ WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) 
         return WriteOutcome{false, QStringLiteral("没有指定文件名"), {}, false};
     }
     const QString folder = QFileInfo(path).absolutePath();
-    fs::TempFile::removeStale(folder, QDateTime::currentSecsSinceEpoch() - kStaleSeconds);
-
     fs::TempFile temp;
     if (const fs::Status status = temp.create(folder); status.failed()) {
         return failure(Stage::Create, status);
@@ -130,6 +128,8 @@ WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) 
         const QString name = numberedName(path, number);
         placed = temp.placeAs(name, m_placement);
         if (!placed.failed()) {
+            // Once the file is safe under its name: temporary files that a crash left.
+            fs::TempFile::removeStale(folder, QDateTime::currentSecsSinceEpoch() - kStaleSeconds);
             return WriteOutcome{true, {}, name, false};
         }
         if (placed.error != Error::Exists) {

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -264,9 +265,14 @@ bool SkinWindow::filterInput(QWidget* watched, QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop: {
-        // A text box still takes the dragged text that the handler leaves.
+        // A text box still takes the dragged text that the handler leaves, but not files that
+        // can only be moved: their source would delete them.
         auto* drop = static_cast<QDropEvent*>(event);
-        const bool taken = takeDrop(drop, watched->mapTo(this, drop->position().toPoint()));
+        bool taken = takeDrop(drop, watched->mapTo(this, drop->position().toPoint()));
+        if (!taken && !(drop->possibleActions() & Qt::CopyAction) && drop->mimeData()->hasUrls()) {
+            drop->ignore();
+            taken = true;
+        }
         if (event->type() == QEvent::Drop) {
             Q_EMIT dragEnded();
         }

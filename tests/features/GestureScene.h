@@ -102,20 +102,27 @@ struct GestureScene {
 };
 
 // Drags the data over a widget and drops it there, as the window system
-// delivers a drop; at is in the widget's coordinates. True when the drop was
-// taken; the picture follows once the event loop runs.
-inline bool dropOn(QWidget* target, QPoint at, const QMimeData& data,
-                   Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
+// delivers a drop; at is in the widget's coordinates. Returns what the source
+// is told was done: Qt::IgnoreAction when the drop was refused. A picture that
+// was taken follows once the event loop runs.
+inline Qt::DropAction dropActionOn(QWidget* target, QPoint at, const QMimeData& data,
+                                   Qt::DropActions actions) {
     QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) {
-        return false;
+        return Qt::IgnoreAction;
     }
     QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &move);
     QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
-    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+// True when the drop was taken as a copy.
+inline bool dropOn(QWidget* target, QPoint at, const QMimeData& data,
+                   Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
+    return dropActionOn(target, at, data, actions) == Qt::CopyAction;
 }
 
 // Drags the data over a widget without dropping it; true when the widget would take it.

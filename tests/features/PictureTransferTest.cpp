@@ -217,12 +217,40 @@ private Q_SLOTS:
         }
     }
 
-    // Whatever the source allows, a drop never lets it delete the user's file.
+    // Whatever the source allows, a drop never lets it delete the user's file: a drag that
+    // offers only a move is refused wherever it ends, and the pictures stay as they were.
+    // (Qt turns an accepted copy into the offered move.)
+    void moveOnlyDragIsRefused_data() {
+        QTest::addColumn<QString>("target"); // a control, or empty for the window itself
+        QTest::addColumn<QPoint>("at");      // window coordinates
+        QTest::addColumn<Offer>("kind");
+        QTest::newRow("file onto the avatar")
+            << QString(names::AvatarBox) << GestureScene::kAvatarSpot << Offer::GreenFile;
+        QTest::newRow("file onto the window") << QString() << QPoint(200, 20) << Offer::GreenFile;
+        QTest::newRow("file and its path onto the number box")
+            << QString(names::NumberBox) << QPoint(260, 56) << Offer::GreenFileAndItsPath;
+    }
     void moveOnlyDragIsRefused() {
+        QFETCH(QString, target);
+        QFETCH(QPoint, at);
+        QFETCH(Offer, kind);
         Fixture f;
         QVERIFY(f.ready);
-        const std::unique_ptr<QMimeData> data(offer(Offer::GreenFile, f.greenFile));
-        QVERIFY(!test::dropOn(f.avatar, {20, 20}, *data, Qt::MoveAction));
+        QWidget* receiver = target.isEmpty() ? f.window() : f.widget(target);
+        const QImage avatarBefore = f.avatar->grab().toImage();
+        const QImage iconBefore = f.icon->grab().toImage();
+        const std::unique_ptr<QMimeData> data(offer(kind, f.greenFile));
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen);
+        QCOMPARE(
+            test::dropActionOn(receiver, receiver->mapFrom(f.window(), at), *data, Qt::MoveAction),
+            Qt::IgnoreAction);
+        QTest::qWait(50); // a drop would be taken once the event loop runs
+        test::waitForImport(f.gestures().importer());
+        QVERIFY(!seen.shown);
+        QCOMPARE(f.avatar->grab().toImage(), avatarBefore);
+        QCOMPARE(f.icon->grab().toImage(), iconBefore);
+        QCOMPARE(f.number->text(), QString());
         QVERIFY(QFile::exists(f.greenFile));
     }
 

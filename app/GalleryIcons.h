@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace pelomir {
+
+// A decoration built into the program, offered in the icon gallery.
+struct GalleryIcon {
+    QString resource;  // resource path of the PNG (transparent background)
+    QString label;     // shown under it in the gallery
+    bool coversAvatar; // a frame: placed and scaled to cover the whole avatar
+};
+
+// The gallery's icons in the order shown: decorations first, then the frames.
+const std::vector<GalleryIcon>& galleryIcons();
+
+} // namespace pelomir
