@@ -7,6 +7,7 @@
 #include "features/AvatarRenderer.h"
 #include "features/DownloadHandler.h"
 #include "features/EditController.h"
+#include "features/ExportHandler.h"
 #include "features/Messages.h"
 #include "features/NumberValidator.h"
 #include "features/SaveHandler.h"
@@ -74,12 +75,13 @@ struct WindowAssembly::Handlers {
     Handlers(AvatarDocument& document, WindowView& view, QWidget* window, QWidget* close)
         : desktop(window), relay(desktop), download(relay),
           save(document, view, relay, programRunDirectory()), editor(document, view, relay),
-          hold(*window, close) {}
+          exporter(document, relay, download), hold(*window, close) {}
     DesktopPrompts desktop;
     PromptsRelay relay;
     DownloadHandler download;
     SaveHandler save;
     EditController editor;
+    ExportHandler exporter;
     InputHold hold;
     QString downloadCaption;
 };
@@ -328,7 +330,7 @@ void WindowAssembly::bindWindow() {
 }
 
 // Ctrl+S saves, Ctrl+O imports the avatar and Ctrl+Shift+O the icon, as their buttons do,
-// wherever the focus is; not while a download runs.
+// and Ctrl+Shift+S exports, wherever the focus is; not while a download runs.
 void WindowAssembly::bindShortcuts() {
     const auto press = [this](const QKeySequence& keys, SkinButton* target) {
         auto* shortcut = new QShortcut(keys, m_window.get());
@@ -342,6 +344,12 @@ void WindowAssembly::bindShortcuts() {
     press(QKeySequence(Qt::CTRL | Qt::Key_S), m_c.save);
     press(QKeySequence(Qt::CTRL | Qt::Key_O), m_c.import);
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), m_c.iconImport);
+    auto* hd = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), m_window.get());
+    QObject::connect(hd, &QShortcut::activated, hd, [this] {
+        if (!editor().importer().busy()) {
+            exporter().exportAvatar(); // itself not while a download runs
+        }
+    });
 }
 
 // The picture boxes come right after the number box, so that the arrow keys can reach the icon.
@@ -361,6 +369,10 @@ DownloadHandler& WindowAssembly::download() const {
 
 SaveHandler& WindowAssembly::save() const {
     return m_handlers->save;
+}
+
+ExportHandler& WindowAssembly::exporter() const {
+    return m_handlers->exporter;
 }
 
 EditController& WindowAssembly::editor() const {

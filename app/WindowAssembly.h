@@ -11,6 +11,7 @@ namespace pelomir {
 
 class DownloadHandler;
 class EditController;
+class ExportHandler;
 class Prompts;
 class SaveHandler;
 class SkinControl;
@@ -35,6 +36,8 @@ public:
     DownloadHandler& download() const;
     SaveHandler& save() const;
     EditController& editor() const;
+    // The HD export, for the shortcut and the avatar's context menu.
+    ExportHandler& exporter() const;
 
     // Where message boxes and the file dialog go; the desktop's own unless set. Not owned;
     // nullptr goes back to the desktop's.

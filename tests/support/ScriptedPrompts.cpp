@@ -16,8 +16,7 @@ int ScriptedPrompts::message(const QString& text, unsigned flags, const QString&
     return answer;
 }
 
-int ScriptedPrompts::choice(const QString& text, const QString& title,
-                            const QStringList& buttons) {
+int ScriptedPrompts::choice(const QString& text, const QString& title, const QStringList& buttons) {
     m_messages.push_back({text, title, 0, buttons});
     if (m_choiceAnswers.empty()) {
         return int(buttons.size()) - 1;
@@ -38,6 +37,29 @@ std::optional<QString> ScriptedPrompts::openFile(const FileRequest& request) {
         answer.then();
     }
     return answer.path;
+}
+
+namespace {
+
+template <typename T> std::optional<T> nextOf(std::deque<std::optional<T>>& answers) {
+    if (answers.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<T> answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
+std::optional<ExportChoice> ScriptedPrompts::exportOptions(const ExportRequest& request) {
+    m_exportRequests.push_back(request);
+    return nextOf(m_exportAnswers);
+}
+
+std::optional<QString> ScriptedPrompts::saveFile(const FileRequest& request) {
+    m_saveRequests.push_back(request);
+    return nextOf(m_saveAnswers);
 }
 
 bool ScriptedPrompts::openFolder(const QString& folder) {
