@@ -1,9 +1,14 @@
 #include "features/ExportHandler.h"
 
+#include "app/WindowAssembly.h"
+#include "app/WindowDescription.h"
 #include "features/AvatarDocument.h"
 #include "features/AvatarRenderer.h"
 #include "features/DownloadHandler.h"
 #include "features/Messages.h"
+#include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinEdit.h"
+#include "platform/skin/SkinWindow.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ScriptedPrompts.h"
 
@@ -414,6 +419,48 @@ private Q_SLOTS:
         if (written != "mine.png") {
             QCOMPARE(contentOf(f.path("mine.png")), QByteArray("an older picture"));
         }
+    }
+
+    // In the window: Ctrl+Shift+S exports; fetching the large picture shows as the download
+    // does, takes no second export, and Esc ends it with nothing written.
+    void windowShortcutAndEsc() {
+        LoopbackHttpServer server([](const auto&) { return Reply::neverAnswer(); });
+        qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(server.port()));
+        QTemporaryDir dir;
+        const std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
+        test::ScriptedPrompts prompts;
+        main->setPrompts(&prompts);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main->window()));
+        QWindow* window = main->window()->windowHandle();
+        const auto exportKeys = [window] {
+            QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        };
+        prompts.chooseExport(ExportChoice{});
+        prompts.chooseSaveFile(dir.filePath("w.png"));
+        exportKeys();
+        const QImage written(dir.filePath("w.png"));
+        QCOMPARE(written.size(), QSize(640, 640));
+        const QImage screen = AvatarRenderer::render(main->document(), 1);
+        QVERIFY(meanDifference(scaledTo(written, screen.width()), screen) < 3);
+
+        const HeldDecode held = holdPicture(pngOf(filled({100, 100}, Qt::green)), "10001");
+        main->document().setPicture(Layer::Avatar, held.picture);
+        const QString caption = main->controls().download->text();
+        prompts.chooseExport(ExportChoice{});
+        prompts.chooseSaveFile(dir.filePath("d.png"));
+        QSignalSpy done(&main->exporter(), &ExportHandler::finished);
+        exportKeys();
+        QVERIFY(main->exporter().busy());
+        QCOMPARE(main->controls().download->text(), messages::DownloadBusyCaption);
+        exportKeys();
+        QCOMPARE(prompts.exportRequests().size(), size_t(2));
+        QTest::keyClick(main->controls().number, Qt::Key_Escape);
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done.first().first().toBool(), false);
+        QCOMPARE(main->controls().download->text(), caption);
+        QCOMPARE(entriesOf(dir.path()), QStringList{"w.png"});
+        qunsetenv("http_proxy");
     }
 };
 
