@@ -1,8 +1,8 @@
-// A whole import as one process: start, read the file, decode it into a 150 x 150 picture
-// box as the avatar box shows it, paint one frame, exit.
+// A whole import as one process: start, decode the file as it is read into a 150 x 150
+// picture box as the avatar box shows it (as the program imports a file), paint one frame,
+// exit.
 //   pelomir_import_bench PICTURE
 #include "bench/FirstFrameExit.h"
-#include "platform/os/RunTime.h"
 #include "platform/skin/SkinPicture.h"
 
 #include <QApplication>
@@ -18,8 +18,11 @@ int main(int argc, char** argv) {
     box.setDisplayMode(pelomir::DisplayMode::Stretch);
     box.setFixedSize(150, 150);
     box.show();
-    const QByteArray bytes = pelomir::RunTime::readFile(QString::fromLocal8Bit(argv[1]));
-    if (box.loadPicture(bytes) != pelomir::DecodedPicture::Status::Ok) {
+    pelomir::PictureStream::Outcome read = pelomir::PictureStream::Outcome::Ok;
+    const pelomir::ShownPicture shown = box.boxDecode().decodeFile(
+        QString::fromLocal8Bit(argv[1]), pelomir::PictureDecoder::kMaxFileBytes, &read);
+    if (read != pelomir::PictureStream::Outcome::Ok ||
+        box.showDecoded(shown) != pelomir::DecodedPicture::Status::Ok) {
         std::fputs("the picture was not shown\n", stderr);
         return 1;
     }

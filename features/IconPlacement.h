@@ -24,8 +24,7 @@ public:
     static constexpr int kLingerMs = 800;
     static constexpr int kWarningMs = 4000;
 
-    IconPlacement(AvatarDocument& document, EditorView& view, HintNote& hint,
-                  EditHistory& history);
+    IconPlacement(AvatarDocument& document, EditorView& view, HintNote& hint, EditHistory& history);
 
     // Moves the icon by step, unbounded, as a drag would place it.
     void nudge(QPoint step);
