@@ -31,6 +31,10 @@ public:
     // Waiting for a downloaded avatar's large picture.
     bool busy() const { return m_busy; }
 
+    // What the export dialog and the save dialog after it are asked for.
+    ExportRequest optionsRequest() const;
+    FileRequest fileRequest(const ExportChoice& choice) const;
+
     // Kwent<date-time text>.png
     static QString exportFileName(const QDateTime& moment);
 
@@ -53,8 +57,6 @@ private:
         bool replace = false; // the user confirmed the name, so what has it goes
     };
 
-    ExportRequest optionsRequest() const;
-    FileRequest fileRequest(const ExportChoice& choice) const;
     std::optional<Target> targetOf(const QString& chosen);
     void fetchLarge(const QString& number, std::shared_ptr<AvatarDocument> copy,
                     const ExportChoice& choice, const Target& target);

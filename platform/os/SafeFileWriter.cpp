@@ -109,7 +109,7 @@ fs::Status SafeFileWriter::writeAll(fs::TempFile& temp, const QByteArray& data) 
 }
 
 std::optional<WriteOutcome> SafeFileWriter::prepare(fs::TempFile& temp, const QString& folder,
-                                                   const QByteArray& data) const {
+                                                    const QByteArray& data) const {
     if (const fs::Status status = temp.create(folder); status.failed()) {
         return failure(Stage::Create, status);
     }
