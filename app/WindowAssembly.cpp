@@ -1,6 +1,7 @@
 #include "app/WindowAssembly.h"
 
 #include "app/ControlNames.h"
+#include "app/EditMenus.h"
 #include "app/PromptsRelay.h"
 #include "app/StartingPictures.h"
 #include "app/WindowDescription.h"
@@ -266,6 +267,13 @@ void WindowAssembly::bindButtons() {
                      [&h] { h.editor.importPicture(Layer::Icon); });
     QObject::connect(m_c.download, &SkinButton::clicked, w, [this] { fetch(); });
     QObject::connect(m_c.save, &SkinButton::clicked, w, [&h] { h.save.save(); });
+    // The avatar's menu and Ctrl+Shift+S export, not during an import (nor a download, which
+    // the export itself checks).
+    QObject::connect(&h.editor, &EditController::exportRequested, &h.exporter, [&h] {
+        if (!h.editor.importer().busy()) {
+            h.exporter.exportAvatar();
+        }
+    });
     // A download's picture is one step to take back.
     QObject::connect(&h.download, &DownloadHandler::arrived, &h.editor,
                      [&h](PictureRef picture) { h.editor.changePicture(Layer::Avatar, picture); });
@@ -306,9 +314,15 @@ void WindowAssembly::bindWindow() {
         return editor.dropOffered(data, at, dropped);
     });
     QObject::connect(w, &SkinWindow::dragEnded, &editor, &EditController::dragEnded);
-    // Pressed and moved, the icon follows the pointer until the button is let go.
-    QObject::connect(m_c.icon, &SkinPicture::pointerMoved, w,
-                     [this] { m_window->beginMove(m_c.icon); });
+    // Pressed and moved, the icon follows the pointer until the button is let go; not while
+    // the pointer pans a framed avatar.
+    QObject::connect(m_c.icon, &SkinPicture::pointerMoved, w, [this] {
+        if (!(m_c.avatar->pressHeld() && m_document->framing().cropped)) {
+            m_window->beginMove(m_c.icon);
+        }
+    });
+    m_menus = std::make_unique<EditMenus>(m_c, editor, *m_document);
+    m_menus->bind();
     IconPlacement& placement = editor.placement();
     const auto boxPos = [this](QPoint windowPos) { return windowPos - m_c.avatar->pos(); };
     QObject::connect(w, &SkinWindow::moveStarted, &placement, [this, &placement](QWidget* c) {
@@ -344,10 +358,12 @@ void WindowAssembly::bindShortcuts() {
     press(QKeySequence(Qt::CTRL | Qt::Key_S), m_c.save);
     press(QKeySequence(Qt::CTRL | Qt::Key_O), m_c.import);
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), m_c.iconImport);
-    auto* hd = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), m_window.get());
-    QObject::connect(hd, &QShortcut::activated, hd, [this] {
-        if (!editor().importer().busy()) {
-            exporter().exportAvatar(); // itself not while a download runs
+    auto* exportKeys =
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), m_window.get());
+    exportKeys->setContext(Qt::WindowShortcut);
+    QObject::connect(exportKeys, &QShortcut::activated, &editor(), [this] {
+        if (!m_handlers->download.busy()) {
+            editor().requestExport();
         }
     });
 }

@@ -66,15 +66,15 @@ qsizetype HeldPicture::heldBytes() const {
 
 namespace {
 
-HeldDecode held(DecodedPicture decoded, const QString& avatarNumber = {}) {
+const QSize kMost(HeldPicture::kMaxSide, HeldPicture::kMaxSide);
+
+HeldDecode held(DecodedPicture decoded, const QString& avatarNumber) {
     if (!decoded.ok() || decoded.image.isNull()) {
         return {nullptr, decoded.ok() ? DecodedPicture::Status::Damaged : decoded.status};
     }
     return {std::make_shared<const HeldPicture>(std::move(decoded), avatarNumber),
             DecodedPicture::Status::Ok};
 }
-
-const QSize kMost(HeldPicture::kMaxSide, HeldPicture::kMaxSide);
 
 } // namespace
 
@@ -83,7 +83,8 @@ HeldDecode holdPicture(const QByteArray& bytes, const QString& avatarNumber) {
 }
 
 HeldDecode holdFile(const QString& path, qint64 maxBytes, BoundedFileReader::Outcome* readOutcome) {
-    return held(PictureDecoder::decodeFile(path, kMost, DisplayMode::Fit, readOutcome, maxBytes));
+    return held(PictureDecoder::decodeFile(path, kMost, DisplayMode::Fit, readOutcome, maxBytes),
+                {});
 }
 
 PictureRef holdImage(const QImage& image) {

@@ -33,6 +33,10 @@ public:
     bool guideShown() const;
     bool lingering() const { return m_linger.isActive(); }
 
+    // The icon was scaled, turned or mirrored: the guide shows, and the warning follows its
+    // new outline.
+    void reshaped();
+
     // The icon follows the pointer (in box coordinates) from dragStarted() to dragFinished().
     void dragStarted();
     void dragged(QPoint pos);
