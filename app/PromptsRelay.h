@@ -20,6 +20,12 @@ public:
     std::optional<QString> openFile(const FileRequest& request) override {
         return m_target->openFile(request);
     }
+    std::optional<ExportChoice> exportOptions(const ExportRequest& request) override {
+        return m_target->exportOptions(request);
+    }
+    std::optional<QString> saveFile(const FileRequest& request) override {
+        return m_target->saveFile(request);
+    }
     bool openFolder(const QString& folder) override { return m_target->openFolder(folder); }
 
 private:

@@ -8,6 +8,7 @@
 #include "features/AvatarRenderer.h"
 #include "features/DownloadHandler.h"
 #include "features/EditController.h"
+#include "features/ExportHandler.h"
 #include "features/Messages.h"
 #include "features/NumberValidator.h"
 #include "features/SaveHandler.h"
@@ -75,12 +76,13 @@ struct WindowAssembly::Handlers {
     Handlers(AvatarDocument& document, WindowView& view, QWidget* window, QWidget* close)
         : desktop(window), relay(desktop), download(relay),
           save(document, view, relay, programRunDirectory()), editor(document, view, relay),
-          hold(*window, close) {}
+          exporter(document, relay, download), hold(*window, close) {}
     DesktopPrompts desktop;
     PromptsRelay relay;
     DownloadHandler download;
     SaveHandler save;
     EditController editor;
+    ExportHandler exporter;
     InputHold hold;
     QString downloadCaption;
 };
@@ -265,6 +267,13 @@ void WindowAssembly::bindButtons() {
                      [&h] { h.editor.importPicture(Layer::Icon); });
     QObject::connect(m_c.download, &SkinButton::clicked, w, [this] { fetch(); });
     QObject::connect(m_c.save, &SkinButton::clicked, w, [&h] { h.save.save(); });
+    // The avatar's menu and Ctrl+Shift+S export, not during an import (nor a download, which
+    // the export itself checks).
+    QObject::connect(&h.editor, &EditController::exportRequested, &h.exporter, [&h] {
+        if (!h.editor.importer().busy()) {
+            h.exporter.exportAvatar();
+        }
+    });
     // A download's picture is one step to take back.
     QObject::connect(&h.download, &DownloadHandler::arrived, &h.editor,
                      [&h](PictureRef picture) { h.editor.changePicture(Layer::Avatar, picture); });
@@ -376,6 +385,10 @@ DownloadHandler& WindowAssembly::download() const {
 
 SaveHandler& WindowAssembly::save() const {
     return m_handlers->save;
+}
+
+ExportHandler& WindowAssembly::exporter() const {
+    return m_handlers->exporter;
 }
 
 EditController& WindowAssembly::editor() const {

@@ -12,6 +12,7 @@ namespace pelomir {
 class DownloadHandler;
 class EditController;
 class EditMenus;
+class ExportHandler;
 class Prompts;
 class SaveHandler;
 class SkinControl;
@@ -36,6 +37,8 @@ public:
     DownloadHandler& download() const;
     SaveHandler& save() const;
     EditController& editor() const;
+    // The HD export, for the shortcut and the avatar's context menu.
+    ExportHandler& exporter() const;
     // The picture boxes' wheel, menus and the gallery of built-in icons.
     EditMenus& menus() const { return *m_menus; }
 

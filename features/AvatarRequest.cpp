@@ -61,10 +61,10 @@ bool isWebPage(const QByteArray& body, const QByteArray& contentType) {
            (start.startsWith('<') && start.contains("<html"));
 }
 
-QByteArray avatarUrl(const QString& number, const QByteArray& host) {
+QByteArray avatarUrl(const QString& number, const QByteArray& host, int side) {
     return QByteArrayLiteral("http://") + host + QByteArrayLiteral("/headimg_dl?bs=qq&dst_uin=") +
            number.toUtf8().toPercentEncoding() + QByteArrayLiteral("&src_uin=") + kSourceSite +
-           QByteArrayLiteral("&fid=blog&spec=100");
+           QByteArrayLiteral("&fid=blog&spec=") + QByteArray::number(side);
 }
 
 } // namespace pelomir::avatar

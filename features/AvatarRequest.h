@@ -24,8 +24,13 @@ std::optional<QString> qqNumber(const QString& typed);
 // by its Content-Type or by the start of its body.
 bool isWebPage(const QByteArray& body, const QByteArray& contentType);
 
-// http://<host>/headimg_dl?bs=qq&dst_uin=<number>&src_uin=<site>&fid=blog&spec=100,
+// The avatar's sides in pixels that the host serves: the download's, and its largest.
+inline constexpr int kDownloadSide = 100;
+inline constexpr int kLargestSide = 640;
+
+// http://<host>/headimg_dl?bs=qq&dst_uin=<number>&src_uin=<site>&fid=blog&spec=<side>,
 // the number percent-encoded whatever it holds.
-QByteArray avatarUrl(const QString& number, const QByteArray& host = kHost);
+QByteArray avatarUrl(const QString& number, const QByteArray& host = kHost,
+                     int side = kDownloadSide);
 
 } // namespace pelomir::avatar

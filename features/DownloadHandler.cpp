@@ -5,6 +5,7 @@
 #include "platform/ui/Prompts.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 namespace pelomir {
 
@@ -33,6 +34,9 @@ void DownloadHandler::cancel() {
     m_cancel->cancel();
     ++m_generation;
     setBusy(false);
+    if (FetchDone done = std::exchange(m_done, {})) {
+        done({});
+    }
     Q_EMIT cancelled();
     Q_EMIT finished();
 }
@@ -48,7 +52,21 @@ void DownloadHandler::download(const QString& typedNumber) {
         Q_EMIT finished();
         return;
     }
-    start(*number);
+    start(*number, avatar::kDownloadSide, [this](const AvatarFetched& fetched) {
+        if (fetched.picture) {
+            Q_EMIT arrived(fetched.picture);
+        } else if (!fetched.problem.isEmpty()) {
+            m_prompts.message(fetched.problem, mb::IconWarning, messages::DownloadFailedTitle);
+        }
+    });
+}
+
+bool DownloadHandler::fetch(const QString& number, int side, FetchDone done) {
+    if (m_busy) {
+        return false;
+    }
+    start(number, side, std::move(done));
+    return true;
 }
 
 void DownloadHandler::prepare() {
@@ -59,8 +77,9 @@ void DownloadHandler::prepare() {
     m_worker = std::thread([] { HttpClient::prepare(); });
 }
 
-void DownloadHandler::start(const QString& number) {
-    const QByteArray url = avatar::avatarUrl(number);
+void DownloadHandler::start(const QString& number, int side, FetchDone done) {
+    const QByteArray url = avatar::avatarUrl(number, avatar::kHost, side);
+    m_done = std::move(done);
     setBusy(true);
     if (m_worker.joinable()) {
         m_worker.join(); // the previous transfer has ended; a preparation may still run
@@ -86,24 +105,30 @@ void DownloadHandler::start(const QString& number) {
         });
 }
 
+namespace {
+
+QString problemOf(const HttpResult& result, const HeldDecode& decoded) {
+    QString problem = messages::downloadFailed(result);
+    if (problem.isEmpty() && result.outcome == HttpOutcome::Ok && !decoded.ok()) {
+        problem = avatar::isWebPage(result.body, result.contentType)
+                      ? messages::WebPageInstead
+                      : messages::downloadNotShown(decoded.status);
+    }
+    return problem;
+}
+
+} // namespace
+
 void DownloadHandler::finish(unsigned generation, const HttpResult& result,
                              const HeldDecode& decoded) {
     if (generation != m_generation) {
         return; // cancelled, and ended, already
     }
     setBusy(false);
-    QString problem = messages::downloadFailed(result);
-    if (problem.isEmpty() && result.outcome == HttpOutcome::Ok) {
-        if (decoded.ok()) {
-            Q_EMIT arrived(decoded.picture);
-        } else {
-            problem = avatar::isWebPage(result.body, result.contentType)
-                          ? messages::WebPageInstead
-                          : messages::downloadNotShown(decoded.status);
-        }
-    }
-    if (!problem.isEmpty()) {
-        m_prompts.message(problem, mb::IconWarning, messages::DownloadFailedTitle);
+    const bool ok = result.outcome == HttpOutcome::Ok && decoded.ok();
+    const AvatarFetched fetched{ok ? decoded.picture : nullptr, problemOf(result, decoded)};
+    if (FetchDone done = std::exchange(m_done, {})) {
+        done(fetched);
     }
     Q_EMIT finished();
 }

@@ -4,12 +4,20 @@
 #include "platform/http/HttpClient.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <thread>
 
 namespace pelomir {
 
 class Prompts;
+
+// What fetching an avatar brought: the picture, or why there is none; neither when the fetch
+// was cancelled.
+struct AvatarFetched {
+    PictureRef picture;
+    QString problem; // for the user
+};
 
 // Fetches the avatar of a typed QQ number. The HTTP read and the decode run on a worker
 // thread so the window keeps painting; meanwhile the window shows that it is busy
@@ -22,7 +30,13 @@ public:
     explicit DownloadHandler(Prompts& prompts, HttpOptions options = {});
     ~DownloadHandler() override;
 
+    using FetchDone = std::function<void(const AvatarFetched&)>;
+
     void download(const QString& typedNumber);
+    // Fetches a QQ number's avatar at side pixels as download() does (the same worker, options,
+    // busy state and cancel), but hands the outcome to done, on this thread, instead of
+    // showing it; done is called once, on a cancel too. False, and nothing done, while busy.
+    bool fetch(const QString& number, int side, FetchDone done);
     // Ends the download under way at once; the avatar stays as it was.
     void cancel();
     // Loads the HTTP library on the worker ahead of the first download; meant for the
@@ -39,7 +53,7 @@ Q_SIGNALS:
     void cancelled();
 
 private:
-    void start(const QString& number);
+    void start(const QString& number, int side, FetchDone done);
     void finish(unsigned generation, const HttpResult& result, const HeldDecode& decoded);
     void setBusy(bool busy);
 
@@ -47,6 +61,7 @@ private:
     HttpOptions m_options;
     std::shared_ptr<HttpCancel> m_cancel = std::make_shared<HttpCancel>();
     std::thread m_worker;
+    FetchDone m_done;          // of the fetch under way
     unsigned m_generation = 0; // of the download under way; a late result of another is dropped
     bool m_busy = false;
     bool m_prepared = false;

@@ -88,6 +88,22 @@ QString folderNotOpened(const QString& directory) {
     return QStringLiteral("无法打开文件夹，请在文件管理器里自己打开：\n%1").arg(shown(directory));
 }
 
+QString exportFailed(const QString& fileName, const QString& reason) {
+    return QStringLiteral("图片没有导出。\n\n文件：%1\n原因：%2").arg(shown(fileName), reason);
+}
+
+QString exportFormatUnknown(const QString& fileName) {
+    return QStringLiteral("图片没有导出：只能导出 PNG 或 JPEG 图片。\n\n文件：%1\n\n"
+                          "请把文件名的结尾改成 .png 或 .jpg 再试。")
+        .arg(shown(fileName));
+}
+
+QString largeAvatarFailed(const QString& problem) {
+    return QStringLiteral("没能从头像服务器获取这个号码的 640 × 640 高清头像：\n\n%1\n\n"
+                          "可以改用现在的 100 × 100 小图导出，但放大后不如高清头像清晰。")
+        .arg(problem);
+}
+
 QString invalidNumber() {
     return QStringLiteral("请输入正确的QQ号码：5到12位数字。");
 }

@@ -4,6 +4,7 @@
 #include "platform/imaging/PictureDecoder.h"
 
 #include <QString>
+#include <QStringList>
 
 // What the handlers tell the user, in one place.
 namespace pelomir::messages {
@@ -28,6 +29,29 @@ QString saveFailedTwice(const QString& fileName, const QString& reason, const QS
 // The program's folder took nothing and there is no home folder.
 QString nowhereToSave(const QString& fileName, const QString& reason);
 QString folderNotOpened(const QString& directory);
+
+// The HD export.
+inline const QString ExportTitle = QStringLiteral("导出高清头像");
+inline const QString ExportedTitle = QStringLiteral("Zelvor提示：导出成功！");
+inline const QString ExportFailedTitle = QStringLiteral("Zelvor提示：导出失败");
+inline const QString ExportSizeLabel = QStringLiteral("图片大小：");
+// One for each of ExportChoice::kSides.
+inline const QStringList ExportSideTexts = {QStringLiteral("640 × 640（QQ头像的最大尺寸）"),
+                                            QStringLiteral("1024 × 1024"),
+                                            QStringLiteral("2048 × 2048")};
+inline const QString ExportRoundCheck = QStringLiteral("圆形，透明边角");
+inline const QString ExportRoundNote = QStringLiteral("圆形以外的四角透明，存为 PNG 图片");
+inline const QString NextButton = QStringLiteral("下一步");
+inline const QString CancelButton = QStringLiteral("取消");
+inline const QString PngFilter = QStringLiteral("PNG 图片 (*.png)");
+inline const QString JpegFilter = QStringLiteral("JPEG 图片 (*.jpg *.jpeg)");
+inline const QString LargeAvatarFailedTitle = QStringLiteral("Zelvor提示：获取高清头像失败");
+inline const QString SmallPictureButton = QStringLiteral("用小图导出");
+QString exportFailed(const QString& fileName, const QString& reason);
+// The file name's ending is none of the formats written.
+QString exportFormatUnknown(const QString& fileName);
+// The downloaded avatar's 640-pixel version did not come; problem says why.
+QString largeAvatarFailed(const QString& problem);
 
 QString invalidNumber();
 // The download button's caption while a download runs.

@@ -4,6 +4,7 @@
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
 #include "features/EditController.h"
+#include "features/ExportHandler.h"
 #include "features/Messages.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
@@ -85,6 +86,25 @@ void renderStates(WindowAssembly& main) {
     }
 }
 
+void renderExportDialogs(WindowAssembly& main, DesktopPrompts& prompts) {
+    const ExportHandler& exporter = main.exporter();
+    grabNextModal(QStringLiteral("export-options"));
+    prompts.exportOptions(exporter.optionsRequest());
+    grabNextModal(QStringLiteral("export-file-dialog"));
+    prompts.saveFile(exporter.fileRequest(ExportChoice{}));
+    grabNextModal(QStringLiteral("message-large-avatar-failed"));
+    HttpResult missing;
+    missing.outcome = HttpOutcome::ErrorStatus;
+    missing.status = 404;
+    prompts.choice(messages::largeAvatarFailed(messages::downloadFailed(missing)),
+                   messages::LargeAvatarFailedTitle,
+                   {messages::SmallPictureButton, messages::CancelButton});
+    grabNextModal(QStringLiteral("message-export-failed"));
+    prompts.message(messages::exportFailed(QStringLiteral("/media/U盘/头像.png"),
+                                           QStringLiteral("无法创建文件（磁盘是只读的）")),
+                    mb::IconWarning, messages::ExportFailedTitle);
+}
+
 void renderDialogs(WindowAssembly& main) {
     DesktopPrompts prompts(main.window());
     const QString file = QStringLiteral("/home/用户/图片/照片.jpg");
@@ -125,6 +145,7 @@ void renderDialogs(WindowAssembly& main) {
                           startup::errorText(QStringLiteral("载入启动窗口失败")));
     grabNextModal(QStringLiteral("file-dialog"));
     prompts.openFile(main.editor().importer().fileRequest());
+    renderExportDialogs(main, prompts);
 }
 
 } // namespace

@@ -108,12 +108,8 @@ fs::Status SafeFileWriter::writeAll(fs::TempFile& temp, const QByteArray& data) 
     return {};
 }
 
-WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) const {
-    if (path.isEmpty()) {
-        return WriteOutcome{false, QStringLiteral("没有指定文件名"), {}, false};
-    }
-    const QString folder = QFileInfo(path).absolutePath();
-    fs::TempFile temp;
+std::optional<WriteOutcome> SafeFileWriter::prepare(fs::TempFile& temp, const QString& folder,
+                                                    const QByteArray& data) const {
     if (const fs::Status status = temp.create(folder); status.failed()) {
         return failure(Stage::Create, status);
     }
@@ -122,6 +118,18 @@ WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) 
     }
     if (const fs::Status status = temp.flushAndClose(); status.failed()) {
         return failure(Stage::Write, status);
+    }
+    return std::nullopt;
+}
+
+WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) const {
+    if (path.isEmpty()) {
+        return WriteOutcome{false, QStringLiteral("没有指定文件名"), {}, false};
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    fs::TempFile temp;
+    if (std::optional<WriteOutcome> failed = prepare(temp, folder, data)) {
+        return *failed;
     }
     fs::Status placed;
     for (int number = 1; number <= kMaxNumber; ++number) {
@@ -137,6 +145,25 @@ WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) 
         }
     }
     return failure(Stage::Place, placed);
+}
+
+WriteOutcome SafeFileWriter::writeOver(const QString& path, const QByteArray& data) const {
+    if (path.isEmpty()) {
+        return WriteOutcome{false, QStringLiteral("没有指定文件名"), {}, false};
+    }
+    if (QFileInfo(path).isDir()) { // the same answer on every system
+        return failure(Stage::Place, {Error::IsFolder, {}});
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    fs::TempFile temp;
+    if (std::optional<WriteOutcome> failed = prepare(temp, folder, data)) {
+        return *failed;
+    }
+    if (const fs::Status placed = temp.replace(path); placed.failed()) {
+        return failure(Stage::Place, placed);
+    }
+    fs::TempFile::removeStale(folder, QDateTime::currentSecsSinceEpoch() - kStaleSeconds);
+    return WriteOutcome{true, {}, path, false};
 }
 
 } // namespace pelomir

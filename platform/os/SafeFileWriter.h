@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace pelomir {
 
@@ -31,6 +32,10 @@ public:
     using WriteHook = std::function<qint64(const char* data, qint64 size)>;
 
     WriteOutcome write(const QString& path, const QByteArray& data) const;
+    // The same, but for a name the user chose to replace: a file (or link) that has it is
+    // replaced in one step once the new bytes are on disk, so it is either the old file or
+    // the new one, whole. A folder of that name stays.
+    WriteOutcome writeOver(const QString& path, const QByteArray& data) const;
 
     // "a/b.jpg", 3 -> "a/b(3).jpg"; 1 gives the path itself.
     static QString numberedName(const QString& path, int number);
@@ -42,6 +47,9 @@ public:
 
 private:
     fs::Status writeAll(fs::TempFile& temp, const QByteArray& data) const;
+    // Writes data to temp in folder; a failure, if any.
+    std::optional<WriteOutcome> prepare(fs::TempFile& temp, const QString& folder,
+                                        const QByteArray& data) const;
 
     WriteHook m_hook;
     fs::Placement m_placement = fs::Placement::Rename;

@@ -142,6 +142,15 @@ Status TempFile::placeAs(const QString& target, Placement from) {
     return status;
 }
 
+Status TempFile::replace(const QString& target) {
+    if (::rename(encoded(m_path).constData(), encoded(target).constData()) != 0) {
+        return lastError();
+    }
+    m_path.clear();
+    syncFolderOf(target);
+    return {};
+}
+
 void TempFile::removeStale(const QString& folder, qint64 cutoff) {
     const int dirFd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {

@@ -107,6 +107,15 @@ Status TempFile::placeAs(const QString& target, Placement) {
     return {};
 }
 
+Status TempFile::replace(const QString& target) {
+    if (!::MoveFileExW(native(m_path).c_str(), native(target).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return fromLastError();
+    }
+    m_path.clear();
+    return {};
+}
+
 void TempFile::removeStale(const QString& folder, qint64 cutoff) {
     WIN32_FIND_DATAW found{};
     const std::wstring pattern = native(QDir(folder).filePath(QStringLiteral(".pelomir-*.tmp")));

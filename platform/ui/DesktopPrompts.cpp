@@ -1,11 +1,14 @@
 #include "platform/ui/DesktopPrompts.h"
 
+#include "platform/ui/ExportOptionsDialog.h"
+
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace pelomir {
@@ -38,10 +41,13 @@ QMessageBox::StandardButtons buttonsOf(unsigned flags) {
     }
 }
 
-void configure(QFileDialog& dialog, const FileRequest& request) {
+void configure(QFileDialog& dialog, const FileRequest& request,
+               QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen) {
     dialog.setObjectName(request.name);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(request.mustExist && mode == QFileDialog::AcceptOpen
+                           ? QFileDialog::ExistingFile
+                           : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (!request.title.isEmpty()) {
         dialog.setWindowTitle(request.title);
@@ -57,6 +63,12 @@ void configure(QFileDialog& dialog, const FileRequest& request) {
     if (!request.fileName.isEmpty()) {
         dialog.selectFile(request.fileName);
     }
+}
+
+// "PNG 图片 (*.png)" -> "png".
+QString firstSuffixOf(const QString& filter) {
+    static const QRegularExpression suffix(QStringLiteral("\\*\\.(\\w+)"));
+    return suffix.match(filter).captured(1);
 }
 
 } // namespace
@@ -104,6 +116,32 @@ std::optional<QString> DesktopPrompts::openFile(const FileRequest& request) {
     QFileDialog dialog(m_parent);
     dialog.setWindowModality(Qt::WindowModal);
     configure(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+}
+
+std::optional<ExportChoice> DesktopPrompts::exportOptions(const ExportRequest& request) {
+    ExportOptionsDialog dialog(request, m_parent);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.choice();
+}
+
+// The dialog itself asks before a file is replaced.
+std::optional<QString> DesktopPrompts::saveFile(const FileRequest& request) {
+    QFileDialog dialog(m_parent);
+    dialog.setWindowModality(Qt::WindowModal);
+    configure(dialog, request, QFileDialog::AcceptSave);
+    // A name typed without an ending gets the one of the type chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+        if (const QString suffix = firstSuffixOf(f); !suffix.isEmpty()) {
+            dialog.setDefaultSuffix(suffix);
+        }
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

@@ -7,8 +7,9 @@
 
 namespace pelomir {
 
-// Qt's message boxes over the window, the desktop's own file dialog where the platform offers
-// one (a portal, GTK, KDE, Windows), Qt's own otherwise, and the desktop's file manager.
+// Qt's message boxes and the export's options over the window, the desktop's own file dialogs
+// where the platform offers them (a portal, GTK, KDE, Windows), Qt's own otherwise, and the
+// desktop's file manager.
 class DesktopPrompts : public Prompts {
 public:
     explicit DesktopPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
@@ -16,6 +17,8 @@ public:
     int message(const QString& text, unsigned flags, const QString& title) override;
     int choice(const QString& text, const QString& title, const QStringList& buttons) override;
     std::optional<QString> openFile(const FileRequest& request) override;
+    std::optional<ExportChoice> exportOptions(const ExportRequest& request) override;
+    std::optional<QString> saveFile(const FileRequest& request) override;
     bool openFolder(const QString& folder) override;
 
 private:

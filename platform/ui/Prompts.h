@@ -21,7 +21,30 @@ inline constexpr int ResultYes = 6;
 inline constexpr int ResultNo = 7;
 } // namespace mb
 
-// What the open-file dialog is asked for.
+// What the export dialog offers and the user chose: the square's side in pixels and whether
+// the corners outside the round avatar are left transparent.
+struct ExportChoice {
+    static constexpr int kSides[] = {640, 1024, 2048};
+
+    int side = kSides[0];
+    bool round = false;
+
+    bool operator==(const ExportChoice& other) const = default;
+};
+
+// What the export dialog shows: its texts, and the choice it starts from.
+struct ExportRequest {
+    QString title;
+    QString sizeLabel;     // over the sizes
+    QStringList sideTexts; // one for each of ExportChoice::kSides
+    QString roundText;     // the check box
+    QString roundNote;     // under it, in small print
+    QString nextButton;
+    QString cancelButton;
+    ExportChoice proposed;
+};
+
+// What the open-file and save-file dialogs are asked for.
 struct FileRequest {
     QString name;            // the dialog's object name
     QString title;           // empty: the dialog's own
@@ -33,9 +56,9 @@ struct FileRequest {
     QString defaultSuffix;
 };
 
-// What the handlers ask of the user and the desktop: message boxes, the open-file dialog and
-// the file manager. The program shows real dialogs over its window; tests answer through a
-// scripted implementation.
+// What the handlers ask of the user and the desktop: message boxes, the export's options, the
+// file dialogs and the file manager. The program shows real dialogs over its window; tests answer
+// through a scripted implementation.
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -47,6 +70,11 @@ public:
     virtual int choice(const QString& text, const QString& title, const QStringList& buttons) = 0;
     // The full path of the file confirmed, or nothing when the user cancelled.
     virtual std::optional<QString> openFile(const FileRequest& request) = 0;
+    // The export's options; nothing when the user cancelled.
+    virtual std::optional<ExportChoice> exportOptions(const ExportRequest& request) = 0;
+    // The full path of the file to write, confirmed (and its replacing, if it exists) by the
+    // user, or nothing when the user cancelled.
+    virtual std::optional<QString> saveFile(const FileRequest& request) = 0;
     // Opens a folder in the desktop's file manager; false when that failed.
     virtual bool openFolder(const QString& folder) = 0;
 };

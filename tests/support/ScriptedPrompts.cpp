@@ -39,6 +39,29 @@ std::optional<QString> ScriptedPrompts::openFile(const FileRequest& request) {
     return answer.path;
 }
 
+namespace {
+
+template <typename T> std::optional<T> nextOf(std::deque<std::optional<T>>& answers) {
+    if (answers.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<T> answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
+std::optional<ExportChoice> ScriptedPrompts::exportOptions(const ExportRequest& request) {
+    m_exportRequests.push_back(request);
+    return nextOf(m_exportAnswers);
+}
+
+std::optional<QString> ScriptedPrompts::saveFile(const FileRequest& request) {
+    m_saveRequests.push_back(request);
+    return nextOf(m_saveAnswers);
+}
+
 bool ScriptedPrompts::openFolder(const QString& folder) {
     m_openedFolders.append(folder);
     return m_folderOpens;

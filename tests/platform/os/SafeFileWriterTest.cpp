@@ -108,6 +108,8 @@ private Q_SLOTS:
 
     void takenNameIsKept_data();
     void takenNameIsKept();
+    void writeOverReplacesWhole_data();
+    void writeOverReplacesWhole();
     void racingWritersKeepEveryFile_data();
     void racingWritersKeepEveryFile();
 
@@ -250,6 +252,59 @@ void SafeFileWriterTest::takenNameIsKept() {
         QVERIFY(entriesOf(target).isEmpty());
     } else {
         QVERIFY(QFileInfo(target).isSymLink());
+    }
+}
+
+void SafeFileWriterTest::writeOverReplacesWhole_data() {
+    QTest::addColumn<QString>("occupant");
+    QTest::addColumn<bool>("failing");
+    QTest::addColumn<QString>("reason"); // empty: replaced
+    QTest::newRow("nothing") << "" << false << "";
+    QTest::newRow("file") << "file" << false << "";
+    QTest::newRow("link to file") << "link to file" << false << "";
+    QTest::newRow("folder") << "folder" << false << "无法保存为目标文件（目标是一个文件夹）";
+    QTest::newRow("disk full") << "file" << true << "磁盘空间不足";
+}
+
+// A name the user chose to replace: the file there is replaced whole, a link itself and not
+// what it points to; a folder, or a write that fails, leaves everything as it was.
+void SafeFileWriterTest::writeOverReplacesWhole() {
+    QFETCH(QString, occupant);
+    QFETCH(bool, failing);
+    QFETCH(QString, reason);
+    const QString target = path(QStringLiteral("头像.png"));
+    const QString own = path(QStringLiteral("own.txt"));
+    putFile(own, "someone's own file");
+    if (occupant == "file") {
+        putFile(target, "earlier picture");
+    } else if (occupant == "folder") {
+        QVERIFY(QDir().mkdir(target));
+    } else if (occupant == "link to file") {
+        QVERIFY(QFile::link(own, target));
+    }
+    const QStringList before = entriesOf(m_dir->path());
+    SafeFileWriter writer;
+    if (failing) {
+        writer.setWriteHookForTesting(failingSink(100, ENOSPC));
+    }
+    const WriteOutcome outcome = writer.writeOver(target, sampleBytes(1000));
+    QCOMPARE(outcome.reason, reason);
+    QCOMPARE(outcome.ok, reason.isEmpty());
+    QCOMPARE(contentOf(own), QByteArray("someone's own file"));
+    if (outcome.ok) {
+        QCOMPARE(outcome.path, target);
+        QCOMPARE(contentOf(target), sampleBytes(1000));
+        QVERIFY(!QFileInfo(target).isSymLink());
+        QStringList expected = before;
+        if (occupant.isEmpty()) {
+            expected = QStringList{QStringLiteral("own.txt"), QStringLiteral("头像.png")};
+        }
+        QCOMPARE(entriesOf(m_dir->path()), expected);
+    } else {
+        QCOMPARE(entriesOf(m_dir->path()), before);
+        if (occupant == "file") {
+            QCOMPARE(contentOf(target), QByteArray("earlier picture"));
+        }
     }
 }
 

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "features/ExportPicture.h"
+#include "platform/os/SafeFileWriter.h"
+#include "platform/ui/Prompts.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+namespace pelomir {
+
+class AvatarDocument;
+class DownloadHandler;
+
+// Exports the avatar in high definition: asks for the size and shape, then for the file, and
+// writes a PNG or a JPEG (by the name's ending) drawn from the pictures' own pixels, not from
+// the screen. A downloaded avatar is fetched again at 640 pixels for it, through the
+// download, so that it shows busy and Esc cancels; if that fails, the user may export from
+// the small picture. A file the user chose to replace is replaced; the user hears where the
+// picture went or why it did not.
+class ExportHandler : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    ExportHandler(const AvatarDocument& document, Prompts& prompts, DownloadHandler& download);
+
+    void exportAvatar();
+    // Waiting for a downloaded avatar's large picture.
+    bool busy() const { return m_busy; }
+
+    // What the export dialog and the save dialog after it are asked for.
+    ExportRequest optionsRequest() const;
+    FileRequest fileRequest(const ExportChoice& choice) const;
+
+    // Kwent<date-time text>.png
+    static QString exportFileName(const QDateTime& moment);
+
+    // Where the first export's save dialog opens; the Pictures folder unless set.
+    void setPicturesFolder(const QString& folder) { m_picturesFolder = folder; }
+    // The folder of the last file exported, empty before the first.
+    QString lastFolder() const { return m_lastFolder; }
+    // The moment in the file name offered; the system clock unless set.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    SafeFileWriter& writer() { return m_writer; }
+
+Q_SIGNALS:
+    // The export ended: written, or not (cancelled, failed).
+    void finished(bool written);
+
+private:
+    struct Target {
+        QString path;
+        ExportFormat format = ExportFormat::Png;
+        bool replace = false; // the user confirmed the name, so what has it goes
+    };
+
+    std::optional<Target> targetOf(const QString& chosen);
+    void fetchLarge(const QString& number, std::shared_ptr<AvatarDocument> copy,
+                    const ExportChoice& choice, const Target& target);
+    void write(const AvatarDocument& document, const ExportChoice& choice, const Target& target);
+    void showWritten(const QString& path);
+    void end(bool written);
+
+    const AvatarDocument& m_document;
+    Prompts& m_prompts;
+    DownloadHandler& m_download;
+    SafeFileWriter m_writer;
+    Clock m_clock;
+    ExportChoice m_lastChoice;
+    QString m_lastFolder;
+    QString m_picturesFolder;
+    bool m_busy = false;
+};
+
+} // namespace pelomir
