@@ -1,28 +1,39 @@
-// A whole import as one process: start, read the file, decode it into a 150 x 150 picture
-// box as the avatar box shows it, paint one frame, exit.
+// A whole import as one process: start, read the file, decode it at the held size, show it in
+// a 150 x 150 picture box as the avatar box shows it (scaled by the renderer), paint one
+// frame, exit.
 //   pelomir_import_bench PICTURE
 #include "bench/FirstFrameExit.h"
-#include "platform/os/RunTime.h"
+#include "features/AvatarDocument.h"
+#include "features/AvatarRenderer.h"
+#include "features/PictureIntake.h"
+#include "platform/os/BoundedFileReader.h"
 #include "platform/skin/SkinPicture.h"
 
 #include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    using namespace pelomir;
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fputs("usage: pelomir_import_bench PICTURE\n", stderr);
         return 2;
     }
-    pelomir::SkinPicture box(QStringLiteral("avatar"), nullptr);
-    box.setDisplayMode(pelomir::DisplayMode::Stretch);
-    box.setFixedSize(150, 150);
+    const QSize boxSize(150, 150);
+    AvatarDocument document(boxSize, QRect(0, 0, 60, 60));
+    SkinPicture box(QStringLiteral("avatar"), nullptr);
+    box.setFixedSize(boxSize);
+    box.setContent(
+        [&document](qreal dpr) { return AvatarRenderer::layer(document, Layer::Avatar, dpr); });
     box.show();
-    const QByteArray bytes = pelomir::RunTime::readFile(QString::fromLocal8Bit(argv[1]));
-    if (box.loadPicture(bytes) != pelomir::DecodedPicture::Status::Ok) {
+    const BoundedFileReader::Result read =
+        BoundedFileReader::read(QString::fromLocal8Bit(argv[1]), kMaxPictureBytes);
+    const HeldDecode held = holdPicture(read.bytes);
+    if (!held.ok()) {
         std::fputs("the picture was not shown\n", stderr);
         return 1;
     }
-    new pelomir::bench::FirstFrameExit(&box);
+    document.setPicture(Layer::Avatar, held.picture);
+    new bench::FirstFrameExit(&box);
     return QApplication::exec();
 }
