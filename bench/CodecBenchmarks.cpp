@@ -3,10 +3,12 @@
 #include "bench/SaveAnchor.h"
 #include "features/AvatarCapture.h"
 #include "features/HeldPicture.h"
+#include "features/PictureIntake.h"
 #include "platform/imaging/PictureDecoder.h"
 #include "platform/os/SafeFileWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -22,21 +24,21 @@ QByteArray benchFile(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// What an import costs until the avatar box can paint: the file decoded at the held size,
-// then scaled to the box (a new picture each round, so that no kept size is reused).
-// straight: decoded at the box's size at once instead, the way the boxes once decoded, for
-// what holding a picture costs beside it.
+// What an import costs until the avatar box can paint: the file decoded as it is read at the
+// held size, then scaled to the box (a new picture each round, so that no kept size is
+// reused). straight: decoded at the box's size at once instead, the way the boxes once
+// decoded, for what holding a picture costs beside it.
 void decodeFile(benchmark::State& state, const QString& name, bool straight = false) {
-    const QByteArray bytes = benchFile(name);
-    if (bytes.isEmpty()) {
+    const QString path = benchDataFile(name);
+    if (path.isEmpty()) {
         state.SkipWithError("picture missing under PELOMIR_BENCH_DATA");
         return;
     }
     for (auto _ : state) {
         QImage shown;
         if (straight) {
-            shown = PictureDecoder::decode(bytes, kAvatarBox, DisplayMode::Stretch).image;
-        } else if (const HeldDecode held = holdPicture(bytes); held.ok()) {
+            shown = PictureDecoder::decodeFile(path, kAvatarBox, DisplayMode::Stretch).image;
+        } else if (const HeldDecode held = holdFile(path, kMaxPictureBytes, nullptr); held.ok()) {
             shown = held.picture->scaledTo(kAvatarBox);
         }
         if (shown.isNull()) {
@@ -45,7 +47,7 @@ void decodeFile(benchmark::State& state, const QString& name, bool straight = fa
         }
         benchmark::DoNotOptimize(shown.constBits());
     }
-    state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / (1024 * 1024);
 }
 
 void decodeJpeg48(benchmark::State& state) {

@@ -1,12 +1,11 @@
-// A whole import as one process: start, read the file, decode it at the held size, show it in
-// a 150 x 150 picture box as the avatar box shows it (scaled by the renderer), paint one
-// frame, exit.
+// A whole import as one process: start, decode the file as it is read at the held size (as the
+// program imports a file), show it in a 150 x 150 picture box as the avatar box shows it
+// (scaled by the renderer), paint one frame, exit.
 //   pelomir_import_bench PICTURE
 #include "bench/FirstFrameExit.h"
 #include "features/AvatarDocument.h"
 #include "features/AvatarRenderer.h"
 #include "features/PictureIntake.h"
-#include "platform/os/BoundedFileReader.h"
 #include "platform/skin/SkinPicture.h"
 
 #include <QApplication>
@@ -26,10 +25,9 @@ int main(int argc, char** argv) {
     box.setContent(
         [&document](qreal dpr) { return AvatarRenderer::layer(document, Layer::Avatar, dpr); });
     box.show();
-    const BoundedFileReader::Result read =
-        BoundedFileReader::read(QString::fromLocal8Bit(argv[1]), kMaxPictureBytes);
-    const HeldDecode held = holdPicture(read.bytes);
-    if (!held.ok()) {
+    BoundedFileReader::Outcome read = BoundedFileReader::Outcome::Ok;
+    const HeldDecode held = holdFile(QString::fromLocal8Bit(argv[1]), kMaxPictureBytes, &read);
+    if (read != BoundedFileReader::Outcome::Ok || !held.ok()) {
         std::fputs("the picture was not shown\n", stderr);
         return 1;
     }

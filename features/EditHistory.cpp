@@ -29,7 +29,7 @@ void EditHistory::changePicture(Layer layer, PictureRef picture) {
 void EditHistory::iconMoved(QPoint from) {
     const QPoint to = m_document.iconPos();
     if (to != from) {
-        push(new IconMoveCommand(m_document, from, to, -1 - m_stack.count()));
+        push(new IconMoveCommand(m_document, from, to, -1 - m_drags++)); // a run of its own
     }
 }
 

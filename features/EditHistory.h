@@ -44,6 +44,7 @@ private:
 
     AvatarDocument& m_document;
     qsizetype m_budgetBytes;
+    int m_drags = 0; // each drag's run number is one of its own, below the arrow runs
     QUndoStack m_stack;
 };
 

@@ -50,13 +50,25 @@ qsizetype HeldPicture::heldBytes() const {
     return sum;
 }
 
-HeldDecode holdPicture(const QByteArray& bytes) {
-    const QSize most(HeldPicture::kMaxSide, HeldPicture::kMaxSide);
-    DecodedPicture decoded = PictureDecoder::decode(bytes, most, DisplayMode::Fit);
+namespace {
+
+HeldDecode held(DecodedPicture decoded) {
     if (!decoded.ok() || decoded.image.isNull()) {
         return {nullptr, decoded.ok() ? DecodedPicture::Status::Damaged : decoded.status};
     }
     return {std::make_shared<const HeldPicture>(std::move(decoded)), DecodedPicture::Status::Ok};
+}
+
+const QSize kMost(HeldPicture::kMaxSide, HeldPicture::kMaxSide);
+
+} // namespace
+
+HeldDecode holdPicture(const QByteArray& bytes) {
+    return held(PictureDecoder::decode(bytes, kMost, DisplayMode::Fit));
+}
+
+HeldDecode holdFile(const QString& path, qint64 maxBytes, BoundedFileReader::Outcome* readOutcome) {
+    return held(PictureDecoder::decodeFile(path, kMost, DisplayMode::Fit, readOutcome, maxBytes));
 }
 
 PictureRef holdImage(const QImage& image) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/imaging/DecodedPicture.h"
+#include "platform/os/BoundedFileReader.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -45,6 +46,9 @@ struct HeldDecode {
 
 // Decodes file bytes by content at the held size. Thread safe.
 HeldDecode holdPicture(const QByteArray& bytes);
+// The same for a file, decoded as it is read, never past maxBytes; how the read went is
+// left in readOutcome.
+HeldDecode holdFile(const QString& path, qint64 maxBytes, BoundedFileReader::Outcome* readOutcome);
 // The same for a picture already decoded (a starting picture, a picture drawn in process).
 PictureRef holdImage(const QImage& image);
 

@@ -76,14 +76,13 @@ ImportResult readFile(const ImportJob& job) {
     if (info.exists() && !info.isFile()) {
         return {{}, messages::fileNotShown(path, DecodedPicture::Status::NotAPicture)};
     }
-    // The first bytes must name a picture format before the rest is read.
-    const BoundedFileReader::Result read =
-        BoundedFileReader::read(path, kMaxPictureBytes, PictureSignature::kHeadBytes,
-                                [](QByteArrayView head) { return isPictureHead(head); });
-    if (read.outcome != BoundedFileReader::Outcome::Ok) {
-        return {{}, readFailure(path, read.outcome)};
+    // Decoded as it is read; its first bytes must name a picture format before the rest is.
+    BoundedFileReader::Outcome outcome = BoundedFileReader::Outcome::Ok;
+    HeldDecode decoded = holdFile(path, kMaxPictureBytes, &outcome);
+    if (outcome != BoundedFileReader::Outcome::Ok) {
+        return {{}, readFailure(path, outcome)};
     }
-    return {holdPicture(read.bytes), {}};
+    return {std::move(decoded), {}};
 }
 
 // Runs on the worker.

@@ -2,6 +2,7 @@
 
 #include "platform/imaging/BoxPlan.h"
 #include "platform/imaging/ExifOrientation.h"
+#include "platform/imaging/PictureStream.h"
 #include "platform/imaging/RowScaler.h"
 
 #include <QColorSpace>
@@ -64,18 +65,73 @@ void onMessage(j_common_ptr cinfo, int level) {
     }
 }
 
+// Hands libjpeg the stream's blocks as they are, without a copy.
+struct StreamSource {
+    jpeg_source_mgr mgr; // first member: libjpeg only sees this part
+    PictureStream* stream;
+    JOCTET endMarker[2];
+};
+
+void startSource(j_decompress_ptr) {}
+void endSource(j_decompress_ptr) {}
+
+// At the end of the data, as libjpeg's own sources do: a warning, then an end marker.
+boolean fillSource(j_decompress_ptr cinfo) {
+    auto* source = reinterpret_cast<StreamSource*>(cinfo->src);
+    const QByteArrayView block = source->stream->next();
+    if (block.isEmpty()) {
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        source->endMarker[0] = 0xff;
+        source->endMarker[1] = JPEG_EOI;
+        source->mgr.next_input_byte = source->endMarker;
+        source->mgr.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    source->mgr.next_input_byte = reinterpret_cast<const JOCTET*>(block.data());
+    source->mgr.bytes_in_buffer = size_t(block.size());
+    return TRUE;
+}
+
+// Skipped data past the block at hand is never read.
+void skipSource(j_decompress_ptr cinfo, long count) {
+    auto* source = reinterpret_cast<StreamSource*>(cinfo->src);
+    if (count <= 0) {
+        return;
+    }
+    if (size_t(count) <= source->mgr.bytes_in_buffer) {
+        source->mgr.next_input_byte += count;
+        source->mgr.bytes_in_buffer -= size_t(count);
+        return;
+    }
+    const qint64 past = qint64(count) - qint64(source->mgr.bytes_in_buffer);
+    source->stream->seek(source->stream->pos() + past);
+    source->mgr.next_input_byte = nullptr;
+    source->mgr.bytes_in_buffer = 0;
+}
+
 // Owns libjpeg's state for one file.
 class JpegFile {
 public:
-    explicit JpegFile(const QByteArray& bytes) {
+    explicit JpegFile(PictureStream& stream) {
         m_cinfo.err = jpeg_std_error(&m_trap.mgr);
         m_trap.mgr.error_exit = onError;
         m_trap.mgr.emit_message = onMessage;
         m_trap.readingPixels = false;
         m_trap.damaged = false;
         jpeg_create_decompress(&m_cinfo);
-        jpeg_mem_src(&m_cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                     static_cast<unsigned long>(bytes.size()));
+        if (stream.inMemory()) {
+            const QByteArray& bytes = stream.memoryBytes();
+            jpeg_mem_src(&m_cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                         static_cast<unsigned long>(bytes.size()));
+            return;
+        }
+        m_source.mgr.init_source = startSource;
+        m_source.mgr.fill_input_buffer = fillSource;
+        m_source.mgr.skip_input_data = skipSource;
+        m_source.mgr.resync_to_restart = jpeg_resync_to_restart;
+        m_source.mgr.term_source = endSource;
+        m_source.stream = &stream;
+        m_cinfo.src = &m_source.mgr;
     }
     ~JpegFile() { jpeg_destroy_decompress(&m_cinfo); }
     JpegFile(const JpegFile&) = delete;
@@ -86,6 +142,7 @@ public:
 
 private:
     Trap m_trap{};
+    StreamSource m_source{};
     jpeg_decompress_struct m_cinfo{};
 };
 
@@ -275,8 +332,8 @@ DecodedPicture readPixels(JpegFile& file, QSize stored, Transformations transfor
 
 } // namespace
 
-DecodedPicture decodeJpeg(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
-    JpegFile file(bytes);
+DecodedPicture decodeJpeg(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
+    JpegFile file(stream);
     if (!readHeader(file.cinfo(), file.trap())) {
         return DecodedPicture::refused(Status::NotAPicture);
     }

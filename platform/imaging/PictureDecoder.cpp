@@ -3,7 +3,6 @@
 #include "platform/imaging/BmpReader.h"
 #include "platform/imaging/GifReader.h"
 #include "platform/imaging/JpegReader.h"
-#include "platform/imaging/PictureSignature.h"
 #include "platform/imaging/PngReader.h"
 #include "platform/imaging/QtPictureReader.h"
 #include "platform/imaging/TiffReader.h"
@@ -15,28 +14,64 @@ namespace pelomir {
 
 namespace {
 
-using Reader = DecodedPicture (*)(const QByteArray&, QSize, DisplayMode);
+using Status = DecodedPicture::Status;
+using Reader = DecodedPicture (*)(PictureStream&, QSize, DisplayMode);
+
+// Readers that need the whole file at hand. BMP, GIF, ICO and WebP files are small in
+// practice. libtiff reads the data it is not given mapped more strictly, and refuses some
+// tiled files that it reads from memory: a file must decode as its bytes do.
+template <DecodedPicture (*decodeWhole)(const QByteArray&, QSize, DisplayMode)>
+DecodedPicture whole(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
+    const QByteArray bytes = stream.readRest();
+    return stream.ok() ? decodeWhole(bytes, boxPixels, mode) : DecodedPicture{};
+}
 
 // Formats read by a reader of their own; the rest go through Qt.
-Reader readerFor(const QByteArray& bytes) {
-    switch (PictureSignature::of(bytes)) {
+Reader readerFor(PictureFormat format) {
+    switch (format) {
     case PictureFormat::Png:
         return decodePng;
     case PictureFormat::Jpeg:
         return decodeJpeg;
     case PictureFormat::Bmp:
-        return decodeBmp;
+        return whole<decodeBmp>;
     case PictureFormat::Gif:
-        return decodeGif;
+        return whole<decodeGif>;
     case PictureFormat::Tiff:
-        return decodeTiff;
+        return whole<decodeTiff>;
     case PictureFormat::Ico:
     case PictureFormat::Cur:
     case PictureFormat::WebP:
     case PictureFormat::None:
         break;
     }
-    return decodeWithQt;
+    return whole<decodeWithQt>;
+}
+
+// A failed read decides the outcome, whatever the reader made of the data it got.
+Status statusOf(PictureStream::Outcome outcome) {
+    using Outcome = PictureStream::Outcome;
+    switch (outcome) {
+    case Outcome::Ok:
+        return Status::Ok;
+    case Outcome::Refused:
+        return Status::NotAPicture;
+    case Outcome::TooLarge:
+        return Status::TooLarge;
+    case Outcome::Unreadable:
+    case Outcome::Empty:
+        break;
+    }
+    return Status::Empty;
+}
+
+DecodedPicture decodeStream(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
+    if (tooManyPixels(boxPixels)) {
+        // every mode keeps the image within the box
+        return DecodedPicture::refused(Status::TooLarge);
+    }
+    DecodedPicture picture = readerFor(stream.format())(stream, boxPixels, mode);
+    return stream.ok() ? picture : DecodedPicture::refused(statusOf(stream.outcome()));
 }
 
 } // namespace
@@ -45,11 +80,19 @@ DecodedPicture PictureDecoder::decode(const QByteArray& bytes, QSize boxPixels, 
     if (bytes.isEmpty()) {
         return {};
     }
-    if (tooManyPixels(boxPixels)) {
-        // every mode keeps the image within the box
-        return DecodedPicture::refused(DecodedPicture::Status::TooLarge);
+    PictureStream stream(bytes);
+    return decodeStream(stream, boxPixels, mode);
+}
+
+DecodedPicture PictureDecoder::decodeFile(const QString& path, QSize boxPixels, DisplayMode mode,
+                                          PictureStream::Outcome* readOutcome, qint64 maxBytes) {
+    PictureStream stream(path, maxBytes);
+    DecodedPicture picture = stream.ok() ? decodeStream(stream, boxPixels, mode)
+                                         : DecodedPicture::refused(statusOf(stream.outcome()));
+    if (readOutcome) {
+        *readOutcome = stream.outcome();
     }
-    return readerFor(bytes)(bytes, boxPixels, mode);
+    return picture;
 }
 
 QImage PictureDecoder::readBuiltIn(const QString& path, QSize scaledTo) {

@@ -2,28 +2,43 @@
 
 #include "platform/imaging/BoxPlan.h"
 #include "platform/imaging/DecodedPicture.h"
+#include "platform/imaging/PictureStream.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace pelomir {
 
-// Decodes the bytes of a whole picture file by content (never by name):
-// BMP, GIF (first frame), JPEG, PNG, ICO (largest image), TIFF, WebP.
+// Decodes a picture file by content (never by name): BMP, GIF (first frame), JPEG, PNG,
+// ICO (largest image), TIFF, WebP; from its bytes in memory, or from the file itself.
 // boxPixels is the box's size in device pixels; a box with no area yet gets a
 // 1 x 1 image, so that a picture that decodes always has one.
 //
 // Each format with a reader of its own is dispatched by its signature to a function of
 // this shape:
-//     DecodedPicture decodeXxx(const QByteArray& bytes, QSize boxPixels, DisplayMode mode);
-// which plans the box with planFor() and hands back an image readyToDraw(). The rest go
-// through Qt's image plugins (decodeWithQt).
+//     DecodedPicture decodeXxx(PictureStream& stream, QSize boxPixels, DisplayMode mode);
+// which plans the box with planFor() and hands back an image readyToDraw(). PNG and JPEG
+// read the stream as they decode; BMP, GIF, TIFF and the formats that go through Qt's image
+// plugins (decodeWithQt) take the whole file, read within the same limit.
 class PictureDecoder {
 public:
     // Pictures above this many pixels are refused as too large to decode safely.
     static constexpr qint64 kMaxPixels = limits::kMaxPixels;
 
+    // Files are read no further than this.
+    static constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
+
     static DecodedPicture decode(const QByteArray& bytes, QSize boxPixels, DisplayMode mode);
+
+    // Decodes the file at path as decode() does its bytes, reading it a block at a time as
+    // the decoder goes and never holding it whole (PNG and JPEG; the rest are read whole). The
+    // file is refused as no picture when its first block names no format, and as too large
+    // once more than maxBytes are read or its reported size is over that. readOutcome, when
+    // given, says whether the file could be read: anything but Ok means it could not be read
+    // (wholly), and the picture's status says no more than NotAPicture, TooLarge or Empty.
+    static DecodedPicture decodeFile(const QString& path, QSize boxPixels, DisplayMode mode,
+                                     PictureStream::Outcome* readOutcome = nullptr,
+                                     qint64 maxBytes = kMaxFileBytes);
 
     // Reads one of the program's own pictures (a resource), by content as decode() does;
     // scaledTo, when valid, lets the decoder shrink it while reading.

@@ -1,10 +1,10 @@
 #include "platform/imaging/PngReader.h"
 
 #include "platform/imaging/BoxPlan.h"
+#include "platform/imaging/PictureStream.h"
 #include "platform/imaging/PngRowSink.h"
 
 #include <QColorSpace>
-#include <cstring>
 #include <png.h>
 
 namespace pelomir {
@@ -14,20 +14,16 @@ namespace {
 using Status = DecodedPicture::Status;
 
 struct Source {
-    const png_byte* data;
-    size_t size;
-    size_t at;
-    bool ranOut;
+    PictureStream* stream;
+    bool ranOut; // the data ended, as opposed to a read that failed
 };
 
 void readBytes(png_structp png, png_bytep out, size_t count) {
     auto* source = static_cast<Source*>(png_get_io_ptr(png));
-    if (count > source->size - source->at) {
-        source->ranOut = true;
+    if (source->stream->read(reinterpret_cast<char*>(out), qint64(count)) != qint64(count)) {
+        source->ranOut = source->stream->ok();
         png_error(png, "cut short");
     }
-    std::memcpy(out, source->data + source->at, count);
-    source->at += count;
 }
 
 [[noreturn]] void onError(png_structp png, png_const_charp) {
@@ -39,9 +35,7 @@ void onWarning(png_structp, png_const_charp) {}
 // Owns libpng's state for one file.
 class PngFile {
 public:
-    explicit PngFile(const QByteArray& bytes)
-        : m_source{reinterpret_cast<const png_byte*>(bytes.constData()), size_t(bytes.size()), 0,
-                   false} {
+    explicit PngFile(PictureStream& stream) : m_source{&stream, false} {
         m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
         m_info = m_png ? png_create_info_struct(m_png) : nullptr;
         if (m_info) {
@@ -173,8 +167,8 @@ DecodedPicture readPixels(PngFile& file, QSize size, QSize boxPixels, DisplayMod
 
 } // namespace
 
-DecodedPicture decodePng(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
-    PngFile file(bytes);
+DecodedPicture decodePng(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
+    PngFile file(stream);
     if (!file.valid()) {
         return DecodedPicture::refused(Status::NotAPicture);
     }

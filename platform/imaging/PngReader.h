@@ -2,11 +2,12 @@
 
 #include "platform/imaging/DecodedPicture.h"
 
-#include <QByteArray>
-
 namespace pelomir {
 
-// Reads a PNG file into a picture for a box of boxPixels shown in the mode.
-DecodedPicture decodePng(const QByteArray& bytes, QSize boxPixels, DisplayMode mode);
+class PictureStream;
+
+// Reads a PNG file from the stream, in order, into a picture for a box of boxPixels shown in the
+// mode.
+DecodedPicture decodePng(PictureStream& stream, QSize boxPixels, DisplayMode mode);
 
 } // namespace pelomir

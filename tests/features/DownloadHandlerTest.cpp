@@ -1,14 +1,13 @@
 #include "features/DownloadHandler.h"
 
-#include "app/MainWindow.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ControlNames.h"
+#include "features/EditController.h"
 #include "features/Messages.h"
-#include "features/WindowGestures.h"
-#include "platform/os/PropertyIds.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
@@ -41,12 +40,19 @@ QByteArray picture(const char* format, QColor color) {
 const QByteArray kTarget =
     "http://q.qlogo.cn/headimg_dl?bs=qq&dst_uin=10001&src_uin=zelvor.example&fid=blog&spec=100";
 
-// The real window, with the avatar host reached through a loopback proxy.
+// The real window, with the avatar host reached through a loopback proxy; its prompts are
+// scripted unless the desktop's are asked for.
 struct Fixture {
     LoopbackHttpServer server;
-    std::unique_ptr<MainWindow> main = MainWindow::load(mainWindowDescription());
+    test::ScriptedPrompts prompts;
+    std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
+    const PictureRef starting = main->document().picture(Layer::Avatar);
+    bool desktop = false;
 
-    Fixture() {
+    explicit Fixture(bool desktopPrompts = false) : desktop(desktopPrompts) {
+        if (!desktop) {
+            main->setPrompts(&prompts);
+        }
         qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(server.port()));
         for (const char* name :
              {"no_proxy", "NO_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
@@ -54,26 +60,51 @@ struct Fixture {
         }
         HttpOptions options;
         options.totalTimeoutMs = 1500;
-        main->downloadHandler().setOptions(options);
+        main->download().setOptions(options);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
     }
-    ~Fixture() { qunsetenv("http_proxy"); }
-
-    SkinPicture* avatar() { return main->runTime().control<SkinPicture>(names::AvatarBox); }
-    void type(const QString& text) {
-        main->runTime().writeProperty(names::NumberBox, prop::EditText, text);
+    ~Fixture() {
+        qunsetenv("http_proxy");
+        if (main) {
+            main->setPrompts(nullptr);
+        }
     }
+
+    SkinPicture* avatar() const { return main->controls().avatar; }
+    const PictureRef& avatarPicture() const { return main->document().picture(Layer::Avatar); }
+    // The avatar is the served picture, as one step to take back.
+    bool shows(const QByteArray& body) const {
+        const QImage served = QImage::fromData(body);
+        const PictureRef& now = avatarPicture();
+        if (!now || now == starting || now->sourceSize() != served.size()) {
+            return false;
+        }
+        const QColor a = now->image().pixelColor(20, 20);
+        const QColor b = served.pixelColor(20, 20);
+        return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) <=
+                   12 &&
+               main->editor().history().undoCount() == 1;
+    }
+    void type(const QString& text) { main->controls().number->setText(text); }
     // Clicks the download button; returns the message shown, if any.
     test::SeenMessage download() {
         test::SeenMessage seen;
-        test::acceptNextMessage(&seen);
-        QSignalSpy done(&main->downloadHandler(), &DownloadHandler::finished);
+        if (desktop) {
+            test::acceptNextMessage(&seen);
+        }
+        const size_t shownBefore = prompts.messages().size();
+        QSignalSpy done(&main->download(), &DownloadHandler::finished);
         test::PointerDriver(main->window()).click({228, 140});
         if (done.isEmpty()) {
             done.wait(10000);
         }
         QTest::qWait(20); // lets a pending message box be driven
+        if (prompts.messages().size() > shownBefore) {
+            seen.text = prompts.lastMessage().text;
+            seen.title = prompts.lastMessage().title;
+            seen.shown = true;
+        }
         return seen;
     }
 };
@@ -111,7 +142,7 @@ private Q_SLOTS:
         f.type(" 10001 ");
         const test::SeenMessage seen = f.download();
         QVERIFY2(!seen.shown, qPrintable(seen.text));
-        QCOMPARE(f.avatar()->pictureBytes(), body);
+        QVERIFY(f.shows(body));
 
         const auto requests = f.server.requests();
         QCOMPARE(requests.size(), extraHeaders.isEmpty() ? 1 : 2);
@@ -144,13 +175,12 @@ private Q_SLOTS:
     void invalidNumberSendsNothing() {
         QFETCH(QString, typed);
         Fixture f;
-        const QByteArray before = f.avatar()->pictureBytes();
         f.type(typed);
         const test::SeenMessage seen = f.download();
         QVERIFY(seen.shown);
         QVERIFY(seen.text.contains("QQ号码"));
         QVERIFY(f.server.requests().isEmpty());
-        QCOMPARE(f.avatar()->pictureBytes(), before);
+        QCOMPARE(f.avatarPicture(), f.starting);
     }
 
     void validNumbersAreSent_data() {
@@ -252,7 +282,7 @@ private Q_SLOTS:
         QFETCH(QString, after);
         QFETCH(bool, hint);
         Fixture f;
-        auto* box = f.main->runTime().control<SkinEdit>(names::NumberBox);
+        SkinEdit* box = f.main->controls().number;
         box->setFocus();
         QTest::keyClicks(box, before);
         if (how == "keys") {
@@ -269,7 +299,7 @@ private Q_SLOTS:
         }
         QCOMPARE(box->text(), after);
         QCOMPARE(box->cursorPosition(), after.size());
-        QCOMPARE(f.main->gestures().hint().showing(messages::NumberDigitsOnly), hint);
+        QCOMPARE(f.main->editor().hint().showing(messages::NumberDigitsOnly), hint);
         QVERIFY(f.server.requests().isEmpty());
     }
 
@@ -351,7 +381,7 @@ private Q_SLOTS:
                                    "Proxy-Authenticate: Basic realm=\"office\"\r\n" + html);
             }
         });
-        const QByteArray before = f.avatar()->pictureBytes();
+        const QImage shownBefore = f.avatar()->grab().toImage();
         f.type("10001");
         const test::SeenMessage seen = f.download();
         QVERIFY(seen.shown);
@@ -360,20 +390,23 @@ private Q_SLOTS:
             QVERIFY2(seen.text.contains(part), qPrintable(seen.text));
         }
         QVERIFY2(!seen.text.contains("QQ号码") || script == 2, qPrintable(seen.text));
-        QCOMPARE(f.avatar()->pictureBytes(), before);
-        QVERIFY(f.avatar()->hasPicture());
+        QVERIFY(f.avatarPicture());
+        QCOMPARE(f.avatarPicture(), f.starting);
+        QCOMPARE(f.avatar()->grab().toImage(), shownBefore);
+        QCOMPARE(f.main->editor().history().undoCount(), 0);
     }
 
+    // Through the desktop's own message box, as the user sees it.
     void noServerListening() {
-        Fixture f;
+        Fixture f(true);
         qputenv("http_proxy",
                 "http://127.0.0.1:" + QByteArray::number(LoopbackHttpServer::unusedPort()));
-        const QByteArray before = f.avatar()->pictureBytes();
         f.type("10001");
         const test::SeenMessage seen = f.download();
+        QVERIFY(seen.shown);
         QVERIFY(seen.text.contains("无法连接"));
         QVERIFY(seen.text.contains("检查网络"));
-        QCOMPARE(f.avatar()->pictureBytes(), before);
+        QCOMPARE(f.avatarPicture(), f.starting);
     }
 
     // A served picture decodes off the GUI thread: once the transfer is over, the window
@@ -385,19 +418,19 @@ private Q_SLOTS:
             return Reply::http(200, large, "Content-Type: image/png\r\n");
         });
         f.type("10001");
-        DownloadHandler& handler = f.main->downloadHandler();
+        DownloadHandler& handler = f.main->download();
         QSignalSpy done(&handler, &DownloadHandler::finished);
         int ticks = 0;
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(10);
-        handler.download();
+        handler.download(f.main->controls().number->text());
         QTRY_COMPARE(f.server.requests().size(), 1);
         QTest::qWait(150);
         QVERIFY(handler.busy()); // decoding, while the event loop runs
         QVERIFY(ticks > 0);
         QVERIFY(done.wait(60000));
-        QCOMPARE(f.avatar()->pictureSourceSize(), QSize(8000, 6000));
+        QCOMPARE(f.avatarPicture()->sourceSize(), QSize(8000, 6000));
     }
 
     void busyWindowPaintsButIgnoresInput() {
@@ -410,18 +443,17 @@ private Q_SLOTS:
             return r;
         });
         f.type("10001");
-        DownloadHandler& handler = f.main->downloadHandler();
+        DownloadHandler& handler = f.main->download();
         QSignalSpy done(&handler, &DownloadHandler::finished);
         test::PointerDriver pointer(f.main->window());
         pointer.click({228, 140});
         QVERIFY(handler.busy());
-        auto* button = f.main->runTime().control<SkinButton>(names::DownloadButton);
+        SkinButton* button = f.main->controls().download;
         QVERIFY(button->text().contains("正在获取"));
         QVERIFY(button->text().contains("Esc"));
         // A click on save, or the keys of save and import, do nothing while busy: no message
         // box or file dialog appears.
-        test::ScriptedPrompts prompts;
-        f.main->runTime().setPrompts(&prompts);
+        const test::ScriptedPrompts& prompts = f.prompts;
         pointer.click({228, 184});
         QWindow* window = f.main->window()->windowHandle();
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
@@ -431,16 +463,15 @@ private Q_SLOTS:
         QVERIFY(done.wait(10000));
         QVERIFY(prompts.messages().empty());
         QVERIFY(prompts.fileRequests().empty());
-        QCOMPARE(f.avatar()->pictureBytes(), png);
+        QVERIFY(f.shows(png));
         QCOMPARE(button->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
     }
 
     void escCancelsAndKeepsTheAvatar() {
         Fixture f;
         f.server.setHandler([](const auto&) { return Reply::neverAnswer(); });
-        f.main->downloadHandler().setOptions(hanging());
-        const QByteArray before = f.avatar()->pictureBytes();
-        DownloadHandler& handler = f.main->downloadHandler();
+        f.main->download().setOptions(hanging());
+        DownloadHandler& handler = f.main->download();
         QSignalSpy done(&handler, &DownloadHandler::finished);
         QSignalSpy cancelled(&handler, &DownloadHandler::cancelled);
         f.type("10001");
@@ -451,18 +482,17 @@ private Q_SLOTS:
         QVERIFY(!handler.busy());
         QCOMPARE(done.size(), 1);
         QCOMPARE(cancelled.size(), 1);
-        QCOMPARE(f.avatar()->pictureBytes(), before);
-        auto* button = f.main->runTime().control<SkinButton>(names::DownloadButton);
-        QCOMPARE(button->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
-        QVERIFY(f.main->gestures().hint().showing(messages::DownloadCancelled));
-        QVERIFY(!f.main->gestures().history().undo());
+        QCOMPARE(f.avatarPicture(), f.starting);
+        QCOMPARE(f.main->controls().download->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
+        QVERIFY(f.main->editor().hint().showing(messages::DownloadCancelled));
+        QVERIFY(!f.main->editor().history().undo());
 
         // The cancelled transfer is gone: the next download is served and shown.
         const QByteArray png = picture("PNG", Qt::cyan);
         f.server.setHandler([png](const auto&) { return Reply::http(200, png); });
         const test::SeenMessage seen = f.download();
         QVERIFY2(!seen.shown, qPrintable(seen.text));
-        QCOMPARE(f.avatar()->pictureBytes(), png);
+        QVERIFY(f.shows(png));
         QCOMPARE(cancelled.size(), 1);
     }
 
@@ -484,10 +514,10 @@ private Q_SLOTS:
             qputenv("http_proxy", stalled.url());
         }
         f.server.setHandler([](const auto&) { return Reply::neverAnswer(); });
-        f.main->downloadHandler().setOptions(hanging());
+        f.main->download().setOptions(hanging());
         f.type("10001");
         test::PointerDriver(f.main->window()).click({228, 140});
-        QVERIFY(f.main->downloadHandler().busy());
+        QVERIFY(f.main->download().busy());
         if (connects) {
             QTRY_COMPARE(f.server.requests().size(), 1);
         }
@@ -516,13 +546,13 @@ private Q_SLOTS:
         Fixture f;
         const QByteArray png = picture("PNG", Qt::yellow);
         f.server.setHandler([png](const auto&) { return Reply::http(200, png); });
-        auto* box = f.main->runTime().control<SkinEdit>(names::NumberBox);
+        SkinEdit* box = f.main->controls().number;
         box->setFocus();
         QTest::keyClicks(box, "10001");
-        QSignalSpy done(&f.main->downloadHandler(), &DownloadHandler::finished);
+        QSignalSpy done(&f.main->download(), &DownloadHandler::finished);
         QTest::keyClick(box, Qt::Key_Return);
         QVERIFY(done.wait(10000));
-        QCOMPARE(f.avatar()->pictureBytes(), png);
+        QVERIFY(f.shows(png));
     }
 };
 

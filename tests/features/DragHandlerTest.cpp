@@ -1,11 +1,12 @@
-#include "app/MainWindow.h"
+#include "app/ControlNames.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ControlNames.h"
+#include "features/EditController.h"
 #include "features/Messages.h"
-#include "features/WindowGestures.h"
-#include "platform/os/PropertyIds.h"
+#include "features/SaveHandler.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
 #include "support/ImportWait.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
@@ -27,16 +28,8 @@ const QPoint kIconStart(96, 136);
 const QColor kIconColour(0, 0, 255);
 const QColor kAvatarColour(255, 0, 0);
 
-QByteArray png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // The icon's left half is opaque blue, its right half fully transparent.
-QByteArray iconPicture() {
+QImage iconPicture() {
     QImage image(60, 60, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     for (int y = 0; y < 60; ++y) {
@@ -44,7 +37,7 @@ QByteArray iconPicture() {
             image.setPixelColor(x, y, kIconColour);
         }
     }
-    return png(image);
+    return image;
 }
 
 bool near(QColor a, QColor b) {
@@ -65,27 +58,30 @@ protected:
 };
 
 struct Scene {
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<WindowAssembly> main;
     SkinPicture* icon = nullptr;
     SkinPicture* avatar = nullptr;
 
     bool start() {
-        main = MainWindow::load(mainWindowDescription());
+        main = WindowAssembly::load(mainWindowDescription());
         if (!main) {
             return false;
         }
-        RunTime& rt = main->runTime();
-        icon = rt.control<SkinPicture>(names::IconBox);
-        avatar = rt.control<SkinPicture>(names::AvatarBox);
+        icon = main->controls().icon;
+        avatar = main->controls().avatar;
         QImage red(30, 30, QImage::Format_RGB32);
         red.fill(kAvatarColour);
-        rt.writeProperty(names::AvatarBox, prop::Picture, png(red));
-        rt.writeProperty(names::IconBox, prop::Picture, iconPicture());
+        main->document().setPicture(Layer::Avatar, holdImage(red));
+        main->document().setPicture(Layer::Icon, holdImage(iconPicture()));
         main->show();
         return QTest::qWaitForWindowExposed(main->window()) && icon->pos() == kIconStart;
     }
     test::PointerDriver pointer() const { return test::PointerDriver(main->window()); }
-    QWidget* widget(const QString& name) const { return main->control(name)->widget(); }
+    QWidget* widget(const QString& name) const {
+        return main->window()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    }
+    // The icon's place in the document, in window coordinates.
+    QPoint documentIconPos() const { return main->document().iconPos() + avatar->pos(); }
     QPoint centreOf(const QString& name) const { return widget(name)->geometry().center(); }
     // Presses at from and glides through the path in steps of at most 4 pixels.
     void drag(QPoint from, const Path& path) {
@@ -149,6 +145,7 @@ private Q_SLOTS:
         s.drag(press, path);
         QCOMPARE(s.icon->geometry(), QRect(place, QSize(60, 60)));
         QCOMPARE(s.avatar->geometry(), QRect(8, 48, 150, 150));
+        QCOMPARE(s.documentIconPos(), place);
         // Once released, movement no longer carries the icon.
         s.pointer().moveTo({200, 20});
         QCOMPARE(s.icon->pos(), place);
@@ -225,7 +222,7 @@ private Q_SLOTS:
         Scene s;
         QVERIFY(s.start());
         QTemporaryDir dir;
-        s.main->runTime().setRunDirectory(dir.path());
+        s.main->save().setRunDirectory(dir.path());
         s.drag({100, 140}, {{101, 140}, {25, 64}});
         const QRect dropped(20, 60, 60, 60);
         QCOMPARE(s.icon->geometry(), dropped);
@@ -235,18 +232,20 @@ private Q_SLOTS:
         wide.fill(Qt::green);
         QVERIFY(wide.save(path));
         test::ScriptedPrompts prompts;
-        s.main->runTime().setPrompts(&prompts);
+        s.main->setPrompts(&prompts);
         for (const QString& button : {names::IconImportButton, names::ImportButton}) {
             prompts.chooseFile(path);
             s.pointer().click(s.centreOf(button));
-            QVERIFY(test::waitForImport(s.main->gestures().importer()));
-            QCOMPARE(s.icon->pictureSourceSize(), QSize(90, 20));
+            QVERIFY(test::waitForImport(s.main->editor().importer()));
+            QCOMPARE(s.main->document().picture(Layer::Icon)->sourceSize(), QSize(90, 20));
             QCOMPARE(s.icon->geometry(), dropped);
+            QCOMPARE(s.documentIconPos(), dropped.topLeft());
         }
         QCOMPARE(prompts.fileRequests().size(), size_t(2));
         s.pointer().click(s.centreOf(names::SaveButton));
         QCOMPARE(prompts.lastMessage().title, messages::SaveTitle);
         QCOMPARE(s.icon->geometry(), dropped);
+        s.main->setPrompts(nullptr);
     }
 };
 

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "app/MainWindow.h"
+#include "app/ControlNames.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ControlNames.h"
-#include "features/WindowGestures.h"
-#include "platform/os/PropertyIds.h"
+#include "features/AvatarCapture.h"
+#include "features/EditController.h"
+#include "features/SaveHandler.h"
 #include "platform/skin/CircleGuide.h"
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
 #include "support/ImportWait.h"
 #include "support/PointerDriver.h"
 
@@ -49,7 +51,7 @@ struct GestureScene {
     static constexpr QPoint kIconStart{96, 136};
     static constexpr QPoint kAvatarSpot{30, 70}; // on the avatar, clear of the icon
 
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<WindowAssembly> main;
     SkinPicture* avatar = nullptr;
     SkinPicture* icon = nullptr;
     SkinEdit* number = nullptr;
@@ -58,18 +60,18 @@ struct GestureScene {
     QTemporaryDir dir;
 
     bool start() {
-        main = MainWindow::load(mainWindowDescription());
+        main = WindowAssembly::load(mainWindowDescription());
         if (!main || !dir.isValid()) {
             return false;
         }
-        RunTime& rt = main->runTime();
-        rt.setRunDirectory(dir.path());
-        avatar = rt.control<SkinPicture>(names::AvatarBox);
-        icon = rt.control<SkinPicture>(names::IconBox);
-        number = rt.control<SkinEdit>(names::NumberBox);
-        hint = rt.control<SkinLabel>(names::HintLabel);
+        main->save().setRunDirectory(dir.path());
+        const WindowControls& c = main->controls();
+        avatar = c.avatar;
+        icon = c.icon;
+        number = c.number;
+        hint = c.hint;
         ownHint = hint->text();
-        avatar->setPictureBytes(pngOf(filled({30, 30}, Qt::red)));
+        document().setPicture(Layer::Avatar, holdImage(filled({30, 30}, Qt::red)));
         QImage half(60, 60, QImage::Format_ARGB32);
         half.fill(Qt::transparent);
         for (int y = 0; y < 60; ++y) {
@@ -77,26 +79,32 @@ struct GestureScene {
                 half.setPixelColor(x, y, Qt::blue);
             }
         }
-        icon->setPictureBytes(pngOf(half));
+        document().setPicture(Layer::Icon, holdImage(half));
         main->show();
         return QTest::qWaitForWindowActive(main->window()) && number->hasFocus();
     }
 
     SkinWindow* window() const { return main->window(); }
-    WindowGestures& gestures() const { return main->gestures(); }
-    CircleGuide* guide() const { return window()->findChild<CircleGuide*>(); }
-    QWidget* widget(const QString& name) const { return main->control(name)->widget(); }
+    AvatarDocument& document() const { return main->document(); }
+    EditController& editor() const { return main->editor(); }
+    const PictureRef& picture(Layer layer) const { return document().picture(layer); }
+    CircleGuide* guide() const { return main->controls().guide; }
+    QWidget* widget(const QString& name) const {
+        return window()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    }
     PointerDriver pointer() const { return PointerDriver(window()); }
+    // What the avatar box shows, the icon over it included.
+    QImage screenAvatar() const { return captureAvatar(document(), main->view().screenLook()); }
 
     // Keys go where the window system sends them: to the focus widget. An import that a key
     // starts has ended when this returns.
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         QTest::keyClick(window()->windowHandle(), Qt::Key(key), modifiers);
-        waitForImport(main->gestures().importer());
+        waitForImport(editor().importer());
     }
     // A click on the avatar takes the focus away from the number box.
     void focusPictures() const { pointer().click(kAvatarSpot); }
-    // Where the icon stands, without a recorded step.
+    // Where the icon stands (window coordinates), without a recorded step.
     void placeIcon(QPoint at) const { icon->move(at); }
     void setClipboard(QMimeData* data) const { QApplication::clipboard()->setMimeData(data); }
 };

@@ -1,10 +1,10 @@
-#include "app/MainWindow.h"
+#include "app/ControlNames.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ControlNames.h"
+#include "features/EditController.h"
 #include "features/Messages.h"
-#include "features/WindowGestures.h"
-#include "platform/os/PropertyIds.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
 #include "platform/ui/QtTranslations.h"
 #include "support/ImportWait.h"
 #include "support/ModalDriver.h"
@@ -119,34 +119,43 @@ bool near(QColor a, QColor b, int tolerance = 12) {
 // The real window; its prompts are answered from a script unless the real dialogs are asked
 // for.
 struct Scene {
-    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<WindowAssembly> main;
     SkinPicture* avatar = nullptr;
     SkinPicture* icon = nullptr;
     QTemporaryDir dir;
     test::ScriptedPrompts prompts;
 
     bool start(bool realDialogs = false) {
-        main = MainWindow::load(mainWindowDescription());
+        main = WindowAssembly::load(mainWindowDescription());
         if (!main || !dir.isValid()) {
             return false;
         }
         if (!realDialogs) {
-            main->runTime().setPrompts(&prompts);
+            main->setPrompts(&prompts);
         }
-        avatar = main->runTime().control<SkinPicture>(names::AvatarBox);
-        icon = main->runTime().control<SkinPicture>(names::IconBox);
+        avatar = main->controls().avatar;
+        icon = main->controls().icon;
         main->show();
         return QTest::qWaitForWindowExposed(main->window());
     }
+    ~Scene() {
+        if (main) {
+            main->setPrompts(nullptr);
+        }
+    }
     SkinPicture* box(const QString& name) const { return name == names::IconBox ? icon : avatar; }
+    const PictureRef& picture(Layer layer) const { return main->document().picture(layer); }
+    ImportHandler& importer() const { return main->editor().importer(); }
     // Clicks the button; an import it starts has ended when this returns.
     void click(const QString& button) {
-        test::PointerDriver(main->window())
-            .click(main->control(button)->widget()->geometry().center());
-        test::waitForImport(main->gestures().importer());
+        QWidget* widget = main->window()->findChild<QWidget*>(button);
+        test::PointerDriver(main->window()).click(widget->geometry().center());
+        test::waitForImport(importer());
     }
+    // The file the next dialog offers: the one confirmed last.
     QString remembered() const {
-        return main->runTime().readProperty(names::FileDialog, prop::DialogFileName).toString();
+        const FileRequest next = importer().fileRequest();
+        return next.fileName.isEmpty() ? QString() : QDir(next.directory).filePath(next.fileName);
     }
     QString write(const QString& name, const QByteArray& bytes) {
         const QString path = dir.filePath(name);
@@ -217,9 +226,10 @@ private:
         for (const QString& name : kFilterNames) {
             s.write(name, "x");
         }
-        // The remembered file makes the dialog open in its folder.
-        s.main->runTime().writeProperty(names::FileDialog, prop::DialogFileName,
-                                        s.dir.filePath("a.jpg"));
+        // The file confirmed last makes the dialog open in its folder.
+        s.main->setPrompts(&s.prompts);
+        s.import(names::ImportButton, s.dir.filePath("a.jpg"));
+        s.main->setPrompts(nullptr);
         Listing listing;
         DialogVisit visit;
         whenDialogShows(&visit, [&](QFileDialog* dialog, QLineEdit*) {
@@ -280,6 +290,8 @@ private Q_SLOTS:
         QFETCH(QString, boxName);
         QFETCH(QString, fileName);
         QFETCH(QString, fixture);
+        const Layer layer = boxName == names::IconBox ? Layer::Icon : Layer::Avatar;
+        const Layer otherLayer = layer == Layer::Icon ? Layer::Avatar : Layer::Icon;
         Scene s;
         QVERIFY(s.start());
         // A made PNG has a transparent right half.
@@ -289,19 +301,20 @@ private Q_SLOTS:
                                           fileName.endsWith("png") ? Qt::transparent : Qt::red))
                 : s.write(fileName, test::fixtureBytes(fixture));
         SkinPicture* box = s.box(boxName);
-        SkinPicture* other = box == s.icon ? s.avatar : s.icon;
-        const QByteArray otherBefore = other->pictureBytes();
+        const PictureRef before = s.picture(layer);
+        const PictureRef otherBefore = s.picture(otherLayer);
 
         QVERIFY(s.import(button, path));
         QCOMPARE(s.lastRequest().name, names::FileDialog);
-        QCOMPARE(box->pictureBytes(), RunTime::readFile(path));
-        QCOMPARE(other->pictureBytes(), otherBefore);
+        QVERIFY(s.picture(layer) != before);
+        QCOMPARE(s.picture(otherLayer), otherBefore);
         QCOMPARE(s.remembered(), path);
 
         // The window shows the first frame stretched over the box; transparent
         // pixels of the icon show the avatar behind it.
         const QImage source = QImageReader(path).read().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(box->pictureSourceSize(), source.size());
+        QCOMPARE(s.picture(layer)->sourceSize(), source.size());
+        QCOMPARE(s.picture(layer)->frameCount() > 1, fixture == "animated.gif");
         const QImage shot = s.main->window()->grab().toImage();
         const QImage avatarAlone = s.avatar->grab().toImage();
         for (const QPoint pixel : {QPoint(0, 0), QPoint(source.width() - 1, 0)}) {
@@ -317,21 +330,21 @@ private Q_SLOTS:
     void cancelChangesNothing() {
         Scene s;
         QVERIFY(s.start());
-        const QByteArray avatarStart = s.avatar->pictureBytes();
-        const QByteArray iconStart = s.icon->pictureBytes();
+        const PictureRef avatarStart = s.picture(Layer::Avatar);
+        const PictureRef iconStart = s.picture(Layer::Icon);
         QVERIFY(s.ask(names::ImportButton, [&] { s.prompts.cancelFile(); }));
         QCOMPARE(s.remembered(), QString());
-        QCOMPARE(s.avatar->pictureBytes(), avatarStart);
+        QCOMPARE(s.picture(Layer::Avatar), avatarStart);
 
         const QString path = s.save("kept.png", halves({8, 8}, Qt::blue, Qt::yellow));
         QVERIFY(s.import(names::IconImportButton, path));
-        const QByteArray iconNow = s.icon->pictureBytes();
+        const PictureRef iconNow = s.picture(Layer::Icon);
         QVERIFY(iconNow != iconStart);
         for (const QString& button : {names::ImportButton, names::IconImportButton}) {
             QVERIFY(s.ask(button, [&] { s.prompts.cancelFile(); }));
             QCOMPARE(s.remembered(), path);
-            QCOMPARE(s.avatar->pictureBytes(), avatarStart);
-            QCOMPARE(s.icon->pictureBytes(), iconNow);
+            QCOMPARE(s.picture(Layer::Avatar), avatarStart);
+            QCOMPARE(s.picture(Layer::Icon), iconNow);
         }
     }
 
@@ -405,7 +418,8 @@ private Q_SLOTS:
         QCOMPARE(visit.directory, m_pictures);
         QVERIFY2(buttons.contains("打开(&O)") && buttons.contains("取消"),
                  qPrintable(buttons.join(' ')));
-        QCOMPARE(s.avatar->pictureBytes(), RunTime::readFile(path));
+        QCOMPARE(s.picture(Layer::Avatar)->sourceSize(), QSize(8, 8));
+        QVERIFY(near(s.avatar->grab().toImage().pixelColor(10, 75), Qt::green));
         QCOMPARE(s.remembered(), path);
     }
 
@@ -460,7 +474,8 @@ private Q_SLOTS:
         Scene s;
         QVERIFY(s.start());
         SkinPicture* box = button == names::ImportButton ? s.avatar : s.icon;
-        const QByteArray before = box->pictureBytes();
+        const Layer layer = button == names::ImportButton ? Layer::Avatar : Layer::Icon;
+        const PictureRef before = s.picture(layer);
         const QImage shownBefore = box->grab().toImage();
         const QString path = s.write(fileName, bytes);
 
@@ -483,7 +498,7 @@ private Q_SLOTS:
                             : failure == Failure::Damaged ? DecodedPicture::Status::Damaged
                                                           : DecodedPicture::Status::NotAPicture);
         QCOMPARE(seen.text, expected);
-        QCOMPARE(box->pictureBytes(), before);
+        QCOMPARE(s.picture(layer), before);
         QCOMPARE(box->grab().toImage(), shownBefore);
     }
 
@@ -495,9 +510,8 @@ private Q_SLOTS:
         // The second dialog offers the same file.
         QVERIFY(s.import(names::IconImportButton, path));
         QCOMPARE(s.lastRequest().fileName, QString("both.png"));
-        const QByteArray bytes = RunTime::readFile(path);
-        QCOMPARE(s.avatar->pictureBytes(), bytes);
-        QCOMPARE(s.icon->pictureBytes(), bytes);
+        QCOMPARE(s.picture(Layer::Avatar)->sourceSize(), QSize(10, 10));
+        QCOMPARE(s.picture(Layer::Icon)->sourceSize(), QSize(10, 10));
         QCOMPARE(s.icon->geometry(), QRect(96, 136, 60, 60));
         const QImage shot = s.main->window()->grab().toImage();
         QVERIFY(near(shot.pixelColor(s.avatar->pos() + QPoint(10, 10)), Qt::magenta));

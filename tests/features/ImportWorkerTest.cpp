@@ -1,8 +1,6 @@
 #include "GestureScene.h"
-#include "features/ControlNames.h"
 #include "features/ImportHandler.h"
 #include "features/Messages.h"
-#include "features/WindowGestures.h"
 #include "support/ImportWait.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
@@ -38,13 +36,17 @@ struct Fixture : GestureScene {
     bool ready = start();
     test::ScriptedPrompts prompts;
 
-    Fixture() { main->runTime().setPrompts(&prompts); }
-    ~Fixture() {
-        if (main) {
-            main->runTime().setPrompts(nullptr);
+    Fixture() {
+        if (ready) {
+            main->setPrompts(&prompts);
         }
     }
-    ImportHandler& importer() const { return main->gestures().importer(); }
+    ~Fixture() {
+        if (main) {
+            main->setPrompts(nullptr);
+        }
+    }
+    ImportHandler& importer() const { return editor().importer(); }
     void click(const QString& button) const {
         pointer().click(widget(button)->geometry().center());
     }
@@ -76,7 +78,7 @@ private Q_SLOTS:
     void windowAnswersWhileImporting() {
         Fixture f;
         QVERIFY(f.ready);
-        const QByteArray before = f.avatar->pictureBytes();
+        const PictureRef before = f.picture(Layer::Avatar);
         int ticks = 0;
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
@@ -96,11 +98,11 @@ private Q_SLOTS:
         QVERIFY(paints.count > 0);
         QVERIFY(ended.wait(60000));
         QVERIFY(ended.at(0).at(0).toBool());
-        QCOMPARE(f.avatar->pictureSourceSize(), kLarge);
+        QCOMPARE(f.picture(Layer::Avatar)->sourceSize(), kLarge);
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(f.prompts.messages().empty());
         f.key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(f.avatar->pictureBytes(), before);
+        QCOMPARE(f.picture(Layer::Avatar), before);
     }
 
     // While a picture decodes, nothing else reaches the pictures: no second import, no
@@ -119,8 +121,8 @@ private Q_SLOTS:
         QFETCH(Attempt, attempt);
         Fixture f;
         QVERIFY(f.ready);
-        const QByteArray before = f.avatar->pictureBytes();
-        const QByteArray icon = f.icon->pictureBytes();
+        const PictureRef before = f.picture(Layer::Avatar);
+        const PictureRef icon = f.picture(Layer::Icon);
         const QPoint iconAt = f.icon->pos();
         const QString green = f.dir.filePath("green.png");
         QVERIFY(test::filled({20, 20}, Qt::green).save(green));
@@ -158,18 +160,19 @@ private Q_SLOTS:
             QTest::keyClick(f.window()->windowHandle(), Qt::Key_Left);
             break;
         }
-        QVERIFY(!f.importer().loadFile(names::IconBox, green)); // nor from the code
+        QVERIFY(!f.importer().loadFile(Layer::Icon, green)); // nor from the code
         QVERIFY(f.importer().busy()); // all the above came while the decode ran
         QVERIFY(test::waitForImport(f.importer()));
         QTest::qWait(50);
         QCOMPARE(f.prompts.fileRequests().size(), size_t(1));
         QVERIFY(f.prompts.messages().empty());
         QCOMPARE(f.savedFiles(), 0);
-        QCOMPARE(f.avatar->pictureSourceSize(), kLarge);
-        QCOMPARE(f.icon->pictureBytes(), icon);
+        QCOMPARE(f.picture(Layer::Avatar)->sourceSize(), kLarge);
+        QCOMPARE(f.picture(Layer::Icon), icon);
         QCOMPARE(f.icon->pos(), iconAt);
+        QCOMPARE(f.document().iconPos(), iconAt - f.avatar->pos());
         f.key(Qt::Key_Z, Qt::ControlModifier); // one step, the import
-        QCOMPARE(f.avatar->pictureBytes(), before);
+        QCOMPARE(f.picture(Layer::Avatar), before);
         f.key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.hint->text(), messages::NothingToUndo);
     }

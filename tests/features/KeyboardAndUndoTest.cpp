@@ -1,12 +1,12 @@
 #include "GestureScene.h"
 #include "features/DownloadHandler.h"
 #include "features/Messages.h"
-#include "platform/os/RunTime.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QUrl>
@@ -27,18 +27,18 @@ enum class Focus { NumberBox, Pictures, Button };
 const Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
 const Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
 
-// What undo and redo bring back: the icon's place and both boxes' files.
+// What undo and redo bring back: the icon's place and both layers' pictures.
 struct State {
     QPoint icon;
-    QByteArray iconBytes;
-    QByteArray avatarBytes;
+    PictureRef iconPicture;
+    PictureRef avatarPicture;
     bool operator==(const State&) const = default;
 };
 
 struct Fixture : GestureScene {
     bool ready = start();
 
-    State state() const { return {icon->pos(), icon->pictureBytes(), avatar->pictureBytes()}; }
+    State state() const { return {icon->pos(), picture(Layer::Icon), picture(Layer::Avatar)}; }
     void press(const Keys& keys) const {
         for (const Key& k : keys) {
             key(k.key, k.modifiers);
@@ -75,10 +75,10 @@ struct Fixture : GestureScene {
     void importIcon(const QString& path) const {
         test::ScriptedPrompts prompts;
         prompts.chooseFile(path);
-        main->runTime().setPrompts(&prompts);
+        main->setPrompts(&prompts);
         pointer().click(widget(names::IconImportButton)->geometry().center());
-        test::waitForImport(main->gestures().importer());
-        main->runTime().setPrompts(nullptr);
+        test::waitForImport(editor().importer());
+        main->setPrompts(nullptr);
     }
 };
 
@@ -154,26 +154,31 @@ private Q_SLOTS:
     void shortcutsPressTheirButtons_data() {
         QTest::addColumn<Focus>("focus");
         QTest::addColumn<Key>("key");
-        QTest::addColumn<QString>("changed"); // the box that gets the file; empty: a save
+        QTest::addColumn<std::optional<Layer>>("changed"); // gets the file; none: a save
         const Key open{Qt::Key_O, kCtrl};
         const Key openIcon{Qt::Key_O, kCtrl | kShift};
         const Key save{Qt::Key_S, kCtrl};
-        QTest::newRow("Ctrl+O from the number box") << Focus::NumberBox << open << names::AvatarBox;
+        QTest::newRow("Ctrl+O from the number box")
+            << Focus::NumberBox << open << std::optional(Layer::Avatar);
         QTest::newRow("Ctrl+Shift+O from the number box")
-            << Focus::NumberBox << openIcon << names::IconBox;
-        QTest::newRow("Ctrl+S from the number box") << Focus::NumberBox << save << QString();
-        QTest::newRow("Ctrl+O from the pictures") << Focus::Pictures << open << names::AvatarBox;
-        QTest::newRow("Ctrl+Shift+O from a button") << Focus::Button << openIcon << names::IconBox;
-        QTest::newRow("Ctrl+S from the pictures") << Focus::Pictures << save << QString();
+            << Focus::NumberBox << openIcon << std::optional(Layer::Icon);
+        QTest::newRow("Ctrl+S from the number box")
+            << Focus::NumberBox << save << std::optional<Layer>();
+        QTest::newRow("Ctrl+O from the pictures")
+            << Focus::Pictures << open << std::optional(Layer::Avatar);
+        QTest::newRow("Ctrl+Shift+O from a button")
+            << Focus::Button << openIcon << std::optional(Layer::Icon);
+        QTest::newRow("Ctrl+S from the pictures")
+            << Focus::Pictures << save << std::optional<Layer>();
     }
     void shortcutsPressTheirButtons() {
         QFETCH(Focus, focus);
         QFETCH(Key, key);
-        QFETCH(QString, changed);
+        QFETCH(std::optional<Layer>, changed);
         Fixture f;
         QVERIFY(f.ready);
         test::ScriptedPrompts prompts;
-        f.main->runTime().setPrompts(&prompts);
+        f.main->setPrompts(&prompts);
         QTest::keyClicks(f.number, "12345");
         if (focus == Focus::Pictures) {
             f.focusPictures();
@@ -184,15 +189,16 @@ private Q_SLOTS:
         prompts.chooseFile(path);
         const State before = f.state();
         f.press({key});
-        if (changed.isEmpty()) {
+        if (!changed) {
             QCOMPARE(prompts.lastMessage().title, messages::SaveTitle);
             QCOMPARE(QDir(f.dir.path()).entryList({"Kwent*.jpg"}).size(), 1);
             QVERIFY(prompts.fileRequests().empty());
             QCOMPARE(f.state(), before);
         } else {
             QCOMPARE(prompts.fileRequests().size(), size_t(1));
-            QCOMPARE(f.main->control(changed)->property(prop::Picture).toByteArray(),
-                     RunTime::readFile(path));
+            QCOMPARE(f.picture(*changed)->image().pixelColor(0, 0), QColor(Qt::green));
+            QVERIFY(f.picture(*changed) != before.avatarPicture &&
+                    f.picture(*changed) != before.iconPicture);
             QVERIFY(prompts.messages().empty());
             // Taken back like the button's import (in the number box Ctrl+Z is the box's own).
             if (focus != Focus::NumberBox) {
@@ -201,7 +207,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(f.number->text(), QString("12345"));
-        f.main->runTime().setPrompts(nullptr);
+        f.main->setPrompts(nullptr);
     }
 
     // The picture boxes take the keys in turn after the number box, with a focus mark.
@@ -234,10 +240,10 @@ private Q_SLOTS:
         QVERIFY(!QApplication::clipboard()->mimeData()->hasImage());
         f.press({{Qt::Key_End}, {Qt::Key_V, kCtrl}});
         QCOMPARE(f.number->text(), QString("123454"));
-        const QByteArray avatarBefore = f.avatar->pictureBytes();
+        const PictureRef avatarBefore = f.picture(Layer::Avatar);
         f.press({{Qt::Key_Z, kCtrl}});
         QCOMPARE(f.number->text(), QString("12345"));
-        QCOMPARE(f.avatar->pictureBytes(), avatarBefore);
+        QCOMPARE(f.picture(Layer::Avatar), avatarBefore);
         QCOMPARE(f.icon->pos(), GestureScene::kIconStart);
         QVERIFY(!f.guide()->isVisible());
     }
@@ -270,8 +276,8 @@ private Q_SLOTS:
         f.setClipboard(yellow);
         f.press({{Qt::Key_V, kCtrl}});
         states << f.state();
-        f.main->runTime().writeProperty(names::NumberBox, prop::EditText, "10001");
-        QSignalSpy fetched(&f.main->downloadHandler(), &DownloadHandler::finished);
+        f.number->setText("10001");
+        QSignalSpy fetched(&f.main->download(), &DownloadHandler::finished);
         f.pointer().click(f.widget(names::DownloadButton)->geometry().center());
         QVERIFY(fetched.wait(10000));
         states << f.state();
@@ -308,27 +314,31 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.ready);
         const QStringList files{f.noiseFile("a.png", 1), f.noiseFile("b.png", 2)};
-        QList<QByteArray> bytes;
+        QList<QColor> corners; // tells the two pictures apart
         for (const QString& file : files) {
-            QFile in(file);
-            QVERIFY(in.open(QIODevice::ReadOnly));
-            bytes << in.readAll();
-            QVERIFY(bytes.last().size() > 4'000'000);
+            QVERIFY(QFileInfo(file).size() > 4'000'000);
+            corners << QImage(file).pixelColor(0, 0);
         }
+        QVERIFY(corners[0] != corners[1]);
+        const auto shownCorner = [&f] {
+            return f.picture(Layer::Avatar)->image().pixelColor(0, 0);
+        };
         constexpr int kImports = 20;
         for (int i = 0; i < kImports; ++i) {
+            const PictureRef before = f.picture(Layer::Avatar);
             QMimeData data;
             data.setUrls({QUrl::fromLocalFile(files[i % 2])});
             QVERIFY(test::dropOn(f.avatar, {5, 5}, data));
-            QTRY_VERIFY_WITH_TIMEOUT(f.avatar->pictureBytes() == bytes[i % 2], 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(f.picture(Layer::Avatar) != before, 10000);
+            QCOMPARE(shownCorner(), corners[i % 2]);
         }
-        const EditHistory& history = f.gestures().history();
+        const EditHistory& history = f.editor().history();
         QVERIFY2(history.heldBytes() <= EditHistory::kDefaultBudgetBytes,
                  qPrintable(QString::number(history.heldBytes())));
         QVERIFY(history.undoCount() > 1 && history.undoCount() < kImports);
         f.focusPictures();
         f.press({{Qt::Key_Z, kCtrl}});
-        QCOMPARE(f.avatar->pictureBytes(), bytes[kImports % 2]);
+        QCOMPARE(shownCorner(), corners[kImports % 2]);
     }
 
     void arrowRunsAreSteps_data() {
@@ -340,6 +350,7 @@ private Q_SLOTS:
         QTest::newRow("a pause between runs") << "RR.R" << QPoint(2, 0);
         QTest::newRow("run cut short by a drag") << "RRD" << QPoint(2, 0);
         QTest::newRow("drag, then a run") << "DRR" << QPoint(0, 20);
+        QTest::newRow("two drags") << "DD" << QPoint(0, 20);
     }
     void arrowRunsAreSteps() {
         QFETCH(QString, script);
@@ -364,8 +375,7 @@ private Q_SLOTS:
     void guideShowsWhileTheIconMoves() {
         Fixture f;
         QVERIFY(f.ready);
-        RunTime& rt = f.main->runTime();
-        const QImage plain = rt.screenImage(rt.windowHandle(names::AvatarBox));
+        const QImage plain = f.screenAvatar();
         const QRect area = f.avatar->geometry();
         QVERIFY(!f.guide()->isVisible());
         test::PointerDriver p = f.pointer();
@@ -381,7 +391,7 @@ private Q_SLOTS:
         p.release();
         QVERIFY(f.guide()->isVisible()); // lingers a moment
         QVERIFY(f.waitForGuideToGo());
-        QVERIFY(!f.gestures().placement().lingering());
+        QVERIFY(!f.editor().placement().lingering());
     }
 
     void hintTellsWhereTheIconStands_data() {
@@ -418,7 +428,7 @@ private Q_SLOTS:
             QVERIFY(f.waitForGuideToGo());
             QCOMPARE(f.hint->text(), hint);
             QTRY_COMPARE_WITH_TIMEOUT(f.hint->text(), f.ownHint, IconPlacement::kWarningMs + 1000);
-            QVERIFY(!f.gestures().hint().pending());
+            QVERIFY(!f.editor().hint().pending());
         }
     }
 };

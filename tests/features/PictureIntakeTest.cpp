@@ -4,7 +4,6 @@
 #include "features/ImportHandler.h"
 #include "features/Messages.h"
 #include "support/ImportWait.h"
-#include "support/ModalDriver.h"
 #include "support/ReadCounter.h"
 #include "support/ScriptedPrompts.h"
 
@@ -53,43 +52,40 @@ QByteArray hugeData(const QByteArray& start) {
 
 struct Fixture : GestureScene {
     bool ready = start();
+    test::ScriptedPrompts prompts;
 
-    void chooseInDialog(const QString& path, test::SeenMessage* seen) const {
-        test::ScriptedPrompts prompts;
-        prompts.chooseFile(path);
-        main->runTime().setPrompts(&prompts);
-        main->gestures().importPicture(names::AvatarBox);
-        test::waitForImport(main->gestures().importer());
-        main->runTime().setPrompts(nullptr);
-        if (!prompts.messages().empty()) {
-            seen->text = prompts.lastMessage().text;
-            seen->title = prompts.lastMessage().title;
-            seen->shown = true;
+    Fixture() {
+        if (ready) {
+            main->setPrompts(&prompts);
+        }
+    }
+    ~Fixture() {
+        if (main) {
+            main->setPrompts(nullptr);
         }
     }
 
-    void bringIn(Way way, QMimeData* offer, const QString& path, test::SeenMessage* seen) const {
+    void bringIn(Way way, QMimeData* offer, const QString& path) {
         switch (way) {
         case Way::Dialog:
             delete offer;
-            chooseInDialog(path, seen);
-            return;
+            prompts.chooseFile(path);
+            editor().importPicture(Layer::Avatar);
+            break;
         case Way::PasteFile:
         case Way::PasteData:
             focusPictures();
-            test::acceptNextMessage(seen);
             setClipboard(offer);
             key(Qt::Key_V, Qt::ControlModifier);
             break;
         case Way::DropFile:
         case Way::DropData:
-            test::acceptNextMessage(seen);
             test::dropOn(avatar, {20, 20}, *offer);
             delete offer;
             break;
         }
         QTest::qWait(50); // a drop is taken once the event loop runs
-        test::waitForImport(main->gestures().importer());
+        test::waitForImport(editor().importer());
     }
 };
 
@@ -134,20 +130,19 @@ private Q_SLOTS:
         } else {
             offer->setData("image/png", hugeData(start));
         }
-        const QByteArray before = f.avatar->pictureBytes();
-        test::SeenMessage seen;
+        const PictureRef before = f.picture(Layer::Avatar);
         const qint64 readBefore = test::bytesReadSoFar();
-        f.bringIn(way, offer, path, &seen);
+        f.bringIn(way, offer, path);
         const qint64 read = test::bytesReadSoFar() - readBefore;
 
         // A huge file that is no picture is "not a picture", not "too large".
         using S = DecodedPicture::Status;
         const S status = content == Content::HugePicture ? S::TooLarge : S::NotAPicture;
-        QVERIFY(seen.shown);
-        QCOMPARE(seen.title, messages::ImportFailedTitle);
-        QCOMPARE(seen.text, isFileWay(way) ? messages::fileNotShown(path, status)
-                                           : messages::dataNotShown(status));
-        QCOMPARE(f.avatar->pictureBytes(), before);
+        QCOMPARE(f.prompts.messages().size(), size_t(1));
+        QCOMPARE(f.prompts.lastMessage().title, messages::ImportFailedTitle);
+        QCOMPARE(f.prompts.lastMessage().text, isFileWay(way) ? messages::fileNotShown(path, status)
+                                                              : messages::dataNotShown(status));
+        QCOMPARE(f.picture(Layer::Avatar), before);
         if (readBefore >= 0) {
             QVERIFY2(read < 16 * 1024 * 1024, qPrintable(QString::number(read)));
         }

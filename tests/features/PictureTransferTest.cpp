@@ -2,6 +2,7 @@
 #include "features/Messages.h"
 #include "features/SaveHandler.h"
 #include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
 #include <QDir>
@@ -78,13 +79,23 @@ bool isGreen(QColor c) {
     return c.green() > 200 && c.red() < 40 && c.blue() < 40;
 }
 
+// The window with its prompts scripted.
 struct Fixture : GestureScene {
     QString greenFile;
+    test::ScriptedPrompts prompts;
     bool ready = false;
 
-    Fixture() {
+    explicit Fixture(bool desktopPrompts = false) {
         greenFile = QDir(dir.path()).filePath("green.png");
         ready = start() && test::filled({20, 20}, Qt::green).save(greenFile);
+        if (ready && !desktopPrompts) {
+            main->setPrompts(&prompts);
+        }
+    }
+    ~Fixture() {
+        if (main) {
+            main->setPrompts(nullptr);
+        }
     }
     static QString messageFor(Outcome outcome) {
         if (outcome == Outcome::FileNotShown) {
@@ -93,14 +104,18 @@ struct Fixture : GestureScene {
         }
         return messages::dataNotShown(DecodedPicture::Status::NotAPicture);
     }
-    // Checks that only `changed` (a box name, or empty) shows green and that the
-    // message matches the outcome.
-    void expect(Outcome outcome, const QString& changed, const test::SeenMessage& seen) const {
+    // Checks that only `changed` (a box name, or empty) has a new picture and shows green,
+    // and that the message matches the outcome.
+    void expect(Outcome outcome, const QString& changed, const PictureRef& avatarBefore,
+                const PictureRef& iconBefore) const {
         const bool shows = outcome == Outcome::FileNotShown || outcome == Outcome::DataNotShown;
-        QCOMPARE(seen.shown, shows);
+        QCOMPARE(prompts.messages().size(), size_t(shows ? 1 : 0));
         if (shows) {
-            QCOMPARE(seen.title, messages::ImportFailedTitle);
+            QCOMPARE(prompts.lastMessage().title, messages::ImportFailedTitle);
+            QCOMPARE(prompts.lastMessage().text, messageFor(outcome));
         }
+        QCOMPARE(picture(Layer::Avatar) != avatarBefore, changed == names::AvatarBox);
+        QCOMPARE(picture(Layer::Icon) != iconBefore, changed == names::IconBox);
         QCOMPARE(isGreen(test::shownColour(avatar)), changed == names::AvatarBox);
         QCOMPARE(isGreen(test::shownColour(icon)), changed == names::IconBox);
     }
@@ -159,16 +174,13 @@ private Q_SLOTS:
         QVERIFY(f.ready);
         QWidget* receiver = target.isEmpty() ? f.window() : f.widget(target);
         const std::unique_ptr<QMimeData> data(offer(kind, f.greenFile));
-        test::SeenMessage seen;
-        test::acceptNextMessage(&seen);
+        const PictureRef avatarBefore = f.picture(Layer::Avatar);
+        const PictureRef iconBefore = f.picture(Layer::Icon);
         QCOMPARE(test::dropOn(receiver, receiver->mapFrom(f.window(), at), *data),
                  outcome != Outcome::Refused);
         QTest::qWait(50); // the drop is taken once the event loop runs
-        test::waitForImport(f.gestures().importer());
-        f.expect(outcome, box, seen);
-        if (outcome != Outcome::Refused && outcome != Outcome::Taken) {
-            QCOMPARE(seen.text, Fixture::messageFor(outcome));
-        }
+        test::waitForImport(f.editor().importer());
+        f.expect(outcome, box, avatarBefore, iconBefore);
         QCOMPARE(f.number->text(), QString());
     }
 
@@ -226,6 +238,8 @@ private Q_SLOTS:
         QTest::addColumn<Offer>("kind");
         QTest::newRow("file onto the avatar")
             << QString(names::AvatarBox) << GestureScene::kAvatarSpot << Offer::GreenFile;
+        QTest::newRow("file onto the icon")
+            << QString(names::IconBox) << QPoint(110, 160) << Offer::GreenFile;
         QTest::newRow("file onto the window") << QString() << QPoint(200, 20) << Offer::GreenFile;
         QTest::newRow("file and its path onto the number box")
             << QString(names::NumberBox) << QPoint(260, 56) << Offer::GreenFileAndItsPath;
@@ -237,21 +251,38 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.ready);
         QWidget* receiver = target.isEmpty() ? f.window() : f.widget(target);
-        const QImage avatarBefore = f.avatar->grab().toImage();
-        const QImage iconBefore = f.icon->grab().toImage();
+        const PictureRef avatarBefore = f.picture(Layer::Avatar);
+        const PictureRef iconBefore = f.picture(Layer::Icon);
+        const QImage screenBefore = f.window()->grab().toImage();
         const std::unique_ptr<QMimeData> data(offer(kind, f.greenFile));
-        test::SeenMessage seen;
-        test::acceptNextMessage(&seen);
         QCOMPARE(
             test::dropActionOn(receiver, receiver->mapFrom(f.window(), at), *data, Qt::MoveAction),
             Qt::IgnoreAction);
         QTest::qWait(50); // a drop would be taken once the event loop runs
-        test::waitForImport(f.gestures().importer());
-        QVERIFY(!seen.shown);
-        QCOMPARE(f.avatar->grab().toImage(), avatarBefore);
-        QCOMPARE(f.icon->grab().toImage(), iconBefore);
+        test::waitForImport(f.editor().importer());
+        QVERIFY(f.prompts.messages().empty());
+        QCOMPARE(f.picture(Layer::Avatar), avatarBefore);
+        QCOMPARE(f.picture(Layer::Icon), iconBefore);
+        QCOMPARE(f.window()->grab().toImage(), screenBefore);
         QCOMPARE(f.number->text(), QString());
         QVERIFY(QFile::exists(f.greenFile));
+    }
+
+    // Through the desktop's own message box, as the user sees it.
+    void refusedDropShowsARealMessageBox() {
+        Fixture f(true);
+        QVERIFY(f.ready);
+        const PictureRef avatarBefore = f.picture(Layer::Avatar);
+        const std::unique_ptr<QMimeData> data(offer(Offer::BrokenData, f.greenFile));
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen);
+        QVERIFY(test::dropOn(f.avatar, {20, 20}, *data));
+        QTRY_VERIFY(seen.shown);
+        test::waitForImport(f.editor().importer());
+        QCOMPARE(seen.title, messages::ImportFailedTitle);
+        QCOMPARE(seen.text, Fixture::messageFor(Outcome::DataNotShown));
+        QCOMPARE(f.picture(Layer::Avatar), avatarBefore);
+        QVERIFY(test::shownColour(f.avatar) == QColor(Qt::red));
     }
 
     void numberBoxStillTakesDroppedText() {
@@ -292,11 +323,11 @@ private Q_SLOTS:
         f.focusPictures();
         f.pointer().moveTo(pointerOverIcon ? QPoint(110, 160) : QPoint(60, 80));
         f.setClipboard(offer(kind, f.greenFile));
-        test::SeenMessage seen;
-        test::acceptNextMessage(&seen);
+        const PictureRef avatarBefore = f.picture(Layer::Avatar);
+        const PictureRef iconBefore = f.picture(Layer::Icon);
         f.key(Qt::Key_V, Qt::ControlModifier);
         QTest::qWait(20);
-        f.expect(outcome, box, seen);
+        f.expect(outcome, box, avatarBefore, iconBefore);
         if (outcome == Outcome::Refused) {
             QCOMPARE(f.hint->text(), messages::ClipboardHasNoPicture);
         }
@@ -337,17 +368,19 @@ private Q_SLOTS:
         QVERIFY(f.ready);
         QVERIFY(f.number->hasFocus());
         f.setClipboard(offer(kind, f.greenFile));
-        test::SeenMessage seen;
-        test::acceptNextMessage(&seen);
+        const PictureRef avatarBefore = f.picture(Layer::Avatar);
+        const PictureRef iconBefore = f.picture(Layer::Icon);
         f.key(Qt::Key_V, Qt::ControlModifier);
         QTest::qWait(20);
-        f.expect(outcome, outcome == Outcome::Taken ? QString(names::AvatarBox) : QString(), seen);
+        f.expect(outcome, outcome == Outcome::Taken ? QString(names::AvatarBox) : QString(),
+                 avatarBefore, iconBefore);
         QCOMPARE(f.number->text(), typed);
         QCOMPARE(f.hint->text(), hint.isEmpty() ? f.ownHint : hint);
         if (outcome == Outcome::Taken) { // one step to take back, as any paste
             f.focusPictures();
             f.key(Qt::Key_Z, Qt::ControlModifier);
             QVERIFY(!isGreen(test::shownColour(f.avatar)));
+            QCOMPARE(f.picture(Layer::Avatar), avatarBefore);
         }
     }
 
@@ -357,9 +390,9 @@ private Q_SLOTS:
     void copyHoldsWhatSaveWrites() {
         Fixture f;
         QVERIFY(f.ready);
+        // The screen before the avatar box has the focus and shows its mark.
+        const QImage plain = f.window()->grab(f.avatar->geometry()).toImage();
         f.focusPictures();
-        const QImage plain =
-            f.main->runTime().screenImage(f.main->runTime().windowHandle(names::AvatarBox));
         f.placeIcon({97, 136}); // one press takes it back to where `plain` shows it
         f.key(Qt::Key_Left);
         QVERIFY(f.guide()->isVisible());
@@ -367,10 +400,8 @@ private Q_SLOTS:
 
         f.key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(f.hint->text(), messages::Copied);
-        test::SeenMessage seen;
-        test::acceptNextMessage(&seen);
-        f.main->saveHandler().save();
-        QVERIFY(seen.shown);
+        f.main->save().save();
+        QCOMPARE(f.prompts.lastMessage().title, messages::SaveTitle);
         QVERIFY(f.guide()->isVisible()); // neither took the guide away
 
         const QStringList saved = QDir(f.dir.path()).entryList({"*.jpg"});
@@ -390,9 +421,9 @@ private Q_SLOTS:
         f.focusPictures();
         f.key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(f.hint->text(), messages::Copied);
-        QVERIFY(f.gestures().hint().pending());
+        QVERIFY(f.editor().hint().pending());
         QTRY_COMPARE_WITH_TIMEOUT(f.hint->text(), f.ownHint, 5000);
-        QVERIFY(!f.gestures().hint().pending());
+        QVERIFY(!f.editor().hint().pending());
     }
 };
 

@@ -1,12 +1,13 @@
 #include "features/SaveHandler.h"
 
-#include "app/MainWindow.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ControlNames.h"
+#include "features/EditController.h"
 #include "features/Messages.h"
-#include "platform/os/PropertyIds.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
 #include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,30 +70,35 @@ bool emptyFolder(const QString& path) {
                               QDir::NoDotAndDotDot);
 }
 
+// The real window, its prompts scripted unless the desktop's are asked for.
 struct Fixture {
     QTemporaryDir dir;
     QTemporaryDir pictures;
-    std::unique_ptr<MainWindow> main = MainWindow::load(mainWindowDescription());
+    test::ScriptedPrompts prompts;
+    std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
 
-    Fixture() {
-        main->runTime().setRunDirectory(QDir::toNativeSeparators(dir.path()));
-        main->runTime().setClock([] { return kMoment; });
-        main->saveHandler().setFallbackDirectory(pictures.path());
+    explicit Fixture(bool desktopPrompts = false) {
+        handler().setRunDirectory(QDir::toNativeSeparators(dir.path()));
+        handler().setClock([] { return kMoment; });
+        handler().setFallbackDirectory(pictures.path());
+        if (!desktopPrompts) {
+            main->setPrompts(&prompts);
+        }
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
     }
-    RunTime& rt() { return main->runTime(); }
-    QImage onScreen() { return rt().screenImage(rt().windowHandle(names::AvatarBox)); }
-    test::SeenMessage save() {
-        test::SeenMessage seen;
-        test::acceptNextMessage(&seen);
-        main->saveHandler().save();
-        return seen;
+    ~Fixture() { main->setPrompts(nullptr); }
+    SaveHandler& handler() const { return main->save(); }
+    // The avatar box's pixels as the window draws them, without focus marks and overlays.
+    QImage onScreen() const {
+        return main->window()->grabContent(main->controls().avatar->geometry()).toImage();
     }
-    void moveIcon(int left, int top) {
-        rt().writeProperty(names::IconBox, prop::Left, left);
-        rt().writeProperty(names::IconBox, prop::Top, top);
+    // Saves; the last message box it showed.
+    test::ScriptedPrompts::Message save() {
+        handler().save();
+        return prompts.lastMessage();
     }
+    void moveIcon(int left, int top) { main->controls().icon->move(left, top); }
 };
 
 } // namespace
@@ -136,12 +142,12 @@ private Q_SLOTS:
         Fixture f;
         f.moveIcon(iconAt.x(), iconAt.y());
         if (emptyAvatar) {
-            f.rt().control<SkinPicture>(names::AvatarBox)->setPictureBytes({});
+            f.main->document().setPicture(Layer::Avatar, nullptr);
         }
         const QImage shown = f.onScreen();
-        const test::SeenMessage seen = f.save();
+        const test::ScriptedPrompts::Message seen = f.save();
 
-        QVERIFY(seen.shown);
+        QCOMPARE(f.prompts.messages().size(), size_t(1));
         QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
         QCOMPARE(seen.text, "已保存到：" + QDir::toNativeSeparators(f.dir.path()) + "下\n" + kName);
         QCOMPARE(seen.buttons.size(), 2);
@@ -162,13 +168,29 @@ private Q_SLOTS:
 
     void savingChangesNothingInTheWindow() {
         Fixture f;
-        auto* avatar = f.rt().control<SkinPicture>(names::AvatarBox);
-        auto* icon = f.rt().control<SkinPicture>(names::IconBox);
-        const QByteArray avatarBytes = avatar->pictureBytes();
-        const QRect iconPlace = icon->geometry();
+        const PictureRef avatar = f.main->document().picture(Layer::Avatar);
+        const PictureRef icon = f.main->document().picture(Layer::Icon);
+        const QRect iconPlace = f.main->controls().icon->geometry();
+        const QImage shown = f.main->window()->grab().toImage();
         f.save();
-        QCOMPARE(avatar->pictureBytes(), avatarBytes);
-        QCOMPARE(icon->geometry(), iconPlace);
+        QCOMPARE(f.main->document().picture(Layer::Avatar), avatar);
+        QCOMPARE(f.main->document().picture(Layer::Icon), icon);
+        QCOMPARE(f.main->controls().icon->geometry(), iconPlace);
+        QCOMPARE(f.main->window()->grab().toImage(), shown);
+        QCOMPARE(f.main->editor().history().undoCount(), 0);
+    }
+
+    // Through the desktop's own message box, as the user sees it.
+    void realMessageBoxTellsWhereItWent() {
+        Fixture f(true);
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen, QStringLiteral("确定"));
+        f.handler().save();
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, messages::SaveTitle);
+        QCOMPARE(seen.text, "已保存到：" + QDir::toNativeSeparators(f.dir.path()) + "下\n" + kName);
+        QCOMPARE(seen.buttons, (QStringList{"打开文件夹", "确定"}));
+        QVERIFY(QFile::exists(f.dir.filePath(kName)));
     }
 
     // A burst of saves in one clock second, as when the clock goes back an
@@ -183,7 +205,7 @@ private Q_SLOTS:
         QStringList names{kName};
         for (int n = 2; n <= 30; ++n) {
             const QString name = QStringLiteral("Kwent2024年3月5日14时7分9秒(%1).jpg").arg(n);
-            const test::SeenMessage seen = f.save();
+            const test::ScriptedPrompts::Message seen = f.save();
             QCOMPARE(seen.title, messages::SaveTitle);
             QCOMPARE(seen.text.section('\n', 1), name);
             names << name;
@@ -203,8 +225,8 @@ private Q_SLOTS:
         QFile blocker(f.dir.filePath("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        f.rt().setRunDirectory(QDir::toNativeSeparators(f.dir.filePath("blocker/app")));
-        const test::SeenMessage seen = f.save();
+        f.handler().setRunDirectory(QDir::toNativeSeparators(f.dir.filePath("blocker/app")));
+        const test::ScriptedPrompts::Message seen = f.save();
 #if defined(Q_OS_WIN)
         const QString why = "文件夹不存在"; // Windows finds no such path
 #else
@@ -218,9 +240,9 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(f.pictures.filePath(kName)));
 
         // Neither writable: an error naming both files, and no file anywhere.
-        f.main->saveHandler().setFallbackDirectory(f.dir.filePath("blocker/pictures"));
+        f.handler().setFallbackDirectory(f.dir.filePath("blocker/pictures"));
         QVERIFY(QFile::remove(f.pictures.filePath(kName)));
-        const test::SeenMessage failed = f.save();
+        const test::ScriptedPrompts::Message failed = f.save();
         QCOMPARE(failed.title, QString("Zelvor提示：保存失败"));
         QVERIFY(
             failed.text.contains(QDir::toNativeSeparators(f.dir.filePath("blocker/app/") + kName)));
@@ -238,7 +260,7 @@ private Q_SLOTS:
         QFETCH(bool, picturesFull);
         Fixture f;
         int writes = 0;
-        f.main->saveHandler().writer().setWriteHookForTesting(
+        f.handler().writer().setWriteHookForTesting(
             [&writes, picturesFull](const char*, qint64 size) -> qint64 {
                 if (++writes == 1 || picturesFull) {
                     errno = ENOSPC;
@@ -246,7 +268,7 @@ private Q_SLOTS:
                 }
                 return size;
             });
-        const test::SeenMessage seen = f.save();
+        const test::ScriptedPrompts::Message seen = f.save();
         QVERIFY(emptyFolder(f.dir.path()));
         if (picturesFull) {
             QCOMPARE(seen.title, QString("Zelvor提示：保存失败"));
@@ -275,7 +297,8 @@ private Q_SLOTS:
         qunsetenv("HOME");
         qunsetenv("XDG_CONFIG_HOME");
         const QStringList rootBefore = QDir::root().entryList(QDir::AllEntries | QDir::Hidden);
-        SaveHandler handler(f.rt()); // finds its Pictures folder as the program does
+        // Finds its Pictures folder as the program does.
+        SaveHandler handler(f.main->document(), f.main->view(), f.prompts, QString());
         qputenv("HOME", home);
         if (!config.isNull()) {
             qputenv("XDG_CONFIG_HOME", config);
@@ -283,11 +306,11 @@ private Q_SLOTS:
         QFile blocker(f.dir.filePath("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        f.rt().setRunDirectory(QDir::toNativeSeparators(f.dir.filePath("blocker/app")));
+        handler.setRunDirectory(QDir::toNativeSeparators(f.dir.filePath("blocker/app")));
+        handler.setClock([] { return kMoment; });
 
-        test::SeenMessage seen;
-        test::acceptNextMessage(&seen);
         handler.save();
+        const test::ScriptedPrompts::Message seen = f.prompts.lastMessage();
         QCOMPARE(seen.title, QString("Zelvor提示：保存失败"));
         QVERIFY(seen.text.contains("没有可以保存图片的地方"));
         QVERIFY(seen.text.contains(kName));
@@ -310,30 +333,25 @@ private Q_SLOTS:
         Fixture f;
         QString folder = f.dir.path();
         if (unwritable) {
-            f.rt().setRunDirectory(QDir::toNativeSeparators(f.dir.filePath("missing")));
+            f.handler().setRunDirectory(QDir::toNativeSeparators(f.dir.filePath("missing")));
             folder = f.pictures.path();
         }
-        QStringList opened;
-        test::SeenMessage second;
-        f.rt().setFolderOpener([&](const QString& dir) {
-            opened << dir;
-            if (!opens) {
-                test::acceptNextMessage(&second);
-            }
-            return opens;
-        });
-        test::SeenMessage seen;
-        test::acceptNextMessage(&seen, press);
-        f.main->saveHandler().save();
+        f.prompts.setFolderOpens(opens);
+        f.prompts.pressInChoice(press == "确定" ? 1 : 0);
+        f.handler().save();
+        const test::ScriptedPrompts::Message seen = f.prompts.messages().front();
         QCOMPARE(seen.title, messages::SaveTitle);
+        QCOMPARE(seen.buttons.value(press == "确定" ? 1 : 0), press);
         if (press == "确定") {
-            QVERIFY(opened.isEmpty());
+            QVERIFY(f.prompts.openedFolders().isEmpty());
+            QCOMPARE(f.prompts.messages().size(), size_t(1));
             return;
         }
-        QCOMPARE(opened, QStringList{QDir::toNativeSeparators(folder)});
-        QCOMPARE(second.shown, !opens);
+        QCOMPARE(f.prompts.openedFolders(), QStringList{QDir::toNativeSeparators(folder)});
+        QCOMPARE(f.prompts.messages().size(), size_t(opens ? 1 : 2));
         if (!opens) {
-            QVERIFY(second.text.contains(QDir::toNativeSeparators(folder)));
+            QCOMPARE(f.prompts.lastMessage().title, messages::SaveTitle);
+            QVERIFY(f.prompts.lastMessage().text.contains(QDir::toNativeSeparators(folder)));
         }
     }
 };

@@ -16,8 +16,7 @@ int ScriptedPrompts::message(const QString& text, unsigned flags, const QString&
     return answer;
 }
 
-int ScriptedPrompts::choice(const QString& text, const QString& title,
-                            const QStringList& buttons) {
+int ScriptedPrompts::choice(const QString& text, const QString& title, const QStringList& buttons) {
     m_messages.push_back({text, title, 0, buttons});
     if (m_choiceAnswers.empty()) {
         return int(buttons.size()) - 1;

@@ -1,12 +1,12 @@
 // The program as users start it: once its window shows, an import of the picture named on the
 // command line starts and 关闭 is clicked while it runs. Prints "closing <ms>" (the monotonic
 // clock) as it clicks, with the number of import workers then running.
-#include "app/MainWindow.h"
 #include "app/Program.h"
-#include "features/ControlNames.h"
+#include "app/WindowAssembly.h"
+#include "features/EditController.h"
 #include "features/ImportHandler.h"
-#include "features/WindowGestures.h"
-#include "platform/skin/SkinControl.h"
+#include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinWindow.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString picture = QString::fromLocal8Bit(argv[1]);
-    return runProgram(argc, argv, [picture](MainWindow& main) {
+    return runProgram(argc, argv, [picture](WindowAssembly& main) {
         QTimer::singleShot(0, main.window(), [&main, picture] {
-            if (!main.gestures().importer().loadFile(names::AvatarBox, picture)) {
+            if (!main.editor().importer().loadFile(Layer::Avatar, picture)) {
                 std::fputs("the import did not start\n", stderr);
                 std::_Exit(3);
             }
@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
                 std::printf("closing %lld %d\n", static_cast<long long>(now.msecsSinceReference()),
                             ImportHandler::workersRunning());
                 std::fflush(stdout);
-                QWidget* close = main.control(names::CloseButton)->widget();
-                QTest::mouseClick(close, Qt::LeftButton);
+                QTest::mouseClick(main.controls().close, Qt::LeftButton);
             });
         });
     });
