@@ -4,9 +4,9 @@
 #include "app/WindowDescription.h"
 #include "features/ImportHandler.h"
 #include "platform/os/RunDirectory.h"
-#include "platform/ui/StartupFailure.h"
 #include "platform/ui/FontWarmUp.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/ui/StartupFailure.h"
 
 #include <QApplication>
 #include <QDir>

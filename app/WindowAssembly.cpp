@@ -1,6 +1,7 @@
 #include "app/WindowAssembly.h"
 
 #include "app/ControlNames.h"
+#include "app/EditMenus.h"
 #include "app/PromptsRelay.h"
 #include "app/StartingPictures.h"
 #include "app/WindowDescription.h"
@@ -233,8 +234,12 @@ void WindowAssembly::bindDocument() {
     }
     QObject::connect(&doc, &AvatarDocument::pictureChanged, m_window.get(),
                      [this](Layer layer) { m_view.box(layer)->update(); });
-    QObject::connect(&doc, &AvatarDocument::iconMoved, m_window.get(),
-                     [this](QPoint pos) { m_c.icon->move(m_c.avatar->pos() + pos); });
+    QObject::connect(&doc, &AvatarDocument::iconChanged, m_window.get(), [this, &doc] {
+        m_c.icon->setGeometry(doc.iconRect().translated(m_c.avatar->pos()));
+        m_c.icon->update();
+    });
+    QObject::connect(&doc, &AvatarDocument::framingChanged, m_c.avatar,
+                     qOverload<>(&QWidget::update));
     // However the icon box gets moved, the document follows.
     QObject::connect(m_c.icon, &SkinPicture::placeChanged, &doc,
                      [this, &doc](QPoint pos) { doc.setIconPos(pos - m_c.avatar->pos()); });
@@ -300,10 +305,15 @@ void WindowAssembly::bindWindow() {
         return editor.dropOffered(data, at, dropped);
     });
     QObject::connect(w, &SkinWindow::dragEnded, &editor, &EditController::dragEnded);
-    // Pressed and moved, the icon follows the pointer until the button is let go.
+    // Pressed and moved, the icon follows the pointer until the button is let go; not while
+    // the pointer pans a framed avatar.
     QObject::connect(m_c.icon, &SkinPicture::pointerMoved, w, [this] {
-        m_window->beginMove(m_c.icon);
+        if (!(m_c.avatar->pressHeld() && m_document->framing().cropped)) {
+            m_window->beginMove(m_c.icon);
+        }
     });
+    m_menus = std::make_unique<EditMenus>(m_c, editor, *m_document);
+    m_menus->bind();
     IconPlacement& placement = editor.placement();
     const auto boxPos = [this](QPoint windowPos) { return windowPos - m_c.avatar->pos(); };
     QObject::connect(w, &SkinWindow::moveStarted, &placement, [this, &placement](QWidget* c) {
@@ -325,7 +335,7 @@ void WindowAssembly::bindWindow() {
 }
 
 // Ctrl+S saves, Ctrl+O imports the avatar and Ctrl+Shift+O the icon, as their buttons do,
-// wherever the focus is; not while a download runs.
+// and Ctrl+Shift+S exports, wherever the focus is; not while a download runs.
 void WindowAssembly::bindShortcuts() {
     const auto press = [this](const QKeySequence& keys, SkinButton* target) {
         auto* shortcut = new QShortcut(keys, m_window.get());
@@ -339,6 +349,14 @@ void WindowAssembly::bindShortcuts() {
     press(QKeySequence(Qt::CTRL | Qt::Key_S), m_c.save);
     press(QKeySequence(Qt::CTRL | Qt::Key_O), m_c.import);
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), m_c.iconImport);
+    auto* exportKeys =
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), m_window.get());
+    exportKeys->setContext(Qt::WindowShortcut);
+    QObject::connect(exportKeys, &QShortcut::activated, &editor(), [this] {
+        if (!m_handlers->download.busy()) {
+            editor().requestExport();
+        }
+    });
 }
 
 // The picture boxes come right after the number box, so that the arrow keys can reach the icon.

@@ -11,6 +11,7 @@ namespace pelomir {
 
 class DownloadHandler;
 class EditController;
+class EditMenus;
 class Prompts;
 class SaveHandler;
 class SkinControl;
@@ -35,6 +36,8 @@ public:
     DownloadHandler& download() const;
     SaveHandler& save() const;
     EditController& editor() const;
+    // The picture boxes' wheel, menus and the gallery of built-in icons.
+    EditMenus& menus() const { return *m_menus; }
 
     // Where message boxes and the file dialog go; the desktop's own unless set. Not owned;
     // nullptr goes back to the desktop's.
@@ -61,6 +64,7 @@ private:
     std::vector<std::unique_ptr<SkinControl>> m_nonVisual;
     struct Handlers;
     std::unique_ptr<Handlers> m_handlers;
+    std::unique_ptr<EditMenus> m_menus;
 };
 
 } // namespace pelomir

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/AvatarLook.h"
 #include "features/HeldPicture.h"
 
 #include <QObject>
@@ -10,31 +11,53 @@ namespace pelomir {
 // The two pictures the user composes.
 enum class Layer { Avatar, Icon };
 
-// What the user is making: the avatar picture stretched over the avatar box, and the icon
-// picture stretched over its own rectangle, which lies anywhere in box coordinates (logical
-// pixels, the box's top-left corner at 0, 0). The document is the one source of what every
-// output draws: the screen, the save, the clipboard.
+// What the user is making: the avatar picture in the avatar box, stretched or framed, and the
+// icon picture over it, anywhere, scaled, turned or mirrored. Places are in box coordinates
+// (logical pixels, the box's top-left corner at 0, 0). The document is the one source of what
+// every output draws: the screen, the save, the clipboard and the exports.
 class AvatarDocument : public QObject {
     Q_OBJECT
 public:
+    // iconRect: where the icon starts, at its starting size.
     AvatarDocument(QSize boxSize, QRect iconRect);
 
     QSize boxSize() const { return m_boxSize; }
-    QRect iconRect() const { return m_iconRect; }
-    QPoint iconPos() const { return m_iconRect.topLeft(); }
-    void setIconPos(QPoint pos);
 
     // nullptr while the layer has no picture.
     const PictureRef& picture(Layer layer) const;
     void setPicture(Layer layer, PictureRef picture);
 
+    const Framing& framing() const { return m_framing; }
+    void setFraming(const Framing& framing);
+
+    // The rectangle, in whole pixels, that the icon covers as it shows: the screen's icon
+    // box. Moving it moves the icon.
+    QRect iconRect() const { return m_iconRect; }
+    QPoint iconPos() const { return m_iconRect.topLeft(); }
+    void setIconPos(QPoint pos);
+    // The icon picture's own rectangle before its turn.
+    QRectF iconFrame() const;
+    QSize iconBaseSize() const { return m_iconBase; }
+    const IconPlace& iconPlace() const { return m_place; }
+    void setIconPlace(const IconPlace& place);
+
 Q_SIGNALS:
     void pictureChanged(Layer layer);
+    void framingChanged();
+    // The icon's rectangle or look changed; iconMoved also when its top-left corner moved.
+    void iconChanged();
     void iconMoved(QPoint pos);
 
 private:
+    QRectF frameOf(const IconPlace& place) const;
+    QRect boundsOf(const IconPlace& place) const;
+    void placeIcon(const IconPlace& place);
+
     QSize m_boxSize;
+    QSize m_iconBase;
+    IconPlace m_place;
     QRect m_iconRect;
+    Framing m_framing;
     PictureRef m_avatar;
     PictureRef m_icon;
 };

@@ -8,32 +8,78 @@ QSize AvatarRenderer::pixelsAt(QSize logical, qreal scale) {
     return (QSizeF(logical) * scale).toSize().expandedTo(QSize(1, 1));
 }
 
-QImage AvatarRenderer::layer(const AvatarDocument& document, Layer layer, qreal scale) {
-    const PictureRef& picture = document.picture(layer);
-    if (!picture) {
+QImage AvatarRenderer::layer(const AvatarDocument& document, Layer layer, qreal scale, Use use) {
+    if (!document.picture(layer)) {
         return {};
     }
-    const QSize logical =
-        layer == Layer::Avatar ? document.boxSize() : document.iconRect().size();
-    return picture->scaledTo(pixelsAt(logical, scale), scale);
+    return layer == Layer::Avatar ? avatarLayer(document, scale, use)
+                                  : iconLayer(document, scale, use);
 }
 
-void AvatarRenderer::paint(QPainter& painter, const AvatarDocument& document, qreal scale) {
+QImage AvatarRenderer::avatarLayer(const AvatarDocument& document, qreal scale, Use use) {
+    const HeldPicture& picture = *document.picture(Layer::Avatar);
+    const QRect part = document.framing().sourceIn(picture.image().size());
+    return picture.scaled(part, pixelsAt(document.boxSize(), scale), scale, use == Use::Screen);
+}
+
+// A plain icon is its picture stretched over its rectangle, kept for the next paint.
+QImage AvatarRenderer::iconLayer(const AvatarDocument& document, qreal scale, Use use) {
+    const HeldPicture& picture = *document.picture(Layer::Icon);
+    const QRect bounds = document.iconRect();
+    if (document.iconPlace().look.plain() && document.iconFrame() == QRectF(bounds)) {
+        return picture.scaled(picture.image().rect(), pixelsAt(bounds.size(), scale), scale,
+                              use == Use::Screen);
+    }
+    QImage out(pixelsAt(bounds.size(), scale), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(scale);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.translate(-QPointF(bounds.topLeft()));
+    paintIcon(p, document, scale, use);
+    p.end();
+    return out;
+}
+
+// The icon drawn turned about its centre, in box coordinates.
+void AvatarRenderer::paintIcon(QPainter& p, const AvatarDocument& document, qreal scale, Use use) {
+    const HeldPicture& picture = *document.picture(Layer::Icon);
+    const QRectF frame = document.iconFrame();
+    const IconLook& look = document.iconPlace().look;
+    if (look.plain() && frame == QRectF(document.iconRect())) {
+        p.drawImage(QPointF(frame.topLeft()), iconLayer(document, scale, use));
+        return;
+    }
+    const QSize framePixels = (frame.size() * scale).toSize().expandedTo(QSize(1, 1));
+    const QImage drawn =
+        picture.scaled(picture.image().rect(), framePixels, scale, use == Use::Screen);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(frame.center());
+    p.rotate(look.angle);
+    if (look.mirrored) {
+        p.scale(-1, 1);
+    }
+    const QSizeF half = frame.size() / 2;
+    p.drawImage(QRectF(QPointF(-half.width(), -half.height()), frame.size()), drawn);
+    p.restore();
+}
+
+void AvatarRenderer::paint(QPainter& painter, const AvatarDocument& document, qreal scale,
+                           Use use) {
     painter.save();
     painter.setClipRect(QRect(QPoint(0, 0), document.boxSize()));
-    const QImage avatar = layer(document, Layer::Avatar, scale);
+    const QImage avatar = layer(document, Layer::Avatar, scale, use);
     if (!avatar.isNull()) {
         painter.drawImage(QPointF(0, 0), avatar);
     }
-    const QImage icon = layer(document, Layer::Icon, scale);
-    if (!icon.isNull()) {
-        painter.drawImage(QPointF(document.iconPos()), icon);
+    if (document.picture(Layer::Icon)) {
+        paintIcon(painter, document, scale, use);
     }
     painter.restore();
 }
 
-QImage AvatarRenderer::render(const AvatarDocument& document, qreal scale,
-                              const QImage& backdrop) {
+QImage AvatarRenderer::render(const AvatarDocument& document, qreal scale, const QImage& backdrop,
+                              Use use) {
     QImage out(pixelsAt(document.boxSize(), scale), QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(scale);
     out.fill(Qt::transparent);
@@ -41,7 +87,7 @@ QImage AvatarRenderer::render(const AvatarDocument& document, qreal scale,
     if (!backdrop.isNull()) {
         p.drawImage(QRectF(QPointF(0, 0), QSizeF(out.size()) / scale), backdrop);
     }
-    paint(p, document, scale);
+    paint(p, document, scale, use);
     p.end();
     return out;
 }

@@ -9,23 +9,35 @@ class QPainter;
 namespace pelomir {
 
 // Draws the document, for the screen and for every output, so that what is saved is what is
-// shown. Sizes are the box's logical size times scale (the screen's device pixel ratio, or
-// an output's enlargement); each layer's picture is stretched over its rectangle.
+// shown. Sizes are the box's logical size times scale (the screen's device pixel ratio, or an
+// export's enlargement), and every picture is drawn from its own held pixels at that scale.
 class AvatarRenderer {
 public:
-    // One layer at scale, as its own box shows it: the picture at the layer's size in device
-    // pixels, tagged with scale as its device pixel ratio. Null while it has no picture.
-    static QImage layer(const AvatarDocument& document, Layer layer, qreal scale);
+    // Whether the sizes drawn are kept with the pictures for the next paint (the screen), or
+    // made once (an export).
+    enum class Use { Screen, Once };
 
-    // The avatar box's content at scale: the backdrop (what lies behind the box, of the
-    // result's size), the avatar and the icon over it, cut to the box.
+    // One layer at scale, as its own box shows it, tagged with scale as its device pixel
+    // ratio: the avatar over the avatar box, framed; the icon, scaled, turned and mirrored,
+    // within iconRect(). Null while the layer has no picture.
+    static QImage layer(const AvatarDocument& document, Layer layer, qreal scale,
+                        Use use = Use::Screen);
+
+    // The avatar box's content at scale: the backdrop (what lies behind the box, drawn over
+    // the result's whole size), the avatar and the icon over it, cut to the box.
     static QImage render(const AvatarDocument& document, qreal scale,
-                         const QImage& backdrop = QImage());
+                         const QImage& backdrop = QImage(), Use use = Use::Screen);
 
-    // Draws render()'s layers onto a painter whose device is the box at scale.
-    static void paint(QPainter& painter, const AvatarDocument& document, qreal scale);
+    // Draws the layers onto a painter whose device is the box at scale.
+    static void paint(QPainter& painter, const AvatarDocument& document, qreal scale,
+                      Use use = Use::Screen);
 
     static QSize pixelsAt(QSize logical, qreal scale);
+
+private:
+    static QImage avatarLayer(const AvatarDocument& document, qreal scale, Use use);
+    static QImage iconLayer(const AvatarDocument& document, qreal scale, Use use);
+    static void paintIcon(QPainter& painter, const AvatarDocument& document, qreal scale, Use use);
 };
 
 } // namespace pelomir

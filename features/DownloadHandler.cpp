@@ -48,7 +48,7 @@ void DownloadHandler::download(const QString& typedNumber) {
         Q_EMIT finished();
         return;
     }
-    start(avatar::avatarUrl(*number));
+    start(*number);
 }
 
 void DownloadHandler::prepare() {
@@ -59,7 +59,8 @@ void DownloadHandler::prepare() {
     m_worker = std::thread([] { HttpClient::prepare(); });
 }
 
-void DownloadHandler::start(const QByteArray& url) {
+void DownloadHandler::start(const QString& number) {
+    const QByteArray url = avatar::avatarUrl(number);
     setBusy(true);
     if (m_worker.joinable()) {
         m_worker.join(); // the previous transfer has ended; a preparation may still run
@@ -72,16 +73,16 @@ void DownloadHandler::start(const QByteArray& url) {
     // back through the event loop, which drops it if the handler is gone by then.
     // The picture is decoded here too: a server's picture may take seconds to decode.
     m_worker = std::thread(
-        [this, client = HttpClient(options), url, generation, cancel = m_cancel] {
+        [this, client = HttpClient(options), url, number, generation, cancel = m_cancel] {
             HttpResult result = client.get(url);
             HeldDecode decoded;
             if (result.outcome == HttpOutcome::Ok && !cancel->cancelled()) {
-                decoded = holdPicture(result.body);
+                decoded = holdPicture(result.body, number);
             }
-            QMetaObject::invokeMethod(this, [this, generation, result = std::move(result),
-                                             decoded = std::move(decoded)] {
-                finish(generation, result, decoded);
-            });
+            QMetaObject::invokeMethod(
+                this, [this, generation, result = std::move(result), decoded = std::move(decoded)] {
+                    finish(generation, result, decoded);
+                });
         });
 }
 

@@ -39,7 +39,7 @@ Q_SIGNALS:
     void cancelled();
 
 private:
-    void start(const QByteArray& url);
+    void start(const QString& number);
     void finish(unsigned generation, const HttpResult& result, const HeldDecode& decoded);
     void setBusy(bool busy);
 

@@ -25,7 +25,8 @@ bool holdsPicture(const PictureSource& source) {
 
 EditController::EditController(AvatarDocument& document, EditorView& view, Prompts& prompts)
     : m_document(document), m_view(view), m_prompts(prompts), m_history(document), m_hint(view),
-      m_placement(document, view, m_hint, m_history), m_import(prompts),
+      m_placement(document, view, m_hint, m_history), m_framing(document, view, m_hint, m_history),
+      m_look(document, m_hint, m_history, m_placement), m_import(prompts),
       m_clipboard(ClipboardReader::forSystemClipboard()) {
     connect(&m_import, &ImportHandler::imported, this, &EditController::changePicture);
 }
@@ -37,8 +38,48 @@ void EditController::importPicture(Layer layer) {
 }
 
 void EditController::changePicture(Layer layer, PictureRef picture) {
-    m_placement.settle(); // an open run of arrow presses comes first
+    settle(); // an open run of arrow presses or wheel steps comes first
     m_history.changePicture(layer, std::move(picture));
+}
+
+bool EditController::chooseIcon(const QByteArray& png, bool coversAvatar) {
+    const PictureRef picture = holdPicture(png).picture;
+    if (!picture) {
+        m_hint.show(messages::BuiltInIconFailed, kNoteMs);
+        return false;
+    }
+    settle();
+    std::optional<IconPlace> place;
+    if (coversAvatar) {
+        const QSizeF box = m_document.boxSize();
+        IconLook look;
+        look.scale = box.width() / m_document.iconBaseSize().width();
+        place = IconPlace{QPointF(box.width(), box.height()) / 2, look};
+    }
+    m_history.changePicture(Layer::Icon, picture, place);
+    return true;
+}
+
+bool EditController::wheelTurned(Layer layer, QPointF at, qreal steps,
+                                 Qt::KeyboardModifiers modifiers) {
+    if (m_view.iconDragging() || m_framing.panning()) {
+        return true; // the drag decides
+    }
+    if (layer == Layer::Avatar) {
+        return m_framing.zoom(steps, at);
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        const bool fine = modifiers & Qt::ControlModifier;
+        return m_look.turn(steps *
+                           (fine ? IconLookControl::kFineTurnStep : IconLookControl::kTurnStep));
+    }
+    return m_look.scale(steps, at);
+}
+
+void EditController::settle() {
+    m_placement.settle();
+    m_framing.settle();
+    m_look.settle();
 }
 
 bool EditController::keyPressed(int key, Qt::KeyboardModifiers modifiers, bool inTextBox) {
@@ -55,7 +96,14 @@ bool EditController::keyPressed(int key, Qt::KeyboardModifiers modifiers, bool i
     }
     switch (gesture.action) {
     case A::Nudge:
+        m_look.settle();
         m_placement.nudge(gesture.step);
+        break;
+    case A::Scale:
+        m_look.scale(gesture.by);
+        break;
+    case A::Turn:
+        m_look.turn(gesture.by);
         break;
     case A::Undo:
         undo();
@@ -143,14 +191,14 @@ void EditController::clipboardGaveNoAnswer() {
 }
 
 void EditController::undo() {
-    m_placement.settle();
+    settle();
     if (!m_history.undo()) {
         m_hint.show(messages::NothingToUndo, kNoteMs);
     }
 }
 
 void EditController::redo() {
-    m_placement.settle();
+    settle();
     if (!m_history.redo()) {
         m_hint.show(messages::NothingToRedo, kNoteMs);
     }

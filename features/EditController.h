@@ -2,7 +2,9 @@
 
 #include "features/AvatarDocument.h"
 #include "features/EditHistory.h"
+#include "features/FramingControl.h"
 #include "features/HintNote.h"
+#include "features/IconLookControl.h"
 #include "features/IconPlacement.h"
 #include "features/ImportHandler.h"
 
@@ -11,6 +13,7 @@
 #include <Qt>
 #include <memory>
 
+class QByteArray;
 class QMimeData;
 
 namespace pelomir {
@@ -22,7 +25,8 @@ struct PictureSource;
 
 // The edits beyond the window's buttons: pictures imported, dropped on the window or pasted
 // from the clipboard, the avatar copied to the clipboard, the icon moved with the arrow keys
-// or dragged, and undo/redo of all of these. While the number box has the focus its keys stay
+// or dragged, scaled and turned, the avatar framed, built-in icons chosen, and undo/redo of all
+// of these. While the number box has the focus its keys stay
 // its own (text editing), except a paste when the clipboard holds a picture and no text.
 class EditController : public QObject {
     Q_OBJECT
@@ -40,6 +44,17 @@ public:
     // A layer's new picture from elsewhere (a download), as one step.
     void changePicture(Layer layer, PictureRef picture);
 
+    // A built-in icon (PNG bytes) replaces the icon, as one step; a frame is placed and scaled
+    // to cover the whole avatar. False when the picture cannot be shown.
+    bool chooseIcon(const QByteArray& png, bool coversAvatar);
+    // The HD export was asked for (the avatar's menu, Ctrl+Shift+S).
+    void requestExport() { Q_EMIT exportRequested(); }
+
+    // The wheel turned over a layer by steps (positive away from the user), the pointer at a
+    // point in box coordinates: the avatar zooms; the icon scales, or turns with Shift (by 1
+    // degree a step with Ctrl too). True when taken.
+    bool wheelTurned(Layer layer, QPointF at, qreal steps, Qt::KeyboardModifiers modifiers);
+
     // A key pressed in the window; inTextBox: the number box has the keys. True when taken.
     bool keyPressed(int key, Qt::KeyboardModifiers modifiers, bool inTextBox);
     // Data dragged over the window at a window point, or dropped there. True when taken, or,
@@ -55,10 +70,16 @@ public:
 
     EditHistory& history() { return m_history; }
     IconPlacement& placement() { return m_placement; }
+    FramingControl& framing() { return m_framing; }
+    IconLookControl& iconLook() { return m_look; }
     HintNote& hint() { return m_hint; }
     ImportHandler& importer() { return m_import; }
 
+Q_SIGNALS:
+    void exportRequested();
+
 private:
+    void settle();
     void clipboardGaveNoAnswer();
     void take(Layer layer, const PictureSource& source);
 
@@ -68,6 +89,8 @@ private:
     EditHistory m_history;
     HintNote m_hint;
     IconPlacement m_placement;
+    FramingControl m_framing;
+    IconLookControl m_look;
     ImportHandler m_import;
     std::unique_ptr<ClipboardReader> m_clipboard;
 };

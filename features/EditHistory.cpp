@@ -19,17 +19,30 @@ EditHistory::EditHistory(AvatarDocument& document, int limit, qsizetype budgetBy
     m_stack.setUndoLimit(limit);
 }
 
-void EditHistory::changePicture(Layer layer, PictureRef picture) {
-    const PictureRef& before = m_document.picture(layer);
-    if (picture && picture != before) {
-        push(new PictureCommand(m_document, layer, before, std::move(picture)));
+void EditHistory::changePicture(Layer layer, PictureRef picture,
+                                std::optional<IconPlace> iconPlace) {
+    if (picture && picture != m_document.picture(layer)) {
+        push(new PictureCommand(m_document, layer, std::move(picture), std::move(iconPlace)));
+    }
+}
+
+void EditHistory::changeFraming(const Framing& framing, int run) {
+    if (!(framing == m_document.framing())) {
+        push(new FramingCommand(m_document, m_document.framing(), framing, loneRun(run)));
+    }
+}
+
+void EditHistory::changeIconPlace(const IconPlace& place, int run) {
+    const IconPlace limited{place.centre, place.look.limited()};
+    if (!(limited == m_document.iconPlace())) {
+        push(new IconLookCommand(m_document, m_document.iconPlace(), limited, loneRun(run)));
     }
 }
 
 void EditHistory::iconMoved(QPoint from) {
     const QPoint to = m_document.iconPos();
     if (to != from) {
-        push(new IconMoveCommand(m_document, from, to, -1 - m_drags++)); // a run of its own
+        push(new IconMoveCommand(m_document, from, to, loneRun(-1)));
     }
 }
 

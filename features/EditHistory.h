@@ -3,6 +3,7 @@
 #include "features/AvatarDocument.h"
 
 #include <QUndoStack>
+#include <optional>
 
 namespace pelomir {
 
@@ -20,8 +21,14 @@ public:
     explicit EditHistory(AvatarDocument& document, int limit = kDefaultLimit,
                          qsizetype budgetBytes = kDefaultBudgetBytes);
 
-    // A layer's new picture, as one step; nothing when it is the picture shown.
-    void changePicture(Layer layer, PictureRef picture);
+    // A layer's new picture, as one step; nothing when it is the picture shown. A new icon
+    // may come with a place of its own.
+    void changePicture(Layer layer, PictureRef picture,
+                       std::optional<IconPlace> iconPlace = std::nullopt);
+    // The avatar's framing, or the icon's look and centre, changed as part of a run of
+    // changes that make one step together (the same run number); a run of -1 is a step alone.
+    void changeFraming(const Framing& framing, int run);
+    void changeIconPlace(const IconPlace& place, int run);
     // The icon moved from one place to where it is now (a drag): one step.
     void iconMoved(QPoint from);
     // Moves the icon by step as part of a run of moves that make one step together.
@@ -42,9 +49,11 @@ private:
     void forgetOldPictures();
     bool passedOver(int index) const;
 
+    int loneRun(int run) { return run == -1 ? --m_lastLoneRun : run; }
+
     AvatarDocument& m_document;
     qsizetype m_budgetBytes;
-    int m_drags = 0; // each drag's run number is one of its own, below the arrow runs
+    int m_lastLoneRun = -1; // runs of single steps count down from here, never merging
     QUndoStack m_stack;
 };
 

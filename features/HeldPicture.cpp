@@ -8,9 +8,9 @@ namespace pelomir {
 
 namespace {
 
-QImage scaleWhole(const QImage& image, QSize pixels) {
-    RowScaler scaler(image.rect(), pixels);
-    for (int y = 0; y < image.height(); ++y) {
+QImage scalePart(const QImage& image, const QRect& part, QSize pixels) {
+    RowScaler scaler(part, pixels);
+    for (int y = 0; y <= part.bottom(); ++y) {
         scaler.addRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)));
     }
     return scaler.result();
@@ -18,7 +18,8 @@ QImage scaleWhole(const QImage& image, QSize pixels) {
 
 } // namespace
 
-HeldPicture::HeldPicture(DecodedPicture decoded) : m_decoded(std::move(decoded)) {
+HeldPicture::HeldPicture(DecodedPicture decoded, QString avatarNumber)
+    : m_decoded(std::move(decoded)), m_avatarNumber(std::move(avatarNumber)) {
     if (m_decoded.image.format() != QImage::Format_ARGB32_Premultiplied) {
         m_decoded.image = readyToDraw(std::move(m_decoded.image));
     }
@@ -26,49 +27,64 @@ HeldPicture::HeldPicture(DecodedPicture decoded) : m_decoded(std::move(decoded))
 }
 
 QImage HeldPicture::scaledTo(QSize pixels, qreal devicePixelRatio) const {
+    return scaled(image().rect(), pixels, devicePixelRatio);
+}
+
+QImage HeldPicture::scaled(const QRect& part, QSize pixels, qreal devicePixelRatio,
+                           bool keep) const {
     pixels = pixels.expandedTo(QSize(1, 1));
-    if (image().isNull() || (pixels == image().size() && devicePixelRatio == 1)) {
+    const QRect used = part.intersected(image().rect());
+    if (used.isEmpty()) {
+        return {};
+    }
+    if (used == image().rect() && pixels == image().size() && devicePixelRatio == 1) {
         return image();
     }
-    for (QImage& kept : m_scaled) {
-        if (kept.size() == pixels && kept.devicePixelRatio() == devicePixelRatio) {
+    for (Scaled& kept : m_scaled) {
+        if (kept.part == used && kept.image.size() == pixels &&
+            kept.image.devicePixelRatio() == devicePixelRatio) {
             std::swap(kept, m_scaled[0]);
-            return m_scaled[0];
+            return m_scaled[0].image;
         }
     }
-    m_scaled[1] = std::move(m_scaled[0]);
-    m_scaled[0] = pixels == image().size() ? image().copy() : scaleWhole(image(), pixels);
-    m_scaled[0].setDevicePixelRatio(devicePixelRatio);
-    return m_scaled[0];
+    QImage made = used.size() == pixels ? image().copy(used) : scalePart(image(), used, pixels);
+    made.setDevicePixelRatio(devicePixelRatio);
+    if (keep) {
+        m_scaled[1] = std::move(m_scaled[0]);
+        m_scaled[0] = {used, made};
+    }
+    return made;
 }
 
 qsizetype HeldPicture::heldBytes() const {
     qsizetype sum = image().sizeInBytes();
-    for (const QImage& kept : m_scaled) {
-        sum += kept.isNull() ? 0 : kept.sizeInBytes();
+    for (const Scaled& kept : m_scaled) {
+        sum += kept.image.isNull() ? 0 : kept.image.sizeInBytes();
     }
     return sum;
 }
 
 namespace {
 
-HeldDecode held(DecodedPicture decoded) {
+const QSize kMost(HeldPicture::kMaxSide, HeldPicture::kMaxSide);
+
+HeldDecode held(DecodedPicture decoded, const QString& avatarNumber) {
     if (!decoded.ok() || decoded.image.isNull()) {
         return {nullptr, decoded.ok() ? DecodedPicture::Status::Damaged : decoded.status};
     }
-    return {std::make_shared<const HeldPicture>(std::move(decoded)), DecodedPicture::Status::Ok};
+    return {std::make_shared<const HeldPicture>(std::move(decoded), avatarNumber),
+            DecodedPicture::Status::Ok};
 }
-
-const QSize kMost(HeldPicture::kMaxSide, HeldPicture::kMaxSide);
 
 } // namespace
 
-HeldDecode holdPicture(const QByteArray& bytes) {
-    return held(PictureDecoder::decode(bytes, kMost, DisplayMode::Fit));
+HeldDecode holdPicture(const QByteArray& bytes, const QString& avatarNumber) {
+    return held(PictureDecoder::decode(bytes, kMost, DisplayMode::Fit), avatarNumber);
 }
 
 HeldDecode holdFile(const QString& path, qint64 maxBytes, BoundedFileReader::Outcome* readOutcome) {
-    return held(PictureDecoder::decodeFile(path, kMost, DisplayMode::Fit, readOutcome, maxBytes));
+    return held(PictureDecoder::decodeFile(path, kMost, DisplayMode::Fit, readOutcome, maxBytes),
+                {});
 }
 
 PictureRef holdImage(const QImage& image) {
@@ -81,9 +97,10 @@ PictureRef holdImage(const QImage& image) {
     decoded.frameCount = 1;
     const QSize most(HeldPicture::kMaxSide, HeldPicture::kMaxSide);
     QImage ready = readyToDraw(image);
-    decoded.image = image.width() > most.width() || image.height() > most.height()
-                        ? scaleWhole(ready, image.size().scaled(most, Qt::KeepAspectRatio))
-                        : std::move(ready);
+    decoded.image =
+        image.width() > most.width() || image.height() > most.height()
+            ? scalePart(ready, ready.rect(), image.size().scaled(most, Qt::KeepAspectRatio))
+            : std::move(ready);
     return std::make_shared<const HeldPicture>(std::move(decoded));
 }
 

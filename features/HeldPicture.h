@@ -17,22 +17,32 @@ class HeldPicture {
 public:
     static constexpr int kMaxSide = 2048;
 
-    explicit HeldPicture(DecodedPicture decoded);
+    // avatarNumber: the QQ number whose avatar the picture is, when it was downloaded.
+    explicit HeldPicture(DecodedPicture decoded, QString avatarNumber = {});
 
     const QImage& image() const { return m_decoded.image; }
     QSize sourceSize() const { return m_decoded.sourceSize; }
     int frameCount() const { return m_decoded.frameCount; }
+    const QString& avatarNumber() const { return m_avatarNumber; }
 
     // The picture stretched over pixels, area averaged when shrinking and smoothly
     // interpolated when enlarging, tagged with the device pixel ratio it is drawn at. The last
     // two asked for are kept, so that a repaint costs nothing.
     QImage scaledTo(QSize pixels, qreal devicePixelRatio = 1) const;
+    // The same for a part of the picture. Unless kept, the result is not remembered (an
+    // export, which would push out what the screen needs).
+    QImage scaled(const QRect& part, QSize pixels, qreal devicePixelRatio, bool keep = true) const;
     // What the picture holds in memory, the kept sizes included.
     qsizetype heldBytes() const;
 
 private:
+    struct Scaled {
+        QRect part;
+        QImage image;
+    };
     DecodedPicture m_decoded;
-    mutable QImage m_scaled[2]; // the newest first
+    QString m_avatarNumber;
+    mutable Scaled m_scaled[2]; // the newest first
 };
 
 using PictureRef = std::shared_ptr<const HeldPicture>;
@@ -45,7 +55,7 @@ struct HeldDecode {
 };
 
 // Decodes file bytes by content at the held size. Thread safe.
-HeldDecode holdPicture(const QByteArray& bytes);
+HeldDecode holdPicture(const QByteArray& bytes, const QString& avatarNumber = {});
 // The same for a file, decoded as it is read, never past maxBytes; how the read went is
 // left in readOutcome.
 HeldDecode holdFile(const QString& path, qint64 maxBytes, BoundedFileReader::Outcome* readOutcome);

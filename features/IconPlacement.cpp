@@ -35,6 +35,13 @@ bool IconPlacement::guideShown() const {
     return m_view.guideShown();
 }
 
+void IconPlacement::reshaped() {
+    beginMoving();
+    if (!m_view.iconDragging()) {
+        m_linger.start(kLingerMs);
+    }
+}
+
 void IconPlacement::dragStarted() {
     settle();
     m_linger.stop();

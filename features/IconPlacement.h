@@ -24,8 +24,7 @@ public:
     static constexpr int kLingerMs = 800;
     static constexpr int kWarningMs = 4000;
 
-    IconPlacement(AvatarDocument& document, EditorView& view, HintNote& hint,
-                  EditHistory& history);
+    IconPlacement(AvatarDocument& document, EditorView& view, HintNote& hint, EditHistory& history);
 
     // Moves the icon by step, unbounded, as a drag would place it.
     void nudge(QPoint step);
@@ -33,6 +32,10 @@ public:
     void settle();
     bool guideShown() const;
     bool lingering() const { return m_linger.isActive(); }
+
+    // The icon was scaled, turned or mirrored: the guide shows, and the warning follows its
+    // new outline.
+    void reshaped();
 
     // The icon follows the pointer (in box coordinates) from dragStarted() to dragFinished().
     void dragStarted();

@@ -40,7 +40,8 @@ namespace {
 std::atomic<int> g_workers{0};
 
 const QStringList kNameFilters = {
-    QStringLiteral("图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif *.tif *.tiff *.ico *.webp)"),
+    QStringLiteral(
+        "图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif *.tif *.tiff *.ico *.webp)"),
     QStringLiteral("所有文件 (*)")};
 
 // Never the program's own folder, which the current directory is.

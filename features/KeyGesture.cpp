@@ -1,5 +1,7 @@
 #include "features/KeyGesture.h"
 
+#include "features/IconLookControl.h"
+
 #include <optional>
 
 namespace pelomir {
@@ -7,6 +9,8 @@ namespace pelomir {
 namespace {
 
 constexpr int kShiftStep = 10;
+constexpr qreal kTurn = IconLookControl::kTurnStep;
+constexpr qreal kFineTurn = IconLookControl::kFineTurnStep;
 
 std::optional<QPoint> arrow(int key) {
     switch (key) {
@@ -43,6 +47,26 @@ KeyGesture::Action withControl(int key, bool shift) {
     }
 }
 
+// + and - with or without Shift (the + of the main keys needs it); [ and ] with Ctrl or none.
+KeyGesture iconLook(int key, Qt::KeyboardModifiers mods) {
+    using A = KeyGesture::Action;
+    const bool plain = mods == Qt::NoModifier || mods == Qt::ShiftModifier;
+    if (plain && (key == Qt::Key_Plus || key == Qt::Key_Equal)) {
+        return {A::Scale, {}, 1};
+    }
+    if (plain && (key == Qt::Key_Minus || key == Qt::Key_Underscore)) {
+        return {A::Scale, {}, -1};
+    }
+    if (key != Qt::Key_BracketLeft && key != Qt::Key_BracketRight) {
+        return {};
+    }
+    if (mods != Qt::NoModifier && mods != Qt::ControlModifier) {
+        return {};
+    }
+    const qreal degrees = mods == Qt::ControlModifier ? kFineTurn : kTurn;
+    return {A::Turn, {}, key == Qt::Key_BracketLeft ? -degrees : degrees};
+}
+
 } // namespace
 
 KeyGesture KeyGesture::of(int key, Qt::KeyboardModifiers modifiers) {
@@ -53,6 +77,9 @@ KeyGesture KeyGesture::of(int key, Qt::KeyboardModifiers modifiers) {
             return {Action::Nudge, *direction * (shift ? kShiftStep : 1)};
         }
         return {};
+    }
+    if (const KeyGesture look = iconLook(key, mods); look.action != Action::None) {
+        return look;
     }
     if (shift && key == Qt::Key_Insert) {
         return {Action::Paste, {}};

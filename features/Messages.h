@@ -65,5 +65,25 @@ inline const QString IconPartlyOutsideCircle =
 inline const QString IconOutsideCircle = QStringLiteral("图标整个在圆形头像之外，聊天里看不到它");
 inline const QString NumberDigitsOnly = QStringLiteral("QQ号码只能填数字");
 inline const QString DownloadCancelled = QStringLiteral("已取消获取头像，头像没有改变");
+inline const QString FramingNote =
+    QStringLiteral("滚轮缩放头像，按住头像拖动移动画面；右键菜单可以拉伸、裁成正方形或复位");
+inline const QString IconLookNote = QStringLiteral(
+    "滚轮或 +/- 缩放图标，Shift+滚轮或 [ ] 旋转（加 Ctrl 每次1°）；右键菜单可以翻转、复位");
+inline const QString BuiltInIconFailed = QStringLiteral("没能换上这个内置图标，请再试一次");
+
+// The picture boxes' menus and the gallery of built-in icons.
+inline const QString MenuStretch = QStringLiteral("拉伸填满");
+inline const QString MenuCropSquare = QStringLiteral("保持比例裁成正方形");
+inline const QString MenuReset = QStringLiteral("复位");
+inline const QString MenuExportHd = QStringLiteral("导出高清头像…");
+inline const QString MenuZoomIn = QStringLiteral("放大");
+inline const QString MenuZoomOut = QStringLiteral("缩小");
+inline const QString MenuTurnLeft = QStringLiteral("向左转15°");
+inline const QString MenuTurnRight = QStringLiteral("向右转15°");
+inline const QString MenuFlip = QStringLiteral("水平翻转");
+inline const QString MenuKeepAspect = QStringLiteral("保持原比例");
+inline const QString MenuGallery = QStringLiteral("内置图标…");
+inline const QString GalleryTitle = QStringLiteral("内置图标");
+inline const QString GalleryHint = QStringLiteral("点一下换上图标；方向键选择，回车确定，Esc 关闭");
 
 } // namespace pelomir::messages

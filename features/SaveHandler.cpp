@@ -24,8 +24,8 @@ QString nameOf(const QString& path) {
 
 } // namespace
 
-SaveHandler::SaveHandler(const AvatarDocument& document, const EditorView& view,
-                         Prompts& prompts, QString runDirectory)
+SaveHandler::SaveHandler(const AvatarDocument& document, const EditorView& view, Prompts& prompts,
+                         QString runDirectory)
     : m_document(document), m_view(view), m_prompts(prompts),
       m_runDirectory(std::move(runDirectory)),
       m_fallback(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)) {}
@@ -74,7 +74,7 @@ void SaveHandler::save() {
         saveInstead(fileName, outcome, jpeg, moment);
     } else {
         m_prompts.message(messages::saveFailed(fileName, outcome.reason), mb::IconWarning,
-                             messages::SaveFailedTitle);
+                          messages::SaveFailedTitle);
     }
 }
 
@@ -83,20 +83,20 @@ void SaveHandler::saveInstead(const QString& fileName, const WriteOutcome& faile
     const QString folder = fallbackDirectory();
     if (QDir::cleanPath(folder) == QFileInfo(fileName).absolutePath()) { // no other folder
         m_prompts.message(messages::saveFailed(fileName, failed.reason), mb::IconWarning,
-                             messages::SaveFailedTitle);
+                          messages::SaveFailedTitle);
         return;
     }
     if (folder.isEmpty()) {
         m_prompts.message(messages::nowhereToSave(fileName, failed.reason), mb::IconWarning,
-                             messages::SaveFailedTitle);
+                          messages::SaveFailedTitle);
         return;
     }
     const QString fallbackName = savedFileName(folder, moment);
     const WriteOutcome outcome = m_writer.write(fallbackName, jpeg);
     if (outcome.ok) {
-        showSaved(messages::savedInstead(folder, nameOf(outcome.path), m_runDirectory,
-                                         failed.reason),
-                  outcome.path);
+        showSaved(
+            messages::savedInstead(folder, nameOf(outcome.path), m_runDirectory, failed.reason),
+            outcome.path);
         return;
     }
     m_prompts.message(
@@ -106,10 +106,10 @@ void SaveHandler::saveInstead(const QString& fileName, const WriteOutcome& faile
 
 void SaveHandler::showSaved(const QString& text, const QString& path) {
     const int pressed = m_prompts.choice(text, messages::SaveTitle,
-                                            {messages::OpenFolderButton, messages::OkButton});
+                                         {messages::OpenFolderButton, messages::OkButton});
     if (pressed == 0 && !m_prompts.openFolder(folderOf(path))) {
         m_prompts.message(messages::folderNotOpened(folderOf(path)), mb::IconWarning,
-                             messages::SaveTitle);
+                          messages::SaveTitle);
     }
 }
 

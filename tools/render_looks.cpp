@@ -1,13 +1,17 @@
 // Renders the main window in its states (hover, focus, default button, focus and drop marks)
 // and every dialog the program can show, headless, into PNGs for a look:
 //   QT_QPA_PLATFORM=offscreen render_looks OUTPUT_DIR
-#include "app/MainWindow.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ControlNames.h"
+#include "features/EditController.h"
 #include "features/Messages.h"
 #include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
+#include "platform/ui/DesktopPrompts.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/ui/StartupFailure.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,47 +48,45 @@ void grabNextModal(const QString& name) {
     timer->start(20);
 }
 
-void renderStates(MainWindow& main) {
+void renderStates(WindowAssembly& main) {
     SkinWindow* w = main.window();
+    const WindowControls& c = main.controls();
     QWindow* handle = w->windowHandle();
-    const auto centre = [&](const QString& name) {
-        return main.control(name)->widget()->geometry().center();
-    };
-    QTest::mouseMove(handle, centre(names::ImportButton));
+    const auto centre = [](QWidget* control) { return control->geometry().center(); };
+    QTest::mouseMove(handle, centre(c.import));
     save(w, QStringLiteral("window-start-hover-import"));
-    main.control(names::SaveButton)->widget()->setFocus(Qt::TabFocusReason);
-    QTest::mouseMove(handle, centre(names::CloseButton));
+    c.save->setFocus(Qt::TabFocusReason);
+    QTest::mouseMove(handle, centre(c.close));
     save(w, QStringLiteral("window-focus-save-hover-close"));
-    main.control(names::DownloadButton)->widget()->setFocus(Qt::TabFocusReason);
-    QTest::mouseMove(handle, centre(names::DownloadButton));
+    c.download->setFocus(Qt::TabFocusReason);
+    QTest::mouseMove(handle, centre(c.download));
     save(w, QStringLiteral("window-focus-and-hover-download"));
     QTest::mouseMove(handle, QPoint(360, 10));
-    main.control(names::IconBox)->widget()->setFocus(Qt::TabFocusReason);
+    c.icon->setFocus(Qt::TabFocusReason);
     save(w, QStringLiteral("window-focus-icon"));
-    main.control(names::AvatarBox)->widget()->setFocus(Qt::TabFocusReason);
+    c.avatar->setFocus(Qt::TabFocusReason);
     save(w, QStringLiteral("window-focus-avatar"));
-    main.control(names::NumberBox)->widget()->setFocus(Qt::TabFocusReason);
-    main.runTime().control<SkinPicture>(names::AvatarBox)->setDropTarget(true);
+    c.number->setFocus(Qt::TabFocusReason);
+    c.avatar->setDropTarget(true);
     save(w, QStringLiteral("window-drop-on-avatar"));
-    main.runTime().control<SkinPicture>(names::AvatarBox)->setDropTarget(false);
-    main.runTime().control<SkinPicture>(names::IconBox)->setDropTarget(true);
+    c.avatar->setDropTarget(false);
+    c.icon->setDropTarget(true);
     save(w, QStringLiteral("window-drop-on-icon"));
-    main.runTime().control<SkinPicture>(names::IconBox)->setDropTarget(false);
-    for (const QString& name : {names::IconBox, names::NumberBox}) {
-        QWidget* control = main.control(name)->widget();
+    c.icon->setDropTarget(false);
+    for (QWidget* control : {static_cast<QWidget*>(c.icon), static_cast<QWidget*>(c.number)}) {
         QHelpEvent help(QEvent::ToolTip, {10, 10}, control->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(control, &help);
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->inherits("QTipLabel") && top->isVisible()) {
-                save(top, QStringLiteral("tooltip-") + name);
+                save(top, QStringLiteral("tooltip-") + control->objectName());
             }
         }
         QToolTip::hideText();
     }
 }
 
-void renderDialogs(MainWindow& main) {
-    RunTime& rt = main.runTime();
+void renderDialogs(WindowAssembly& main) {
+    DesktopPrompts prompts(main.window());
     const QString file = QStringLiteral("/home/用户/图片/照片.jpg");
     const struct {
         const char* name;
@@ -109,19 +111,20 @@ void renderDialogs(MainWindow& main) {
     };
     for (const auto& box : boxes) {
         grabNextModal(QStringLiteral("message-") + QLatin1String(box.name));
-        rt.messageBox(box.text, box.flags, box.title);
+        prompts.message(box.text, box.flags, box.title);
     }
     grabNextModal(QStringLiteral("message-saved"));
-    rt.choiceBox(messages::savedTo(QStringLiteral("/home/用户/图片"), QStringLiteral("Kwent.jpg")),
-                 messages::SaveTitle, {messages::OpenFolderButton, messages::OkButton});
+    prompts.choice(
+        messages::savedTo(QStringLiteral("/home/用户/图片"), QStringLiteral("Kwent.jpg")),
+        messages::SaveTitle, {messages::OpenFolderButton, messages::OkButton});
     grabNextModal(QStringLiteral("message-folder-not-opened"));
-    rt.messageBox(messages::folderNotOpened(QStringLiteral("/home/用户/图片")), mb::IconWarning,
-                  messages::SaveTitle);
+    prompts.message(messages::folderNotOpened(QStringLiteral("/home/用户/图片")), mb::IconWarning,
+                    messages::SaveTitle);
     grabNextModal(QStringLiteral("message-run-time-error"));
     QMessageBox::critical(main.window(), QStringLiteral("错误"),
-                          RunTime::errorText(QStringLiteral("载入启动窗口失败")));
+                          startup::errorText(QStringLiteral("载入启动窗口失败")));
     grabNextModal(QStringLiteral("file-dialog"));
-    rt.fileDialogOpen(names::FileDialog);
+    prompts.openFile(main.editor().importer().fileRequest());
 }
 
 } // namespace
@@ -135,7 +138,7 @@ int main(int argc, char** argv) {
     g_out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(g_out);
     installQtTranslations();
-    auto main = MainWindow::load(mainWindowDescription());
+    auto main = WindowAssembly::load(mainWindowDescription());
     if (!main) {
         return 1;
     }

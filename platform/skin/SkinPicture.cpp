@@ -44,6 +44,36 @@ void SkinPicture::moveEvent(QMoveEvent* event) {
 
 void SkinPicture::mousePressEvent(QMouseEvent* event) {
     event->accept();
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        m_dragging = false;
+        m_pressAt = event->position();
+    }
+}
+
+void SkinPicture::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        m_pressed = false; // the release went elsewhere
+    }
+    if (!m_pressed) {
+        return;
+    }
+    if (!m_dragging) {
+        m_dragging = true;
+        Q_EMIT dragStarted();
+    }
+    Q_EMIT dragged((event->position() - m_pressAt).toPoint());
+}
+
+void SkinPicture::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_pressed) {
+        return;
+    }
+    m_pressed = false;
+    if (m_dragging) {
+        m_dragging = false;
+        Q_EMIT dragFinished();
+    }
 }
 
 void SkinPicture::setDropTarget(bool on) {

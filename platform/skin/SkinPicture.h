@@ -28,11 +28,17 @@ public:
     // keyboard focus mark are for the eyes only: the window's plain grabs leave them out.
     void setDropTarget(bool on);
     bool isDropTarget() const { return m_dropTarget; }
+    // The left button went down on the box and is still held.
+    bool pressHeld() const { return m_pressed; }
 
 Q_SIGNALS:
     void pointerMoved();
     // The box was moved to another place in its window (a drag, undo, or a program's move).
     void placeChanged(QPoint pos);
+    // The left button, pressed on the box, moves: by how far from the press, up to the release.
+    void dragStarted();
+    void dragged(QPoint by);
+    void dragFinished();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,12 +47,17 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     // Presses stay with the box; passed on, they would move the whole window.
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool marksShown() const;
 
     Content m_content;
     bool m_dropTarget = false;
+    bool m_pressed = false;
+    bool m_dragging = false;
+    QPointF m_pressAt;
 };
 
 } // namespace pelomir

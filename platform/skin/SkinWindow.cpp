@@ -6,6 +6,7 @@
 #include "platform/skin/SkinStyle.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace pelomir {
@@ -257,27 +259,46 @@ bool SkinWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// Keys and drops that reach a control before the window sees them.
+// Shift+F10 asks for the control's menu; other keys go to the key handler.
+bool SkinWindow::filterKey(QWidget* watched, QKeyEvent* key) {
+    if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier &&
+        offerMenu(watched, watched->rect().center())) {
+        return true;
+    }
+    return offerKey(key, watched == focusWidget());
+}
+
+// A text box still takes the dragged text that the handler leaves, but not files that can
+// only be moved: their source would delete them.
+bool SkinWindow::filterDrop(QWidget* watched, QDropEvent* drop) {
+    bool taken = takeDrop(drop, watched->mapTo(this, drop->position().toPoint()));
+    if (!taken && !(drop->possibleActions() & Qt::CopyAction) && drop->mimeData()->hasUrls()) {
+        drop->ignore();
+        taken = true;
+    }
+    if (drop->type() == QEvent::Drop) {
+        Q_EMIT dragEnded();
+    }
+    return taken;
+}
+
+// Keys, drops, the wheel and menus that reach a control before the window sees them.
 bool SkinWindow::filterInput(QWidget* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
-        return offerKey(static_cast<QKeyEvent*>(event), watched == focusWidget());
+        return filterKey(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::Wheel:
+        return offerWheel(watched, static_cast<QWheelEvent*>(event));
+    case QEvent::ContextMenu: {
+        // The menu key gives the pointer's place, wherever the pointer is: the box's centre.
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        const bool byMouse = menu->reason() == QContextMenuEvent::Mouse;
+        return offerMenu(watched, byMouse ? menu->pos() : watched->rect().center());
+    }
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop: {
-        // A text box still takes the dragged text that the handler leaves, but not files that
-        // can only be moved: their source would delete them.
-        auto* drop = static_cast<QDropEvent*>(event);
-        bool taken = takeDrop(drop, watched->mapTo(this, drop->position().toPoint()));
-        if (!taken && !(drop->possibleActions() & Qt::CopyAction) && drop->mimeData()->hasUrls()) {
-            drop->ignore();
-            taken = true;
-        }
-        if (event->type() == QEvent::Drop) {
-            Q_EMIT dragEnded();
-        }
-        return taken;
-    }
+    case QEvent::Drop:
+        return filterDrop(watched, static_cast<QDropEvent*>(event));
     case QEvent::DragLeave:
         Q_EMIT dragEnded();
         return false;
@@ -296,6 +317,25 @@ bool SkinWindow::filterInput(QWidget* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+bool SkinWindow::offerWheel(QWidget* watched, QWheelEvent* event) {
+    SkinControl* control = controlOf(watched);
+    if (!m_wheelHandler || !control || m_move.active()) {
+        return false;
+    }
+    const QPoint at = watched->mapTo(this, event->position().toPoint());
+    if (!m_wheelHandler(control, at, event)) {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
+bool SkinWindow::offerMenu(QWidget* watched, QPoint localPos) {
+    SkinControl* control = controlOf(watched);
+    return m_menuHandler && control && !m_move.active() &&
+           m_menuHandler(control, watched->mapTo(this, localPos));
 }
 
 // In lines of about 30 characters rather than one line as wide as the screen. Broken when it

@@ -10,6 +10,7 @@
 
 class QDropEvent;
 class QMimeData;
+class QWheelEvent;
 
 namespace pelomir {
 
@@ -20,7 +21,8 @@ class SkinFrame;
 // the skin control's settings, and the skinned controls as child widgets in
 // stacking order. It routes pointer movement to the front-most control, so a
 // picture box hears the pointer even while another control holds the button.
-// Keys and data dragged onto the window go to the handlers set here. The controls' tool tips
+// Keys, data dragged onto the window, the wheel over a control and a control's menu (right
+// button, menu key, Shift+F10) go to the handlers set here. The controls' tool tips
 // show in short lines.
 class SkinWindow : public QWidget {
     Q_OBJECT
@@ -32,6 +34,14 @@ public:
     // True when the handler takes the data dropped at a point in window
     // coordinates, or, while the data is only dragged over, would take it.
     using DropHandler = std::function<bool(const QMimeData* data, QPoint windowPos, bool dropped)>;
+
+    // True when the handler takes the wheel turned over a control, the pointer at a point in
+    // window coordinates.
+    using WheelHandler =
+        std::function<bool(SkinControl* control, QPoint windowPos, const QWheelEvent* event)>;
+    // True when the handler shows the control's menu at a point in window coordinates: asked
+    // for by the right button, the menu key or Shift+F10 (then at the control's centre).
+    using MenuHandler = std::function<bool(SkinControl* control, QPoint windowPos)>;
 
     explicit SkinWindow(QWidget* parent = nullptr);
 
@@ -61,6 +71,8 @@ public:
 
     void setKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
     void setDropHandler(DropHandler handler);
+    void setWheelHandler(WheelHandler handler) { m_wheelHandler = std::move(handler); }
+    void setMenuHandler(MenuHandler handler) { m_menuHandler = std::move(handler); }
 
     // A widget drawn over the controls for the user's eyes only: grabContent()
     // leaves it out.
@@ -100,6 +112,10 @@ private:
     bool takeDrop(QDropEvent* event, QPoint windowPos);
     SkinControl* controlOf(const QWidget* widget) const;
     bool filterInput(QWidget* watched, QEvent* event);
+    bool filterKey(QWidget* watched, QKeyEvent* key);
+    bool filterDrop(QWidget* watched, QDropEvent* drop);
+    bool offerWheel(QWidget* watched, QWheelEvent* event);
+    bool offerMenu(QWidget* watched, QPoint localPos);
     bool showToolTip(QWidget* control, QPoint globalPos);
 
     SkinFrame* m_skin = nullptr;
@@ -113,6 +129,8 @@ private:
     std::optional<QPoint> m_windowGrab;
     KeyHandler m_keyHandler;
     DropHandler m_dropHandler;
+    WheelHandler m_wheelHandler;
+    MenuHandler m_menuHandler;
     std::vector<QPointer<QWidget>> m_overlays;
     bool m_plainGrab = false;
 };

@@ -1,6 +1,5 @@
 #include "platform/ui/DesktopPrompts.h"
 
-
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -81,8 +80,7 @@ int DesktopPrompts::message(const QString& text, unsigned flags, const QString& 
     }
 }
 
-int DesktopPrompts::choice(const QString& text, const QString& title,
-                           const QStringList& buttons) {
+int DesktopPrompts::choice(const QString& text, const QString& title, const QStringList& buttons) {
     QMessageBox box(m_parent);
     box.setWindowTitle(title);
     box.setText(text);

@@ -1,13 +1,15 @@
-#include "app/MainWindow.h"
-
+#include "app/ControlNames.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ControlNames.h"
-#include "platform/os/PropertyIds.h"
+#include "features/AvatarCapture.h"
 #include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinFrame.h"
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
 #include "support/PointerDriver.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -18,8 +20,8 @@ using namespace pelomir;
 
 namespace {
 
-std::unique_ptr<MainWindow> shownWindow() {
-    auto main = MainWindow::load(mainWindowDescription());
+std::unique_ptr<WindowAssembly> shownWindow() {
+    auto main = WindowAssembly::load(mainWindowDescription());
     if (main) {
         main->show();
         if (!QTest::qWaitForWindowExposed(main->window())) {
@@ -61,23 +63,29 @@ private Q_SLOTS:
         QVERIFY(main);
         const auto& controls = mainWindowDescription().controls;
         QCOMPARE(controls.size(), size_t(13));
+        const WindowControls& c = main->controls();
         for (const ControlDescription& d : controls) {
-            SkinControl* c = main->control(d.name);
-            QCOMPARE(c->kind(), d.kind);
-            if (QWidget* w = c->widget()) {
+            auto* w = main->window()->findChild<QWidget*>(d.name, Qt::FindDirectChildrenOnly);
+            if (d.kind == ControlKind::Frame) {
+                QCOMPARE(c.skin->name(), d.name);
+                QVERIFY(!w);
+            } else if (d.kind == ControlKind::FileDialog) {
+                QVERIFY(!w); // the open-file dialog exists only while it is shown
+            } else {
+                QVERIFY2(w, qPrintable(d.name));
+                auto* control = dynamic_cast<SkinControl*>(w);
+                QVERIFY(control);
+                QCOMPARE(control->kind(), d.kind);
                 QCOMPARE(w->geometry(), d.rect);
                 QVERIFY2(w->isVisible(), qPrintable(d.name));
             }
         }
-        auto* download = static_cast<SkinButton*>(main->control(names::DownloadButton)->widget());
-        QCOMPARE(download->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
-        auto* hint = static_cast<SkinLabel*>(main->control(names::HintLabel)->widget());
-        QCOMPARE(hint->text(), QString("可以用鼠标左键按住图标就可以任意调整位置拉 ＞ω＜"));
-        QCOMPARE(hint->font().pixelSize(), 12);
-        auto* avatar = static_cast<SkinPicture*>(main->control(names::AvatarBox)->widget());
-        auto* icon = static_cast<SkinPicture*>(main->control(names::IconBox)->widget());
-        QCOMPARE(avatar->pictureSourceSize(), QSize(274, 275));
-        QCOMPARE(icon->pictureSourceSize(), QSize(89, 91));
+        QCOMPARE(c.download->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
+        QCOMPARE(c.hint->text(), QString("可以用鼠标左键按住图标就可以任意调整位置拉 ＞ω＜"));
+        QCOMPARE(c.hint->font().pixelSize(), 12);
+        QCOMPARE(main->document().picture(Layer::Avatar)->sourceSize(), QSize(274, 275));
+        QCOMPARE(main->document().picture(Layer::Icon)->sourceSize(), QSize(89, 91));
+        QCOMPARE(main->document().iconPos(), c.icon->pos() - c.avatar->pos());
     }
 
     void stackingFollowsTheDescription() {
@@ -88,21 +96,17 @@ private Q_SLOTS:
         QCOMPARE(w->controlAt({20, 60})->name(), names::AvatarBox);
         QCOMPARE(w->controlAt({300, 170})->name(), names::CloseButton);
         // The icon dragged under the save button stays behind it.
-        main->control(names::IconBox)->setProperty(prop::Left, 160);
-        main->control(names::IconBox)->setProperty(prop::Top, 160);
+        main->controls().icon->move(160, 160);
         QCOMPARE(w->controlAt({170, 175})->name(), names::SaveButton);
         QCOMPARE(w->controlAt({165, 165})->name(), names::IconBox);
     }
 
-    void iconLiesOverTheAvatarInTheScreenshot() {
+    void iconLiesOverTheAvatarInTheCapture() {
         auto main = shownWindow();
         QVERIFY(main);
-        RunTime& rt = main->runTime();
-        const QImage shot =
-            QImage::fromData(rt.screenshot(rt.windowHandle(names::AvatarBox)), "BMP");
+        const QImage shot = captureAvatar(main->document(), main->view().screenLook());
         QCOMPARE(shot.size(), QSize(150, 150));
-        const QImage avatarAlone =
-            static_cast<SkinPicture*>(main->control(names::AvatarBox)->widget())->grab().toImage();
+        const QImage avatarAlone = main->controls().avatar->grab().toImage();
         // The icon's middle differs from the avatar alone; the top-left corner does not.
         QVERIFY(colourDistance(shot.pixelColor(118, 118), avatarAlone.pixelColor(118, 118)) > 30);
         QVERIFY(colourDistance(shot.pixelColor(20, 20), avatarAlone.pixelColor(20, 20)) < 8);
@@ -135,7 +139,7 @@ private Q_SLOTS:
         pointer.moveTo({180, 20});
         pointer.release();
         QCOMPARE(w->pos(), start + QPoint(20, 30));
-        QCOMPARE(main->control(names::IconBox)->widget()->pos(), QPoint(96, 136));
+        QCOMPARE(main->controls().icon->pos(), QPoint(96, 136));
     }
 
     void escapeDoesNotClose() {

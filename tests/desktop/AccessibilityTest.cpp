@@ -1,7 +1,8 @@
-#include "app/MainWindow.h"
+#include "app/ControlNames.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ControlNames.h"
 #include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinWindow.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,12 +16,16 @@ using namespace pelomir;
 
 namespace {
 
-QAccessibleInterface* accessibleOf(MainWindow& main, const QString& name) {
-    return QAccessible::queryAccessibleInterface(main.control(name)->widget());
+QWidget* controlNamed(WindowAssembly& main, const QString& name) {
+    return main.window()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
 }
 
-std::unique_ptr<MainWindow> activeWindow() {
-    auto main = MainWindow::load(mainWindowDescription());
+QAccessibleInterface* accessibleOf(WindowAssembly& main, const QString& name) {
+    return QAccessible::queryAccessibleInterface(controlNamed(main, name));
+}
+
+std::unique_ptr<WindowAssembly> activeWindow() {
+    auto main = WindowAssembly::load(mainWindowDescription());
     main->show();
     // Asked for, as an X server without a window manager gives no window the focus.
     main->window()->activateWindow();
@@ -56,7 +61,7 @@ private Q_SLOTS:
         QFETCH(bool, backwards);
         auto main = activeWindow();
         QVERIFY(main);
-        QCOMPARE(QApplication::focusWidget(), main->control(names::NumberBox)->widget());
+        QCOMPARE(QApplication::focusWidget(), controlNamed(*main, names::NumberBox));
 
         QStringList expected = kFocusOrder.mid(1) << kFocusOrder.first();
         if (backwards) {
@@ -141,9 +146,12 @@ private Q_SLOTS:
         int clicks = 0;
         // Counted instead of run: the real handlers open dialogs or end the program.
         for (const QString& name : kButtons) {
-            main->control(name)->bindEvent(SkinButton::kClickEvent, [&clicks] { ++clicks; });
+            auto* b = qobject_cast<SkinButton*>(controlNamed(*main, name));
+            QVERIFY(b);
+            QObject::disconnect(b, &SkinButton::clicked, nullptr, nullptr);
+            QObject::connect(b, &SkinButton::clicked, [&clicks] { ++clicks; });
         }
-        QWidget* w = main->control(button)->widget();
+        QWidget* w = controlNamed(*main, button);
         w->setFocus(Qt::TabFocusReason);
         QVERIFY(w->hasFocus());
         switch (press) {

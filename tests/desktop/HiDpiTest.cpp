@@ -1,14 +1,16 @@
-#include "app/MainWindow.h"
+#include "app/ControlNames.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ControlNames.h"
+#include "features/AvatarCapture.h"
 #include "features/SaveHandler.h"
 #include "platform/imaging/PictureDecoder.h"
-#include "platform/os/PropertyIds.h"
 #include "platform/skin/SkinPicture.h"
-#include "support/ModalDriver.h"
+#include "platform/skin/SkinWindow.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QScreen>
@@ -36,20 +38,55 @@ QScreen* screenNamed(const QString& name) {
     return nullptr;
 }
 
-// Average over every pixel and channel of the difference of two pictures of one size.
-double meanDifference(const QImage& a, const QImage& b) {
+// Average over every pixel and channel of the difference of two pictures of one size, within
+// a part of them given in device pixels (all of them when none is given).
+double meanDifference(const QImage& a, const QImage& b, QRect part = QRect()) {
     const QImage p = a.convertToFormat(QImage::Format_RGB32);
     const QImage q = b.convertToFormat(QImage::Format_RGB32);
+    part = part.isNull() ? p.rect() : part & p.rect();
     qint64 sum = 0;
-    for (int y = 0; y < p.height(); ++y) {
-        for (int x = 0; x < p.width(); ++x) {
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
             const QRgb s = p.pixel(x, y);
             const QRgb t = q.pixel(x, y);
             sum +=
                 qAbs(qRed(s) - qRed(t)) + qAbs(qGreen(s) - qGreen(t)) + qAbs(qBlue(s) - qBlue(t));
         }
     }
-    return double(sum) / (3.0 * p.width() * p.height());
+    return double(sum) / (3.0 * part.width() * part.height());
+}
+
+// The largest difference of two pictures of one size in any channel.
+int largestDifference(const QImage& a, const QImage& b) {
+    const QImage p = a.convertToFormat(QImage::Format_RGB32);
+    const QImage q = b.convertToFormat(QImage::Format_RGB32);
+    int largest = 0;
+    for (int y = 0; y < p.height(); ++y) {
+        for (int x = 0; x < p.width(); ++x) {
+            const QRgb s = p.pixel(x, y);
+            const QRgb t = q.pixel(x, y);
+            largest = std::max({largest, qAbs(qRed(s) - qRed(t)), qAbs(qGreen(s) - qGreen(t)),
+                                qAbs(qBlue(s) - qBlue(t))});
+        }
+    }
+    return largest;
+}
+
+// A PNG whose left third is opaque red, middle third half-transparent blue and right third
+// fully transparent.
+QByteArray partlyTransparentPng() {
+    QImage image(90, 90, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            image.setPixelColor(x, y, x < 30 ? QColor(Qt::red) : QColor(0, 0, 255, 128));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 // How many pixels differ in some channel by more than a rounding error.
@@ -71,15 +108,17 @@ int pixelsApart(const QImage& a, const QImage& b) {
 // A main window shown on the given screen, with fine stripes in the avatar
 // box and the icon moved off it, so the box shows the picture alone.
 struct Scene {
-    std::unique_ptr<MainWindow> main = MainWindow::load(mainWindowDescription());
+    std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
     QByteArray stripes = test::makeStripes(QSize(600, 600), "png");
+    test::ScriptedPrompts prompts;
 
     bool showOn(QScreen* screen) {
         SkinWindow* w = main->window();
         w->setScreen(screen);
         w->move(screen->geometry().center() - w->rect().center());
-        main->runTime().control<SkinPicture>(names::AvatarBox)->setPictureBytes(stripes);
-        main->runTime().writeProperty(names::IconBox, prop::Left, 250);
+        main->setPrompts(&prompts);
+        main->document().setPicture(Layer::Avatar, holdPicture(stripes).picture);
+        main->controls().icon->move(250, main->controls().icon->y());
         main->show();
         return QTest::qWaitForWindowExposed(w);
     }
@@ -89,9 +128,20 @@ struct Scene {
         const QSize device = (QSizeF(150, 150) * dpr).toSize();
         return PictureDecoder::decode(stripes, device, DisplayMode::Stretch).image;
     }
+    // What the window shows in the avatar box, the focus mark left out.
+    QImage avatarOnScreen() const {
+        return main->window()->grabContent(main->controls().avatar->geometry()).toImage();
+    }
     // The left part of the window: skin, avatar box, banner and hint text, but
     // none of the controls whose look follows the keyboard focus.
     QImage leftPart() const { return main->window()->grab(QRect(0, 0, 162, 253)).toImage(); }
+    // Saves as the save button does, into dir at a fixed moment; the file's path.
+    QString save(const QTemporaryDir& dir) {
+        main->save().setRunDirectory(QDir::toNativeSeparators(dir.path()));
+        main->save().setClock([] { return kMoment; });
+        main->save().save();
+        return SaveHandler::savedFileName(QDir::toNativeSeparators(dir.path()), kMoment);
+    }
 };
 
 } // namespace
@@ -121,28 +171,78 @@ private Q_SLOTS:
         QCOMPARE(w->devicePixelRatioF(), target->devicePixelRatio());
         QCOMPARE(w->size(), QSize(369, 253));
         for (const ControlDescription& d : mainWindowDescription().controls) {
-            const QWidget* control = s.main->control(d.name)->widget();
+            const QWidget* control = w->findChild<QWidget*>(d.name, Qt::FindDirectChildrenOnly);
             if (control && d.name != names::IconBox) {
                 QCOMPARE(control->geometry(), d.rect);
             }
         }
 
         QTemporaryDir dir;
-        RunTime& rt = s.main->runTime();
-        rt.setRunDirectory(QDir::toNativeSeparators(dir.path()));
-        rt.setClock([] { return kMoment; });
-        test::SeenMessage seen;
-        test::acceptNextMessage(&seen);
-        s.main->saveHandler().save();
-        QVERIFY(seen.shown);
-
-        const QImage saved(SaveHandler::savedFileName(dir.path(), kMoment));
+        const QImage saved(s.save(dir));
+        QCOMPARE(s.prompts.lastMessage().title, QString("Zelvor提示：保存成功！"));
         const QImage expected = s.expectedAvatar();
         QCOMPARE(saved.size(), QSize(150, 150) * w->devicePixelRatioF());
         QCOMPARE(saved.size(), expected.size());
         // A box decoded for logical pixels and enlarged would show grey, not stripes.
         const double difference = meanDifference(saved, expected);
         QVERIFY2(difference < 10, qPrintable(QString("mean difference %1").arg(difference)));
+    }
+
+    // The one renderer draws the boxes and the save: the saved file holds the very pixels the
+    // window shows in the avatar box, the skin through a transparent picture, and the icon
+    // cut at the box's edge.
+    void savedFileIsWhatTheScreenShows_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("transparent"); // the avatar picture partly transparent
+        QTest::addColumn<QPoint>("iconAt");    // in the box; the box is 150 x 150
+        for (const char* screen : {"normal", "double"}) {
+            QTest::addRow("%s, transparent avatar", screen) << screen << true << QPoint(88, 88);
+            QTest::addRow("%s, icon over the right edge", screen)
+                << screen << false << QPoint(120, 30);
+            QTest::addRow("%s, icon over the bottom left corner, transparent avatar", screen)
+                << screen << true << QPoint(-25, 110);
+        }
+    }
+    void savedFileIsWhatTheScreenShows() {
+        QFETCH(QString, screen);
+        QFETCH(bool, transparent);
+        QFETCH(QPoint, iconAt);
+        Scene s;
+        QVERIFY(s.showOn(screenNamed(screen)));
+        AvatarDocument& document = s.main->document();
+        if (transparent) {
+            document.setPicture(Layer::Avatar, holdPicture(partlyTransparentPng()).picture);
+        }
+        document.setIconPos(iconAt);
+        QCOMPARE(s.main->controls().icon->pos(), s.main->controls().avatar->pos() + iconAt);
+        const qreal dpr = s.main->window()->devicePixelRatioF();
+        const QImage screenShows = s.avatarOnScreen();
+        QCOMPARE(screenShows.size(), QSize(150, 150) * dpr);
+
+        // The capture that saving encodes, exactly.
+        const QImage capture = captureAvatar(document, s.main->view().screenLook());
+        QCOMPARE(capture.size(), screenShows.size());
+        const int largest = largestDifference(capture, screenShows);
+        QVERIFY2(largest <= 1, qPrintable(QString("off by %1").arg(largest)));
+
+        // The saved file, as near as JPEG gets, in each part: the skin shows through where the
+        // picture is transparent, and the icon is there up to the box's edge.
+        QTemporaryDir dir;
+        const QImage saved(s.save(dir));
+        QCOMPARE(saved.size(), screenShows.size());
+        const QRect iconPart =
+            QRect(iconAt * dpr, QSize(60, 60) * dpr) & QRect(QPoint(0, 0), saved.size());
+        const QRect parts[] = {saved.rect(), iconPart,
+                               QRect(QPoint(int(100 * dpr), 0), QSize(50, 80) * dpr)};
+        for (const QRect& part : parts) {
+            const double difference = meanDifference(saved, screenShows, part);
+            QVERIFY2(difference < 3, qPrintable(QString("mean difference %1 in %2,%3 %4x%5")
+                                                    .arg(difference)
+                                                    .arg(part.x())
+                                                    .arg(part.y())
+                                                    .arg(part.width())
+                                                    .arg(part.height())));
+        }
     }
 
     void anotherScreenRedrawsForItsScale() {

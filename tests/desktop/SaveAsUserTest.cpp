@@ -1,7 +1,10 @@
-#include "app/MainWindow.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ControlNames.h"
-#include "platform/os/RunTime.h"
+#include "features/SaveHandler.h"
+#include "platform/os/RunDirectory.h"
+#include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
 
@@ -18,23 +21,43 @@ using namespace pelomir;
 // Pictures folder is whatever the user's desktop names. Run by
 // tests/desktop/installed-save.sh as a user made for it; as root it skips.
 
+namespace {
+
+// Average over every pixel and channel of the difference of two pictures of one size.
+double meanDifference(const QImage& a, const QImage& b) {
+    const QImage p = a.convertToFormat(QImage::Format_RGB32);
+    const QImage q = b.convertToFormat(QImage::Format_RGB32);
+    qint64 sum = 0;
+    for (int y = 0; y < p.height(); ++y) {
+        for (int x = 0; x < p.width(); ++x) {
+            const QRgb s = p.pixel(x, y);
+            const QRgb t = q.pixel(x, y);
+            sum +=
+                qAbs(qRed(s) - qRed(t)) + qAbs(qGreen(s) - qGreen(t)) + qAbs(qBlue(s) - qBlue(t));
+        }
+    }
+    return double(sum) / (3.0 * p.width() * p.height());
+}
+
+} // namespace
+
 class SaveAsUserTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void saveFromTheInstalledFolderGoesToPictures() {
-        const QString runDirectory = RunTime::runDirectoryOf(QStringLiteral("/usr/bin/pelomir"));
+        const QString runDirectory = runDirectoryOf(QStringLiteral("/usr/bin/pelomir"));
         if (QFileInfo(runDirectory).isWritable()) {
             QSKIP("this user can write the program's folder; run as an ordinary user");
         }
         const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
         QVERIFY(!pictures.isEmpty());
 
-        auto main = MainWindow::load(mainWindowDescription());
+        auto main = WindowAssembly::load(mainWindowDescription());
         QVERIFY(main);
-        main->runTime().setRunDirectory(runDirectory);
+        main->save().setRunDirectory(runDirectory);
         // A moment of its own, so an earlier save in the same second is no match.
         const QDateTime moment(QDate(2001, 2, 3), QTime(4, 5, 6));
-        main->runTime().setClock([moment] { return moment; });
+        main->save().setClock([moment] { return moment; });
         const QString expected = QDir(pictures).filePath("Kwent2001年2月3日4时5分6秒.jpg");
         QFile::remove(expected);
         main->show();
@@ -42,7 +65,7 @@ private Q_SLOTS:
 
         test::SeenMessage seen;
         test::acceptNextMessage(&seen);
-        const QPoint save = main->control(names::SaveButton)->widget()->geometry().center();
+        const QPoint save = main->controls().save->geometry().center();
         test::PointerDriver(main->window()).click(save);
         QTRY_VERIFY(seen.shown);
 
@@ -50,6 +73,13 @@ private Q_SLOTS:
         QVERIFY(seen.text.startsWith("已保存到：" + QDir::toNativeSeparators(pictures) + "下\n" +
                                      QFileInfo(expected).fileName() + "\n\n"));
         QVERIFY(QFileInfo(expected).isFile());
+        // What the window shows in the avatar box, the icon over it.
+        const QImage shown =
+            main->window()->grabContent(main->controls().avatar->geometry()).toImage();
+        const QImage saved(expected);
+        QCOMPARE(saved.size(), shown.size());
+        const double difference = meanDifference(saved, shown);
+        QVERIFY2(difference < 3, qPrintable(QString("mean difference %1").arg(difference)));
         QVERIFY(QDir(runDirectory).entryList({"Kwent*.jpg"}, QDir::Files).isEmpty());
     }
 };

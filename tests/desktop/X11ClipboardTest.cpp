@@ -1,14 +1,14 @@
-#include "app/MainWindow.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ControlNames.h"
+#include "features/EditController.h"
 #include "features/Messages.h"
-#include "features/WindowGestures.h"
 #include "platform/os/X11ClipboardReader.h"
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
 #include "support/ImportWait.h"
-#include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -53,8 +53,9 @@ struct Owner {
 };
 
 // Asked for, as an X server without a window manager activates no window.
-std::unique_ptr<MainWindow> activeWindow() {
-    auto main = MainWindow::load(mainWindowDescription());
+std::unique_ptr<WindowAssembly> activeWindow(test::ScriptedPrompts* prompts) {
+    auto main = WindowAssembly::load(mainWindowDescription());
+    main->setPrompts(prompts);
     main->show();
     main->window()->activateWindow();
     return QTest::qWaitForWindowActive(main->window()) ? std::move(main) : nullptr;
@@ -124,9 +125,10 @@ private Q_SLOTS:
     }
     void pastesAPicture() {
         QFETCH(int, piece);
-        auto main = activeWindow();
+        test::ScriptedPrompts prompts;
+        auto main = activeWindow(&prompts);
         QVERIFY(main);
-        auto* avatar = main->runTime().control<SkinPicture>(names::AvatarBox);
+        SkinPicture* avatar = main->controls().avatar;
         test::PointerDriver(main->window()).click(avatar->geometry().center());
         QImage green(40, 40, QImage::Format_RGB32);
         green.fill(Qt::green);
@@ -143,11 +145,11 @@ private Q_SLOTS:
                 std::make_unique<Owner>(QStringList{"serve", "@" + file, QString::number(piece)});
             QVERIFY(owner->ready());
         }
-        test::SeenMessage seen; // none: the program's own copy needs no answer from outside
-        test::acceptNextMessage(&seen);
         QTest::keyClick(main->window()->windowHandle(), Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(test::waitForImport(main->gestures().importer()));
-        QVERIFY2(!seen.shown, qPrintable(seen.text));
+        QVERIFY(test::waitForImport(main->editor().importer()));
+        // None: the program's own copy needs no answer from outside.
+        QVERIFY2(prompts.messages().empty(), qPrintable(prompts.lastMessage().text));
+        QCOMPARE(main->document().picture(Layer::Avatar)->sourceSize(), QSize(40, 40));
         const QColor shown = avatar->grab().toImage().pixelColor(75, 75);
         QVERIFY2(shown.green() > 200 && shown.red() < 40, qPrintable(shown.name()));
     }
@@ -161,28 +163,30 @@ private Q_SLOTS:
     }
     void frozenOwnerLetsThePasteGo() {
         QFETCH(bool, inNumberBox);
-        auto main = activeWindow();
+        test::ScriptedPrompts prompts;
+        auto main = activeWindow(&prompts);
         QVERIFY(main);
-        auto* avatar = main->runTime().control<SkinPicture>(names::AvatarBox);
-        auto* number = main->runTime().control<SkinEdit>(names::NumberBox);
+        SkinPicture* avatar = main->controls().avatar;
+        SkinEdit* number = main->controls().number;
         if (!inNumberBox) {
             test::PointerDriver(main->window()).click(avatar->geometry().center());
         }
         QCOMPARE(number->hasFocus(), inNumberBox);
-        const QByteArray before = avatar->pictureBytes();
+        const PictureRef before = main->document().picture(Layer::Avatar);
+        const QImage shownBefore = avatar->grab().toImage();
         Owner owner({"frozen"});
         QVERIFY(owner.ready());
 
-        test::SeenMessage seen;
-        test::acceptNextMessage(&seen);
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(main->window()->windowHandle(), Qt::Key_V, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!prompts.messages().empty(), 10000);
         QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(seen.text, messages::clipboardNoAnswer());
-        QCOMPARE(seen.title, messages::ImportFailedTitle);
-        QCOMPARE(avatar->pictureBytes(), before);
+        QCOMPARE(prompts.messages().size(), size_t(1));
+        QCOMPARE(prompts.lastMessage().text, messages::clipboardNoAnswer());
+        QCOMPARE(prompts.lastMessage().title, messages::ImportFailedTitle);
+        QCOMPARE(main->document().picture(Layer::Avatar), before);
+        QCOMPARE(avatar->grab().toImage(), shownBefore);
         QCOMPARE(number->text(), QString());
     }
 };

@@ -2,16 +2,17 @@
 // shown as it should look, or refused with a message that says why while the box keeps the
 // picture it had. Empty, cut PNG, text named .png, PNG bombs and files removed after choosing
 // are covered through the import dialog in tests/features/ImportHandlerTest.cpp.
-#include "app/MainWindow.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ControlNames.h"
+#include "features/EditController.h"
 #include "features/Messages.h"
-#include "features/WindowGestures.h"
-#include "platform/os/PropertyIds.h"
+#include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
 #include "support/ImportWait.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
 #include <QDir>
@@ -90,16 +91,21 @@ QByteArray gifBomb(int side) {
 
 struct Scene {
     QTemporaryDir dir;
-    std::unique_ptr<MainWindow> main = MainWindow::load(mainWindowDescription());
+    std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
+    test::ScriptedPrompts prompts;
 
-    Scene() {
+    // With scripted prompts, or the desktop's own dialogs.
+    explicit Scene(bool scripted = true) {
+        if (scripted) {
+            main->setPrompts(&prompts);
+        }
         // The icon waits outside the avatar box, so it hides nothing that is probed.
-        main->runTime().writeProperty(names::IconBox, prop::Left, 290);
-        main->runTime().writeProperty(names::IconBox, prop::Top, 200);
+        main->controls().icon->move(290, 200);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
     }
-    SkinPicture* box(const QString& name) { return main->runTime().control<SkinPicture>(name); }
+    SkinPicture* box(Layer layer) { return main->view().box(layer); }
+    const PictureRef& picture(Layer layer) { return main->document().picture(layer); }
     QString make(Kind kind, const QString& name, const QByteArray& bytes);
 };
 
@@ -135,6 +141,7 @@ QString Scene::make(Kind kind, const QString& name, const QByteArray& bytes) {
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(pelomir::Layer)
 Q_DECLARE_METATYPE(Probe)
 
 class BadFileTest : public QObject {
@@ -146,7 +153,7 @@ private Q_SLOTS:
 };
 
 void BadFileTest::fileIsShownOrRefused_data() {
-    QTest::addColumn<QString>("box");
+    QTest::addColumn<Layer>("layer");
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
@@ -156,8 +163,8 @@ void BadFileTest::fileIsShownOrRefused_data() {
     QTest::addColumn<Probes>("probes");
 
     using test::fixtureBytes;
-    const QString avatar = names::AvatarBox;
-    const QString icon = names::IconBox;
+    const Layer avatar = Layer::Avatar;
+    const Layer icon = Layer::Icon;
     const QString notShown = QStringLiteral("不是能显示的图片");
     const QByteArray gif = fixtureBytes("grid.gif");
     const Kind bytes = Kind::Bytes;
@@ -223,7 +230,7 @@ void BadFileTest::fileIsShownOrRefused_data() {
 }
 
 void BadFileTest::fileIsShownOrRefused() {
-    QFETCH(QString, box);
+    QFETCH(Layer, layer);
     QFETCH(Kind, kind);
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
@@ -235,37 +242,36 @@ void BadFileTest::fileIsShownOrRefused() {
         QSKIP("root reads files whatever their permission bits say");
     }
     Scene s;
-    SkinPicture* target = s.box(box);
-    const QByteArray before = target->pictureBytes();
+    SkinPicture* target = s.box(layer);
+    const PictureRef before = s.picture(layer);
     const QImage shownBefore = target->grab().toImage();
     const QString path = s.make(kind, name, bytes);
 
-    test::SeenMessage seen;
-    test::acceptNextMessage(&seen);
-    const bool taken = test::importFile(s.main->gestures().importer(), box, path);
-    QTest::qWait(20); // lets a pending message box be driven
+    const bool taken = test::importFile(s.main->editor().importer(), layer, path);
+    const test::ScriptedPrompts::Message seen = s.prompts.lastMessage();
     if (says.isEmpty()) {
-        QVERIFY2(taken && !seen.shown, qPrintable(seen.text));
-        QCOMPARE(target->pictureSourceSize(), size);
-        QCOMPARE(target->frameCount(), frames);
+        QVERIFY2(taken && s.prompts.messages().empty(), qPrintable(seen.text));
+        QCOMPARE(s.picture(layer)->sourceSize(), size);
+        QCOMPARE(s.picture(layer)->frameCount(), frames);
         const QString wrong = mismatches(target->grab().toImage(), probes);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         return;
     }
     QVERIFY(!taken);
-    QVERIFY(seen.shown);
+    QCOMPARE(s.prompts.messages().size(), size_t(1));
     QCOMPARE(seen.title, messages::ImportFailedTitle);
     QVERIFY2(seen.text.contains(says) && seen.text.contains(QDir::toNativeSeparators(path)),
              qPrintable(seen.text));
-    QCOMPARE(target->pictureBytes(), before);
+    QCOMPARE(s.picture(layer), before);
     QCOMPARE(target->grab().toImage(), shownBefore);
 }
 
-// Enter on a folder's name in the import dialog opens that folder; nothing is imported.
+// Enter on a folder's name in the import dialog opens that folder; nothing is imported. Qt's
+// own dialog, as the desktop's prompts show it where the platform has none of its own.
 void BadFileTest::typedFolderNameOpensTheFolder() {
-    Scene s;
+    Scene s(false);
     const QString folder = s.make(Kind::Folder, QStringLiteral("holiday.jpg"), {});
-    const QByteArray before = s.box(names::AvatarBox)->pictureBytes();
+    const PictureRef before = s.picture(Layer::Avatar);
     test::SeenMessage seen;
     QString openedAt;
     bool stayedOpen = false;
@@ -284,13 +290,13 @@ void BadFileTest::typedFolderNameOpensTheFolder() {
         dialog->reject();
         test::acceptNextMessage(&seen); // none is expected
     });
-    const QWidget* button = s.main->control(names::ImportButton)->widget();
+    const QWidget* button = s.main->controls().import;
     test::PointerDriver(s.main->window()).click(button->geometry().center());
     QTest::qWait(50);
     QVERIFY(stayedOpen);
     QCOMPARE(openedAt, QDir(folder).absolutePath());
     QVERIFY2(!seen.shown, qPrintable(seen.text));
-    QCOMPARE(s.box(names::AvatarBox)->pictureBytes(), before);
+    QCOMPARE(s.picture(Layer::Avatar), before);
 }
 
 QTEST_MAIN(BadFileTest)

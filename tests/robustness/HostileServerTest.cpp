@@ -2,16 +2,16 @@
 // never end or lie about their length, broken connections and answers that are no HTTP at
 // all, all through the real window's download button. Whatever arrives, the window keeps
 // painting, the avatar shown before stays, and the message says what went wrong.
-#include "app/MainWindow.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ControlNames.h"
 #include "features/DownloadHandler.h"
-#include "platform/os/PropertyIds.h"
 #include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
 #include "support/LoopbackHttpServer.h"
-#include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
 #include <QElapsedTimer>
@@ -75,7 +75,8 @@ protected:
 // hops[n % hops.size()].
 struct Fixture {
     LoopbackHttpServer server;
-    std::unique_ptr<MainWindow> main = MainWindow::load(mainWindowDescription());
+    std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
+    test::ScriptedPrompts prompts;
     std::atomic<int> served = 0;
 
     explicit Fixture(const Hops& hops, int timeoutMs) {
@@ -90,17 +91,19 @@ struct Fixture {
         HttpOptions options;
         options.connectTimeoutMs = 1000;
         options.totalTimeoutMs = timeoutMs;
-        main->downloadHandler().setOptions(options);
+        main->download().setOptions(options);
+        main->setPrompts(&prompts);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
-        main->runTime().writeProperty(names::NumberBox, prop::EditText, QStringLiteral("10001"));
+        main->controls().number->setText(QStringLiteral("10001"));
     }
     ~Fixture() {
         qunsetenv("http_proxy");
         qunsetenv("https_proxy");
     }
 
-    SkinPicture* avatar() { return main->runTime().control<SkinPicture>(names::AvatarBox); }
+    SkinPicture* avatar() { return main->controls().avatar; }
+    const PictureRef& avatarPicture() { return main->document().picture(Layer::Avatar); }
 };
 
 } // namespace
@@ -181,8 +184,9 @@ void HostileServerTest::answerIsShownOrRefused() {
     QFETCH(int, timeoutMs);
     QFETCH(QString, says);
     Fixture f(hops, timeoutMs);
-    const QByteArray before = f.avatar()->pictureBytes();
-    DownloadHandler& handler = f.main->downloadHandler();
+    const PictureRef before = f.avatarPicture();
+    const QImage shownBefore = f.avatar()->grab().toImage();
+    DownloadHandler& handler = f.main->download();
 
     // While the download runs, a timer keeps asking the avatar box to repaint.
     PaintCounter painted;
@@ -195,8 +199,6 @@ void HostileServerTest::answerIsShownOrRefused() {
     });
     ticker.start(20);
 
-    test::SeenMessage seen;
-    test::acceptNextMessage(&seen);
     QSignalSpy done(&handler, &DownloadHandler::finished);
     QElapsedTimer clock;
     clock.start();
@@ -204,25 +206,27 @@ void HostileServerTest::answerIsShownOrRefused() {
     QVERIFY(done.wait(timeoutMs + 8000));
     const qint64 took = clock.elapsed();
     ticker.stop();
-    QTest::qWait(20); // lets the message box be driven
 
     // Ideal would be one tick per 20 ms; a fifth of that still shows a live event loop.
     QVERIFY2(ticks >= took / 100,
              qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
     QVERIFY2(painted.paints >= took / 200, qPrintable(QString::number(painted.paints)));
     QVERIFY(!handler.busy());
-    const auto* button = f.main->runTime().control<SkinButton>(names::DownloadButton);
-    QCOMPARE(button->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
-    QVERIFY(f.avatar()->hasPicture());
+    QCOMPARE(f.main->controls().download->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
+    QVERIFY(f.avatarPicture());
+    const auto& messages = f.prompts.messages();
     if (says.isEmpty()) {
-        QVERIFY2(!seen.shown, qPrintable(seen.text));
-        QCOMPARE(f.avatar()->pictureBytes(), picture());
+        QVERIFY2(messages.empty(), qPrintable(f.prompts.lastMessage().text));
+        QVERIFY(f.avatarPicture() != before);
+        QCOMPARE(f.avatarPicture()->sourceSize(), QSize(4, 3)); // grid.png
+        QVERIFY(f.avatar()->grab().toImage() != shownBefore);
         return;
     }
-    QVERIFY(seen.shown);
-    QCOMPARE(seen.title, kFailedTitle);
-    QVERIFY2(seen.text.contains(says), qPrintable(seen.text));
-    QCOMPARE(f.avatar()->pictureBytes(), before);
+    QCOMPARE(messages.size(), size_t(1));
+    QCOMPARE(messages.front().title, kFailedTitle);
+    QVERIFY2(messages.front().text.contains(says), qPrintable(messages.front().text));
+    QCOMPARE(f.avatarPicture(), before);
+    QCOMPARE(f.avatar()->grab().toImage(), shownBefore);
 }
 
 QTEST_MAIN(HostileServerTest)

@@ -4,19 +4,19 @@
 // Under AddressSanitizer the session is 200 rounds instead of 1000 and the quarantine is kept
 // small: AddressSanitizer's own records grow by some 20 kB a round (without it: under 1 kB),
 // and LeakSanitizer checks for leaks when the process ends.
-#include "app/MainWindow.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ControlNames.h"
 #include "features/DownloadHandler.h"
+#include "features/EditController.h"
 #include "features/Messages.h"
 #include "features/SaveHandler.h"
-#include "features/WindowGestures.h"
-#include "platform/os/PropertyIds.h"
+#include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
 #include "support/ImportWait.h"
 #include "support/LoopbackHttpServer.h"
-#include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
 #include <QApplication>
@@ -57,7 +57,8 @@ constexpr qint64 kMaxGrowth = 20LL * 1024 * 1024;
 // A fresh server now and then, so that its finished connection threads are joined.
 constexpr int kRoundsPerServer = 100;
 const QPoint kDownloadButton(228, 140);
-const QPoint kGrab(5, 4); // where the icon is held, from its corner
+const QPoint kGrab(5, 4);       // where the icon is held, from its corner
+const QPoint kAvatarBox(8, 48); // the avatar box's corner in the window
 
 qint64 residentBytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -67,6 +68,8 @@ qint64 residentBytes() {
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
 }
+
+const QColor kAvatarColours[] = {Qt::red, Qt::darkGreen};
 
 QByteArray avatarPicture(QColor colour) {
     QImage image(100, 100, QImage::Format_RGB32);
@@ -88,15 +91,18 @@ QString scratchTemplate() {
 struct Session {
     QTemporaryDir dir{scratchTemplate()};
     std::unique_ptr<LoopbackHttpServer> server;
-    std::unique_ptr<MainWindow> main = MainWindow::load(mainWindowDescription());
-    QList<QByteArray> avatars = {avatarPicture(Qt::red), avatarPicture(Qt::darkGreen)};
+    std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
+    test::ScriptedPrompts prompts;
+    QList<QByteArray> avatars = {avatarPicture(kAvatarColours[0]),
+                                 avatarPicture(kAvatarColours[1])};
     QStringList icons = {test::fixturePath("alpha.png"), test::fixturePath("grid.gif")};
     QStringList failures;
 
     Session() {
-        main->runTime().setRunDirectory(QDir::toNativeSeparators(dir.path()));
-        main->runTime().setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
-        main->runTime().writeProperty(names::NumberBox, prop::EditText, QStringLiteral("10001"));
+        main->setPrompts(&prompts);
+        main->save().setRunDirectory(QDir::toNativeSeparators(dir.path()));
+        main->save().setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+        main->controls().number->setText(QStringLiteral("10001"));
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
     }
@@ -109,7 +115,14 @@ struct Session {
     void fail(int round, const QString& what) {
         failures << QStringLiteral("round %1: %2").arg(round).arg(what);
     }
-    SkinPicture* box(const QString& name) { return main->runTime().control<SkinPicture>(name); }
+    // The messages shown since the count was taken, as one text.
+    QString messagesSince(size_t count) const {
+        QStringList texts;
+        for (size_t i = count; i < prompts.messages().size(); ++i) {
+            texts << prompts.messages()[i].text;
+        }
+        return texts.join(QStringLiteral(" | "));
+    }
     void round(int n);
     void download(int n);
     void drag(int n);
@@ -121,7 +134,7 @@ void Session::round(int n) {
         freshServer();
     }
     download(n);
-    if (!test::importFile(main->gestures().importer(), names::IconBox, icons[n % 2])) {
+    if (!test::importFile(main->editor().importer(), Layer::Icon, icons[n % 2])) {
         fail(n, QStringLiteral("import refused"));
     }
     drag(n);
@@ -131,19 +144,20 @@ void Session::round(int n) {
 void Session::download(int n) {
     const QByteArray body = avatars[n % 2];
     server->setHandler([body](const auto&) { return Reply::http(200, body); });
-    test::SeenMessage seen;
-    test::acceptNextMessage(&seen);
-    QSignalSpy done(&main->downloadHandler(), &DownloadHandler::finished);
+    const size_t shown = prompts.messages().size();
+    QSignalSpy done(&main->download(), &DownloadHandler::finished);
     test::PointerDriver(main->window()).click(kDownloadButton);
-    if ((done.isEmpty() && !done.wait(5000)) || seen.shown ||
-        box(names::AvatarBox)->pictureBytes() != body) {
-        fail(n, QStringLiteral("download: ") + seen.text);
+    const PictureRef& avatar = main->document().picture(Layer::Avatar);
+    if ((done.isEmpty() && !done.wait(5000)) || prompts.messages().size() != shown || !avatar ||
+        avatar->image().pixelColor(50, 50) != kAvatarColours[n % 2]) {
+        fail(n, QStringLiteral("download: ") + messagesSince(shown));
     }
 }
 
 // Moves the icon 30 pixels up and left on even rounds, and back on odd ones.
 void Session::drag(int n) {
-    const QPoint from = box(names::IconBox)->pos();
+    SkinPicture* icon = main->controls().icon;
+    const QPoint from = icon->pos();
     const QPoint by = n % 2 == 0 ? QPoint(-30, -30) : QPoint(30, 30);
     // The move starts with the first step after the press, and is measured from there.
     const QPoint start = from + kGrab + QPoint(1, 0);
@@ -152,18 +166,18 @@ void Session::drag(int n) {
     pointer.moveTo(start);
     pointer.glideTo(start + by, 8);
     pointer.release();
-    if (box(names::IconBox)->pos() != from + by) {
+    if (icon->pos() != from + by || main->document().iconPos() != from + by - kAvatarBox) {
         fail(n, QStringLiteral("icon not moved"));
     }
 }
 
 void Session::save(int n) {
-    test::SeenMessage seen;
-    test::acceptNextMessage(&seen);
-    main->saveHandler().save();
+    const size_t shown = prompts.messages().size();
+    main->save().save();
     QTest::qWait(0);
-    if (seen.title != messages::SaveTitle) {
-        fail(n, QStringLiteral("save: ") + seen.text);
+    if (prompts.messages().size() != shown + 1 ||
+        prompts.lastMessage().title != messages::SaveTitle) {
+        fail(n, QStringLiteral("save: ") + messagesSince(shown));
     }
 }
 

@@ -1,11 +1,12 @@
 // Saving onto disks that fail for real: a full file system, a read-only one, and a name that
 // something already has. Whatever happens, nothing there is replaced, no part of a picture is
 // left behind and the message tells the truth. The mounts need root; elsewhere those tests skip.
-#include "app/MainWindow.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
 #include "features/Messages.h"
 #include "features/SaveHandler.h"
-#include "support/ModalDriver.h"
+#include "platform/skin/SkinWindow.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,25 +72,29 @@ bool fill(const QString& path) {
     return full;
 }
 
+using Message = test::ScriptedPrompts::Message;
+
 struct Fixture {
     QTemporaryDir dir;
     QTemporaryDir pictures;
-    std::unique_ptr<MainWindow> main = MainWindow::load(mainWindowDescription());
+    std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
+    test::ScriptedPrompts prompts;
 
     Fixture() {
-        main->runTime().setClock([] { return kMoment; });
-        main->saveHandler().setFallbackDirectory(pictures.path());
+        main->setPrompts(&prompts);
+        main->save().setClock([] { return kMoment; });
+        main->save().setFallbackDirectory(pictures.path());
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
     }
     void runFrom(const QString& folder) {
-        main->runTime().setRunDirectory(QDir::toNativeSeparators(folder));
+        main->save().setRunDirectory(QDir::toNativeSeparators(folder));
     }
-    test::SeenMessage save() {
-        test::SeenMessage seen;
-        test::acceptNextMessage(&seen);
-        main->saveHandler().save();
-        return seen;
+    // The one message the save shows; an empty one when it shows none or more.
+    Message save() {
+        const size_t before = prompts.messages().size();
+        main->save().save();
+        return prompts.messages().size() == before + 1 ? prompts.lastMessage() : Message{};
     }
 };
 
@@ -134,10 +139,10 @@ void SaveFaultTest::fullDisk() {
     QVERIFY(fill(filler));
     QVERIFY(fill(QDir(otherDisk).filePath(QStringLiteral("filler"))));
     const QString pictures = picturesFull ? otherDisk : f.pictures.path();
-    f.main->saveHandler().setFallbackDirectory(pictures);
+    f.main->save().setFallbackDirectory(pictures);
     f.runFrom(disk);
 
-    const test::SeenMessage seen = f.save();
+    const Message seen = f.save();
     QCOMPARE(entries(disk), QStringList{QStringLiteral("filler")});
     const QString full = QStringLiteral("磁盘空间不足");
     if (picturesFull) {
@@ -154,7 +159,7 @@ void SaveFaultTest::fullDisk() {
 
     // Once there is room again, the same save writes the whole picture there.
     QVERIFY(QFile::remove(filler));
-    const test::SeenMessage saved = f.save();
+    const Message saved = f.save();
     QCOMPARE(saved.title, messages::SaveTitle);
     QCOMPARE(entries(disk), QStringList{kName});
     QCOMPARE(QImage(savedFile(disk)).size(), QSize(150, 150));
@@ -180,10 +185,10 @@ void SaveFaultTest::readOnlyDisk() {
     QVERIFY(mount.makeReadOnly());
     f.runFrom(app);
     if (!picturesWritable) {
-        f.main->saveHandler().setFallbackDirectory(lockedPictures);
+        f.main->save().setFallbackDirectory(lockedPictures);
     }
 
-    const test::SeenMessage seen = f.save();
+    const Message seen = f.save();
     QVERIFY(entries(app).isEmpty() && entries(lockedPictures).isEmpty());
     const QString readOnly = QStringLiteral("无法创建文件（磁盘是只读的）");
     if (picturesWritable) {
@@ -225,7 +230,7 @@ void SaveFaultTest::nameTaken() {
     }
     const QString next = QStringLiteral("Kwent2024年3月5日14时7分9秒(2).jpg");
 
-    const test::SeenMessage seen = f.save();
+    const Message seen = f.save();
     QCOMPARE(seen.title, messages::SaveTitle);
     QCOMPARE(seen.text, messages::savedTo(shownFolder(f.dir.path()), next));
     QStringList left = entries(f.dir.path());

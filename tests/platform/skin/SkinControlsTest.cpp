@@ -1,5 +1,3 @@
-#include "platform/os/PropertyIds.h"
-#include "platform/os/RunTime.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinLabel.h"
@@ -9,7 +7,6 @@
 #include "support/PointerDriver.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -24,30 +21,30 @@ using namespace pelomir;
 
 namespace {
 
-QByteArray pngBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-QByteArray solidPng(QSize size, QColor color) {
-    QImage image(size, QImage::Format_ARGB32);
+QImage solid(QSize size, QColor color) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(color);
-    return pngBytes(image);
+    return image;
 }
 
 // Left half opaque blue, right half fully transparent.
-QByteArray halfTransparentPng() {
-    QImage image(20, 20, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+QImage halfTransparent() {
+    QImage image = solid({20, 20}, Qt::transparent);
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 10; ++x) {
             image.setPixelColor(x, y, Qt::blue);
         }
     }
-    return pngBytes(image);
+    return image;
+}
+
+// The box shows the picture stretched over it at the screen's device pixels.
+void show(SkinPicture* box, const QImage& picture) {
+    box->setContent([box, picture](qreal dpr) {
+        QImage scaled = picture.scaled((QSizeF(box->size()) * dpr).toSize());
+        scaled.setDevicePixelRatio(dpr);
+        return scaled;
+    });
 }
 
 bool near(QColor a, QColor b, int tolerance = 3) {
@@ -58,7 +55,6 @@ bool near(QColor a, QColor b, int tolerance = 3) {
 // A small window: back box, front box over it, a label and a button over both.
 struct Scene {
     SkinWindow window;
-    RunTime runTime{&window, "/tmp"};
     SkinPicture* back = new SkinPicture("back", &window);
     SkinPicture* front = new SkinPicture("front", &window);
     SkinLabel* label = new SkinLabel("label", &window);
@@ -72,17 +68,23 @@ struct Scene {
         label->setText("hint");
         button->setGeometry(150, 20, 60, 30);
         button->setText("go");
-        back->setPictureBytes(solidPng({8, 8}, Qt::red));
-        front->setPictureBytes(halfTransparentPng());
+        show(back, solid({8, 8}, Qt::red));
+        show(front, halfTransparent());
         for (SkinControl* c : std::vector<SkinControl*>{button, label, front, back}) {
             window.addControl(c);
-            runTime.registerControl(c);
         }
         window.setStackingOrder({button, label, front, back});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
     QImage shot() { return window.grab().toImage(); }
+    // What the window shows in a control's place, marks and overlays left out.
+    QImage plainShot(QWidget* control) { return window.grabContent(control->geometry()).toImage(); }
+    // The front box follows the pointer once moved over it with the button held.
+    void letFrontBeDragged() {
+        QObject::connect(front, &SkinPicture::pointerMoved, &window,
+                         [this] { window.beginMove(front); });
+    }
     // Focus needs an active window, which a window system without a window manager gives
     // only when asked.
     bool activate() {
@@ -135,99 +137,47 @@ private Q_SLOTS:
         QVERIFY(near(img.pixelColor(104, 100), Qt::red)); // label has no background
     }
 
-    void pictureProperty() {
+    // A box shows what its content gives, and what lies behind it while that is nothing.
+    void contentShowsAndNoneLetsTheBackgroundThrough() {
         Scene s;
-        const QByteArray bytes = solidPng({5, 7}, Qt::green);
-        QVERIFY(s.runTime.writeProperty("back", prop::Picture, bytes));
-        QCOMPARE(s.runTime.readProperty("back", prop::Picture).toByteArray(), bytes);
-        QCOMPARE(s.back->pictureSourceSize(), QSize(5, 7));
-        QVERIFY(near(s.shot().pixelColor(20, 20), Qt::green));
-
-        // Undecodable bytes leave the box with no picture; what is behind shows.
         const QColor behind = s.shot().pixelColor(200, 140);
-        s.runTime.writeProperty("back", prop::Picture, QByteArray("not a picture"));
-        QVERIFY(!s.back->hasPicture());
+        show(s.back, solid({5, 7}, Qt::green));
+        QVERIFY(near(s.shot().pixelColor(20, 20), Qt::green));
+        QVERIFY(near(s.shot().pixelColor(108, 108), Qt::green)); // stretched over the box
+        s.back->setContent([](qreal) { return QImage(); });
         QCOMPARE(s.shot().pixelColor(20, 20), behind);
-        s.runTime.writeProperty("back", prop::Picture, QByteArray());
-        QVERIFY(!s.back->hasPicture());
-
-        // loadPicture keeps the current picture when the bytes do not decode.
-        s.back->loadPicture(bytes);
-        QCOMPARE(s.back->loadPicture("junk"), DecodedPicture::Status::NotAPicture);
-        QVERIFY(s.back->hasPicture());
-        QCOMPARE(s.back->pictureBytes(), bytes);
+        s.back->setContent({});
+        QCOMPARE(s.shot().pixelColor(20, 20), behind);
     }
 
-    // A picture shown before comes back without a decode, unless the box changed since.
-    void restoredPictureIsNotDecodedAgain() {
+    void plainShotIsWhatTheWindowShowsInTheBox() {
         Scene s;
-        QImage red(30, 30, QImage::Format_ARGB32);
-        red.fill(Qt::red);
-        s.back->setPictureBytes(pngBytes(red));
-        const ShownPicture before = s.back->shownPicture();
-        s.back->setPictureBytes(QByteArray("not a picture"));
-        s.back->restorePicture(before);
-        QCOMPARE(s.back->pictureBytes(), before.bytes);
-        QCOMPARE(s.back->shownPicture().decoded.image.cacheKey(), before.decoded.image.cacheKey());
-        QVERIFY(near(s.shot().pixelColor(20, 20), Qt::red));
-
-        s.back->resize(s.back->size() / 2);
-        s.back->setPictureBytes(QByteArray());
-        s.back->restorePicture(before);
-        const QImage now = s.back->shownPicture().decoded.image;
-        QVERIFY(now.cacheKey() != before.decoded.image.cacheKey());
-        QCOMPARE(now.size(), before.decoded.image.size() / 2);
-    }
-
-    void displayModes() {
-        Scene s;
-        QImage wide(40, 20, QImage::Format_ARGB32);
-        wide.fill(Qt::green);
-        s.back->setPictureBytes(pngBytes(wide));
-        s.back->setDisplayMode(DisplayMode::TopLeft);
-        QImage img = s.shot();
-        QVERIFY(near(img.pixelColor(10 + 39, 10 + 19), Qt::green));
-        QVERIFY(!near(img.pixelColor(10 + 41, 10 + 5), Qt::green));
-        s.back->setDisplayMode(DisplayMode::Fit); // smaller than the box: own size, centred
-        img = s.shot();
-        QVERIFY(near(img.pixelColor(10 + 35, 10 + 50), Qt::green));
-        QVERIFY(!near(img.pixelColor(10 + 35, 10 + 35), Qt::green));
-        s.back->setDisplayMode(DisplayMode::Stretch);
-        img = s.shot();
-        QVERIFY(near(img.pixelColor(11, 11), Qt::green));
-        QVERIFY(near(img.pixelColor(108, 108), Qt::green));
-    }
-
-    void screenshotIsWhatTheWindowShowsInTheBox() {
-        Scene s;
-        const QImage fromBmp =
-            QImage::fromData(s.runTime.screenshot(s.runTime.windowHandle("back")), "BMP");
-        QCOMPARE(fromBmp.size(), QSize(100, 100));
-        QVERIFY(near(fromBmp.pixelColor(10, 10), Qt::red));
-        QVERIFY(near(fromBmp.pixelColor(55, 35), Qt::blue)); // the front box lies over it
-        QVERIFY(near(fromBmp.pixelColor(85, 35), Qt::red));
+        const QImage shot = s.plainShot(s.back);
+        QCOMPARE(shot.size(), QSize(100, 100));
+        QVERIFY(near(shot.pixelColor(10, 10), Qt::red));
+        QVERIFY(near(shot.pixelColor(55, 35), Qt::blue)); // the front box lies over it
+        QVERIFY(near(shot.pixelColor(85, 35), Qt::red));
     }
 
     void pointerMovementFiresTheFrontBoxEvent() {
         Scene s;
-        int frontMoves = 0;
-        int backMoves = 0;
-        s.front->bindEvent(SkinPicture::kPointerMovedEvent, [&] { ++frontMoves; });
-        s.back->bindEvent(SkinPicture::kPointerMovedEvent, [&] { ++backMoves; });
+        QSignalSpy frontMoves(s.front, &SkinPicture::pointerMoved);
+        QSignalSpy backMoves(s.back, &SkinPicture::pointerMoved);
         test::PointerDriver pointer(&s.window);
         pointer.moveTo({20, 20});
         pointer.moveTo({70, 50});
         pointer.moveTo({72, 52});
         pointer.moveTo({50, 95}); // over the label
-        QCOMPARE(frontMoves, 2);
-        QCOMPARE(backMoves, 1);
+        QCOMPARE(frontMoves.size(), 2);
+        QCOMPARE(backMoves.size(), 1);
     }
 
-    void captionPressMovesTheBoxWithThePointer() {
+    void pressedBoxMovesWithThePointer() {
         Scene s;
-        const WindowHandle handle = s.runTime.windowHandle("front");
-        s.front->bindEvent(SkinPicture::kPointerMovedEvent,
-                           [&] { s.runTime.sendMessage(handle, 161, 2, 0); });
+        s.letFrontBeDragged();
+        QSignalSpy started(&s.window, &SkinWindow::moveStarted);
+        QSignalSpy finished(&s.window, &SkinWindow::moveFinished);
+        QSignalSpy placed(s.front, &SkinPicture::placeChanged);
         test::PointerDriver pointer(&s.window);
         // No button held: nothing moves.
         pointer.moveTo({70, 50});
@@ -244,13 +194,16 @@ private Q_SLOTS:
         pointer.release();
         pointer.moveTo({20, 20});
         QCOMPARE(s.front->pos(), QPoint(219, 140)); // stays where dropped
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(0).value<QWidget*>(), s.front);
+        QCOMPARE(finished.first().at(1).toPoint(), QPoint(60, 40));
+        QCOMPARE(placed.last().at(0).toPoint(), QPoint(219, 140));
     }
 
     void pressBegunElsewhereCarriedOntoTheBoxPicksItUp() {
         Scene s;
-        const WindowHandle handle = s.runTime.windowHandle("front");
-        s.front->bindEvent(SkinPicture::kPointerMovedEvent,
-                           [&] { s.runTime.sendMessage(handle, 161, 2, 0); });
+        s.letFrontBeDragged();
         test::PointerDriver pointer(&s.window);
         pointer.press({20, 45});
         pointer.glideTo({60, 45}, 8); // the last step reaches the front box's edge
@@ -262,20 +215,19 @@ private Q_SLOTS:
 
     void buttonClicksFromPointerAndKeyboard() {
         Scene s;
-        int clicks = 0;
-        s.button->bindEvent(SkinButton::kClickEvent, [&] { ++clicks; });
+        QSignalSpy clicks(s.button, &SkinButton::clicked);
         test::PointerDriver pointer(&s.window);
         pointer.click({170, 30});
-        QCOMPARE(clicks, 1);
+        QCOMPARE(clicks.size(), 1);
         pointer.press({170, 30}); // released elsewhere: no click
         pointer.moveTo({20, 140});
         pointer.release();
-        QCOMPARE(clicks, 1);
+        QCOMPARE(clicks.size(), 1);
         s.button->setFocus();
         QTest::keyClick(s.button, Qt::Key_Space);
-        QCOMPARE(clicks, 2);
+        QCOMPARE(clicks.size(), 2);
         QTest::keyClick(s.button, Qt::Key_Return);
-        QTRY_COMPARE(clicks, 3);
+        QTRY_COMPARE(clicks.size(), 3);
     }
 
     void editTextReadsBackAsTyped() {
@@ -284,8 +236,8 @@ private Q_SLOTS:
         window.show();
         edit->setFocus();
         QTest::keyClicks(edit, " 12 3a&# ");
-        QCOMPARE(edit->property(prop::EditText).toString(), QString(" 12 3a&# "));
-        QVERIFY(edit->setProperty(prop::EditText, QStringLiteral("号码")));
+        QCOMPARE(edit->text(), QString(" 12 3a&# "));
+        edit->setText(QStringLiteral("号码"));
         QCOMPARE(edit->text(), QString("号码"));
     }
 
@@ -333,7 +285,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.button->isDefault());
     }
 
-    // The focus and drop marks show on screen but never in a screenshot.
+    // The focus and drop marks show on screen but never in a plain shot.
     void marksAreForTheEyesOnly_data() {
         QTest::addColumn<bool>("focus");
         QTest::addColumn<bool>("dropTarget");
@@ -346,7 +298,7 @@ private Q_SLOTS:
         QFETCH(bool, dropTarget);
         Scene s;
         QVERIFY(s.activate());
-        const QByteArray plain = s.runTime.screenshot(s.runTime.windowHandle("back"));
+        const QImage plain = s.plainShot(s.back);
         const QColor edge = s.shot().pixelColor(11, 11);
         s.back->setFocusPolicy(Qt::StrongFocus);
         if (focus) {
@@ -355,7 +307,7 @@ private Q_SLOTS:
         }
         s.back->setDropTarget(dropTarget);
         QVERIFY(!near(s.shot().pixelColor(11, 11), edge, 20));
-        QCOMPARE(s.runTime.screenshot(s.runTime.windowHandle("back")), plain);
+        QCOMPARE(s.plainShot(s.back), plain);
         s.back->setDropTarget(false);
         s.back->clearFocus();
         QTRY_VERIFY(near(s.shot().pixelColor(11, 11), edge));
@@ -418,20 +370,6 @@ private Q_SLOTS:
         QVERIFY(shown->text().count('\n') >= 1);
         QCOMPARE(s.button->toolTip(), tip);
         QToolTip::hideText();
-    }
-
-    void commonProperties() {
-        Scene s;
-        QCOMPARE(s.runTime.readProperty("front", prop::Left).toInt(), 60);
-        QCOMPARE(s.runTime.readProperty("front", prop::Top).toInt(), 40);
-        QCOMPARE(s.runTime.readProperty("front", prop::Width).toInt(), 40);
-        QCOMPARE(s.runTime.readProperty("front", prop::Height).toInt(), 40);
-        QVERIFY(s.runTime.writeProperty("front", prop::Left, 5));
-        QCOMPARE(s.front->pos(), QPoint(5, 40));
-        QVERIFY(s.runTime.writeProperty("front", prop::Tag, "t"));
-        QCOMPARE(s.runTime.readProperty("front", prop::Tag).toString(), QString("t"));
-        QVERIFY(!s.runTime.readProperty("label", prop::Picture).isValid());
-        QVERIFY(!s.runTime.writeProperty("label", 99, 1));
     }
 };
 

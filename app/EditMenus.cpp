@@ -1,0 +1,169 @@
+#include "app/EditMenus.h"
+
+#include "app/GalleryIcons.h"
+#include "app/GalleryPopup.h"
+#include "app/WindowControls.h"
+#include "features/AvatarRenderer.h"
+#include "features/CircleCoverage.h"
+#include "features/EditController.h"
+#include "features/Messages.h"
+#include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
+
+#include <QActionGroup>
+#include <QFile>
+#include <QMenu>
+#include <QWheelEvent>
+
+namespace pelomir {
+
+namespace {
+
+// Wheel notches, positive away from the user; a sideways wheel (Shift on some systems) too.
+qreal notchesOf(const QWheelEvent* event) {
+    const QPoint delta = event->angleDelta();
+    return (delta.y() != 0 ? delta.y() : delta.x()) / 120.0;
+}
+
+} // namespace
+
+EditMenus::EditMenus(const WindowControls& controls, EditController& editor,
+                     AvatarDocument& document)
+    : m_c(controls), m_editor(editor), m_document(document) {
+    buildAvatarMenu();
+    buildIconMenu();
+    m_gallery = new GalleryPopup(galleryIcons(), m_c.window);
+    connect(m_gallery, &GalleryPopup::chosen, this, &EditMenus::choose);
+}
+
+EditMenus::~EditMenus() = default;
+
+SkinControl* EditMenus::reachedAt(SkinControl* control, QPoint windowPos) const {
+    if (control != m_c.icon || !m_c.avatar->geometry().contains(windowPos)) {
+        return control;
+    }
+    const QImage shown =
+        AvatarRenderer::layer(m_document, Layer::Icon, 1, AvatarRenderer::Use::Once);
+    const QPoint at = windowPos - m_c.icon->pos();
+    const bool clear = shown.valid(at) && qAlpha(shown.pixel(at)) < CircleCoverage::kVisibleAlpha;
+    return clear ? m_c.avatar : control;
+}
+
+void EditMenus::bind() {
+    SkinWindow* w = m_c.window;
+    w->setWheelHandler([this](SkinControl* over, QPoint at, const QWheelEvent* event) {
+        SkinControl* control = reachedAt(over, at);
+        const bool icon = control == m_c.icon;
+        if (!icon && control != m_c.avatar) {
+            return false;
+        }
+        return m_editor.wheelTurned(icon ? Layer::Icon : Layer::Avatar, at - m_c.avatar->pos(),
+                                    notchesOf(event), event->modifiers());
+    });
+    w->setMenuHandler(
+        [this](SkinControl* control, QPoint at) { return openMenu(reachedAt(control, at), at); });
+    FramingControl& framing = m_editor.framing();
+    // A framed avatar follows a drag that starts on it; a stretched one stays.
+    connect(m_c.avatar, &SkinPicture::dragStarted, &framing, [this, &framing] {
+        if (m_document.framing().cropped && !m_c.window->moving()) {
+            framing.panStarted();
+        }
+    });
+    connect(m_c.avatar, &SkinPicture::dragged, &framing, &FramingControl::panned);
+    connect(m_c.avatar, &SkinPicture::dragFinished, &framing, &FramingControl::panFinished);
+}
+
+QAction* EditMenus::add(QMenu& menu, const QString& text, const QKeySequence& keys,
+                        std::function<void()> triggered) {
+    QAction* action = menu.addAction(text);
+    if (!keys.isEmpty()) {
+        action->setShortcut(keys);
+        action->setShortcutVisibleInContextMenu(true);
+    }
+    connect(action, &QAction::triggered, this, std::move(triggered));
+    return action;
+}
+
+void EditMenus::buildAvatarMenu() {
+    m_avatarMenu = new QMenu(m_c.window);
+    m_avatarMenu->setObjectName(QStringLiteral("头像菜单"));
+    FramingControl& framing = m_editor.framing();
+    m_stretch = add(*m_avatarMenu, messages::MenuStretch, {}, [&framing] { framing.stretch(); });
+    m_crop = add(*m_avatarMenu, messages::MenuCropSquare, {}, [&framing] { framing.crop(); });
+    auto* modes = new QActionGroup(m_avatarMenu);
+    for (QAction* mode : {m_stretch, m_crop}) {
+        mode->setCheckable(true);
+        modes->addAction(mode);
+    }
+    QAction* reset = add(*m_avatarMenu, messages::MenuReset, {}, [&framing] { framing.reset(); });
+    m_framingActions = {m_stretch, m_crop, reset};
+    m_avatarMenu->addSeparator();
+    add(*m_avatarMenu, messages::MenuExportHd, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        [this] { m_editor.requestExport(); });
+}
+
+void EditMenus::buildIconMenu() {
+    m_iconMenu = new QMenu(m_c.window);
+    m_iconMenu->setObjectName(QStringLiteral("图标菜单"));
+    IconLookControl& look = m_editor.iconLook();
+    const qreal turn = IconLookControl::kTurnStep;
+    add(*m_iconMenu, messages::MenuZoomIn, QKeySequence(Qt::Key_Plus), [&look] { look.scale(1); });
+    add(*m_iconMenu, messages::MenuZoomOut, QKeySequence(Qt::Key_Minus),
+        [&look] { look.scale(-1); });
+    add(*m_iconMenu, messages::MenuTurnLeft, QKeySequence(Qt::Key_BracketLeft),
+        [&look, turn] { look.turn(-turn); });
+    add(*m_iconMenu, messages::MenuTurnRight, QKeySequence(Qt::Key_BracketRight),
+        [&look, turn] { look.turn(turn); });
+    m_iconMenu->addSeparator();
+    m_flip = add(*m_iconMenu, messages::MenuFlip, {}, [&look] { look.flip(); });
+    m_keepAspect = add(*m_iconMenu, messages::MenuKeepAspect, {},
+                       [this, &look] { look.setKeepAspect(m_keepAspect->isChecked()); });
+    add(*m_iconMenu, messages::MenuReset, {}, [&look] { look.reset(); });
+    m_iconMenu->addSeparator();
+    add(*m_iconMenu, messages::MenuGallery, {},
+        [this] { openGallery(m_c.icon->geometry().bottomLeft()); });
+    for (QAction* toggle : {m_flip, m_keepAspect}) {
+        toggle->setCheckable(true);
+    }
+}
+
+// The menus' marks show the document as it is when they open.
+void EditMenus::showLooks() {
+    m_stretch->setChecked(!m_document.framing().cropped);
+    m_crop->setChecked(m_document.framing().cropped);
+    for (QAction* a : m_framingActions) {
+        a->setEnabled(bool(m_document.picture(Layer::Avatar)));
+    }
+    m_flip->setChecked(m_document.iconPlace().look.mirrored);
+    m_keepAspect->setChecked(m_document.iconPlace().look.keepAspect);
+}
+
+bool EditMenus::openMenu(SkinControl* control, QPoint windowPos) {
+    const QPoint global = m_c.window->mapToGlobal(windowPos);
+    if (control == m_c.iconImport) {
+        openGallery(windowPos);
+        return true;
+    }
+    QMenu* menu = control == m_c.avatar ? m_avatarMenu : control == m_c.icon ? m_iconMenu : nullptr;
+    if (!menu || m_c.window->moving()) {
+        return false;
+    }
+    m_editor.iconLook().settle();
+    showLooks();
+    menu->popup(global);
+    return true;
+}
+
+void EditMenus::openGallery(QPoint windowPos) {
+    m_gallery->popUp(m_c.window->mapToGlobal(windowPos));
+}
+
+void EditMenus::choose(int index) {
+    const GalleryIcon& icon = galleryIcons().at(size_t(index));
+    QFile file(icon.resource);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    m_editor.chooseIcon(bytes, icon.coversAvatar);
+}
+
+} // namespace pelomir

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QObject>
+#include <QPoint>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
+
+namespace pelomir {
+
+class AvatarDocument;
+class EditController;
+class GalleryPopup;
+class SkinControl;
+struct WindowControls;
+
+// The picture boxes' wheel, drag and menus: the wheel over the avatar zooms it and a drag pans
+// it once framed; the wheel over the icon scales or turns it. The right button, the menu key
+// or Shift+F10 opens the box's menu; on 导入DIY图标 it opens the gallery of built-in icons.
+// Where the icon shows nothing, the wheel and the right button reach the avatar below it.
+class EditMenus : public QObject {
+    Q_OBJECT
+public:
+    EditMenus(const WindowControls& controls, EditController& editor, AvatarDocument& document);
+    ~EditMenus() override;
+
+    // Sets the window's wheel and menu handlers and follows the avatar's drags.
+    void bind();
+
+    // Opens the menu of a control (or the gallery) at a window point; false for none.
+    bool openMenu(SkinControl* control, QPoint windowPos);
+    void openGallery(QPoint windowPos);
+
+    QMenu& avatarMenu() const { return *m_avatarMenu; }
+    QMenu& iconMenu() const { return *m_iconMenu; }
+    GalleryPopup& gallery() const { return *m_gallery; }
+
+private:
+    // The control the pointer reaches at a window point: the avatar where the icon over it
+    // shows nothing there (the open middle of a frame).
+    SkinControl* reachedAt(SkinControl* control, QPoint windowPos) const;
+    void buildAvatarMenu();
+    void buildIconMenu();
+    void showLooks();
+    void choose(int index);
+    QAction* add(QMenu& menu, const QString& text, const QKeySequence& keys,
+                 std::function<void()> triggered);
+
+    const WindowControls& m_c;
+    EditController& m_editor;
+    AvatarDocument& m_document;
+    QMenu* m_avatarMenu = nullptr;
+    QMenu* m_iconMenu = nullptr;
+    GalleryPopup* m_gallery = nullptr;
+    std::vector<QAction*> m_framingActions; // of no use without an avatar
+    QAction* m_stretch = nullptr;
+    QAction* m_crop = nullptr;
+    QAction* m_flip = nullptr;
+    QAction* m_keepAspect = nullptr;
+};
+
+} // namespace pelomir

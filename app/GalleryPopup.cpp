@@ -1,0 +1,133 @@
+#include "app/GalleryPopup.h"
+
+#include "app/GalleryIcons.h"
+#include "features/Messages.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace pelomir {
+
+namespace {
+
+QIcon iconFrom(const QString& resource) {
+    QIcon icon;
+    const QPixmap art(resource);
+    for (const qreal scale : {1.0, 2.0}) {
+        const int side = int(GalleryPopup::kIconPixels * scale);
+        QPixmap shown = art.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(scale);
+        icon.addPixmap(shown);
+    }
+    return icon;
+}
+
+} // namespace
+
+GalleryPopup::GalleryPopup(const std::vector<GalleryIcon>& icons, QWidget* parent)
+    : QFrame(parent, Qt::Popup) {
+    setObjectName(QStringLiteral("内置图标"));
+    setAccessibleName(messages::GalleryTitle);
+    setFrameShape(QFrame::StyledPanel);
+    // The keys' place must show: the style's own focus mark is faint on flat buttons.
+    setStyleSheet(QStringLiteral(
+        "QToolButton { border: 2px solid transparent; border-radius: 6px; padding: 2px; }"
+        "QToolButton:hover { background: rgba(88, 48, 224, 36); }"
+        "QToolButton:focus { border-color: rgb(88, 48, 224); }"
+        "QToolButton:pressed { background: rgba(88, 48, 224, 80); }"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 6, 6, 6);
+    auto* title = new QLabel(messages::GalleryHint, this);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(2);
+    column->addLayout(grid);
+    for (const GalleryIcon& each : icons) {
+        auto* b = new QToolButton(this);
+        const int index = int(m_buttons.size());
+        b->setIcon(iconFrom(each.resource));
+        b->setIconSize(QSize(kIconPixels, kIconPixels));
+        b->setToolTip(each.label);
+        b->setAccessibleName(each.label);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::StrongFocus);
+        connect(b, &QToolButton::clicked, this, [this, index] {
+            close();
+            Q_EMIT chosen(index);
+        });
+        grid->addWidget(b, index / kColumns, index % kColumns);
+        m_buttons.push_back(b);
+    }
+    title->setMaximumWidth(grid->sizeHint().width());
+}
+
+void GalleryPopup::popUp(QPoint globalPos) {
+    adjustSize();
+    QPoint at = globalPos;
+    if (const QScreen* screen = QGuiApplication::screenAt(globalPos)) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+    }
+    move(at);
+    show();
+    if (!m_buttons.empty()) {
+        m_buttons.front()->setFocus(Qt::PopupFocusReason);
+    }
+}
+
+int GalleryPopup::focusedIndex() const {
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        if (m_buttons[i]->hasFocus()) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void GalleryPopup::moveFocus(int by) {
+    const int n = count();
+    if (n == 0) {
+        return;
+    }
+    const int from = std::max(0, focusedIndex());
+    m_buttons.at(size_t(std::clamp(from + by, 0, n - 1)))->setFocus(Qt::TabFocusReason);
+}
+
+void GalleryPopup::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        close();
+        break;
+    case Qt::Key_Left:
+        moveFocus(-1);
+        break;
+    case Qt::Key_Right:
+        moveFocus(1);
+        break;
+    case Qt::Key_Up:
+        moveFocus(-kColumns);
+        break;
+    case Qt::Key_Down:
+        moveFocus(kColumns);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const int i = focusedIndex(); i >= 0) {
+            m_buttons.at(size_t(i))->click();
+        }
+        break;
+    default:
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+} // namespace pelomir

@@ -1,0 +1,336 @@
+#include "app/EditMenus.h"
+#include "app/GalleryIcons.h"
+#include "app/GalleryPopup.h"
+#include "app/WindowAssembly.h"
+#include "app/WindowDescription.h"
+#include "features/AvatarRenderer.h"
+#include "features/EditController.h"
+#include "features/Messages.h"
+#include "platform/skin/CircleGuide.h"
+#include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinEdit.h"
+#include "platform/skin/SkinLabel.h"
+#include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinWindow.h"
+#include "support/PointerDriver.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QMenu>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+using namespace pelomir;
+
+namespace {
+
+// Fine detail everywhere: a stretched, cropped or zoomed view of it differs.
+QImage photo(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            image.setPixel(
+                x, y,
+                qRgb(x * 255 / size.width(), y * 255 / size.height(), ((x / 7 + y / 5) % 2) * 200));
+        }
+    }
+    return image;
+}
+
+QImage sticker() {
+    QImage image(90, 60, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(240, 200, 0));
+    p.drawEllipse(QRect(2, 2, 86, 56));
+    p.setBrush(Qt::red);
+    p.drawRect(QRect(10, 20, 30, 20));
+    return image;
+}
+
+// A wheel turned over a widget, as the window system would deliver it.
+void turnWheel(QWidget* widget, QPoint at, int notches, Qt::KeyboardModifiers mods = {}) {
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+void askMenu(QWidget* widget, QPoint at, QContextMenuEvent::Reason reason) {
+    QContextMenuEvent event(reason, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+}
+
+QAction* actionNamed(QMenu& menu, const QString& text) {
+    for (QAction* a : menu.actions()) {
+        if (a->text() == text) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+// Where the pictures of this suite go when asked for (PELOMIR_SHOTS=folder), to look at.
+void keep(const QImage& image, const char* name) {
+    const QString folder = qEnvironmentVariable("PELOMIR_SHOTS");
+    if (!folder.isEmpty()) {
+        image.save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    }
+}
+
+// The largest difference of a channel, and how many pixels differ at all.
+struct Difference {
+    int most = 0;
+    int pixels = 0;
+};
+
+Difference differenceOf(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    if (x.size() != y.size()) {
+        return {256, x.width() * x.height()};
+    }
+    Difference d;
+    for (int j = 0; j < x.height(); ++j) {
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = x.pixel(i, j);
+            const QRgb q = y.pixel(i, j);
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q))});
+            d.most = std::max(d.most, most);
+            d.pixels += most > 0 ? 1 : 0;
+        }
+    }
+    return d;
+}
+
+} // namespace
+
+class EditGesturesTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<WindowAssembly> m_main;
+    test::ScriptedPrompts m_prompts;
+
+    const WindowControls& c() const { return m_main->controls(); }
+    AvatarDocument& doc() const { return m_main->document(); }
+    EditController& editor() const { return m_main->editor(); }
+    // A window point of the avatar well away from the icon.
+    QPoint avatarSpot() const { return QPoint(30, 30); }
+    QPoint iconCentre() const { return c().icon->rect().center(); }
+
+private Q_SLOTS:
+    void init() {
+        m_main = WindowAssembly::load(mainWindowDescription());
+        QVERIFY(m_main);
+        m_main->setPrompts(&m_prompts);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main->window()));
+        editor().changePicture(Layer::Avatar, holdImage(photo(QSize(1200, 800))));
+        editor().changePicture(Layer::Icon, holdImage(sticker()));
+        editor().history().stack().clear();
+    }
+    void cleanup() { m_main.reset(); }
+
+    // The wheel frames the avatar where it is over the avatar, and scales or turns the icon
+    // where it is over the icon.
+    void wheelGoesToTheBoxUnderThePointer() {
+        turnWheel(c().avatar, avatarSpot(), 1);
+        QVERIFY(doc().framing().cropped);
+        QCOMPARE(doc().framing().zoom, 1.0);
+        turnWheel(c().avatar, avatarSpot(), 2);
+        QVERIFY(doc().framing().zoom > 1.5);
+        QVERIFY(c().guide->isVisible());
+        QVERIFY(c().hint->text() == messages::FramingNote);
+        const Framing framed = doc().framing();
+        const QSizeF before = doc().iconFrame().size();
+        turnWheel(c().icon, iconCentre(), 1);
+        QCOMPARE(doc().framing(), framed);
+        QCOMPARE(doc().iconFrame().size(), before * IconLookControl::kStepFactor);
+        QCOMPARE(c().icon->geometry(), doc().iconRect().translated(c().avatar->pos()));
+        turnWheel(c().icon, c().icon->rect().center(), 1, Qt::ShiftModifier);
+        QCOMPARE(doc().iconPlace().look.angle, 15.0);
+        turnWheel(c().icon, c().icon->rect().center(), -1, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(doc().iconPlace().look.angle, 14.0);
+        QCOMPARE(editor().history().undoCount(), 3); // the framing, the scale and the turn
+        keep(c().window->grab().toImage(), "wheel");
+    }
+
+    // A drag that starts on a framed avatar pans it, even across the icon, which stays.
+    void dragPansAFramedAvatar() {
+        turnWheel(c().avatar, avatarSpot(), 1);
+        turnWheel(c().avatar, avatarSpot(), 3);
+        editor().framing().settle();
+        const Framing before = doc().framing();
+        const QPoint iconAt = doc().iconPos();
+        test::PointerDriver pointer(c().window);
+        const QPoint start = c().avatar->pos() + avatarSpot();
+        pointer.moveTo(start);
+        pointer.press(start);
+        pointer.glideTo(c().icon->geometry().center());
+        pointer.release();
+        QVERIFY(doc().framing().centre.x() < before.centre.x());
+        QVERIFY(doc().framing().centre.y() < before.centre.y());
+        QCOMPARE(doc().iconPos(), iconAt);
+        QCOMPARE(editor().history().undoCount(), 2); // the wheel's run and the drag
+        QVERIFY(editor().history().undo());
+        QCOMPARE(doc().framing(), before);
+    }
+
+    // + - [ ] reach the icon wherever the keys go but the number box.
+    void keysScaleAndTurnTheIcon() {
+        c().icon->setFocus();
+        QTest::keyClick(c().icon, Qt::Key_Plus, Qt::ShiftModifier);
+        QTest::keyClick(c().icon, Qt::Key_BracketRight);
+        QTest::keyClick(c().icon, Qt::Key_BracketLeft, Qt::ControlModifier);
+        QCOMPARE(doc().iconPlace().look.scale, IconLookControl::kStepFactor);
+        QCOMPARE(doc().iconPlace().look.angle, 14.0);
+        c().window->setFocus();
+        QTest::keyClick(c().window, Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(doc().iconPlace().look.scale, 1.0);
+        c().number->setFocus();
+        QTest::keyClick(c().number, Qt::Key_Plus, Qt::ShiftModifier);
+        QTest::keyClick(c().number, Qt::Key_BracketRight);
+        QCOMPARE(doc().iconPlace().look.scale, 1.0);
+        QCOMPARE(doc().iconPlace().look.angle, 14.0);
+    }
+
+    // The avatar's menu by the right button; its export entry and Ctrl+Shift+S ask for the
+    // export.
+    void avatarMenu() {
+        QSignalSpy exports(&editor(), &EditController::exportRequested);
+        askMenu(c().avatar, avatarSpot(), QContextMenuEvent::Mouse);
+        QMenu& menu = m_main->menus().avatarMenu();
+        QVERIFY(menu.isVisible());
+        QAction* crop = actionNamed(menu, messages::MenuCropSquare);
+        QAction* exportHd = actionNamed(menu, messages::MenuExportHd);
+        QVERIFY(crop && actionNamed(menu, messages::MenuStretch) &&
+                actionNamed(menu, messages::MenuReset) && exportHd);
+        QCOMPARE(exportHd->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+        QVERIFY(exportHd->isShortcutVisibleInContextMenu());
+        QVERIFY(actionNamed(menu, messages::MenuStretch)->isChecked());
+        keep(menu.grab().toImage(), "avatar-menu");
+        crop->trigger();
+        menu.close();
+        QVERIFY(doc().framing().cropped);
+        exportHd->trigger();
+        QTest::keyClick(c().window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(exports.count(), 2);
+        actionNamed(menu, messages::MenuReset)->trigger();
+        QCOMPARE(doc().framing(), Framing{});
+        QCOMPARE(editor().history().undoCount(), 2);
+    }
+
+    // The icon's menu by Shift+F10 or the menu key with the icon focused.
+    void iconMenuByKeyboard() {
+        c().icon->setFocus();
+        QTest::keyClick(c().icon, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu& menu = m_main->menus().iconMenu();
+        QVERIFY(menu.isVisible());
+        QVERIFY(c().icon->geometry().contains(c().window->mapFromGlobal(menu.pos())));
+        QCOMPARE(actionNamed(menu, messages::MenuTurnRight)->shortcut(),
+                 QKeySequence(Qt::Key_BracketRight));
+        keep(menu.grab().toImage(), "icon-menu");
+        actionNamed(menu, messages::MenuFlip)->trigger();
+        actionNamed(menu, messages::MenuKeepAspect)->trigger();
+        menu.close();
+        QVERIFY(doc().iconPlace().look.mirrored);
+        QVERIFY(doc().iconPlace().look.keepAspect);
+        QCOMPARE(doc().iconRect().size(), QSize(60, 40)); // the sticker's 3 : 2
+        askMenu(c().icon, QPoint(), QContextMenuEvent::Keyboard);
+        QVERIFY(menu.isVisible());
+        QVERIFY(actionNamed(menu, messages::MenuFlip)->isChecked());
+        actionNamed(menu, messages::MenuReset)->trigger();
+        menu.close();
+        QCOMPARE(doc().iconPlace().look, IconLook{});
+        QCOMPARE(editor().history().undoCount(), 3);
+    }
+
+    // What the window shows in the avatar box is what the renderer draws at the box's scale,
+    // with a framed avatar and a turned, scaled icon.
+    void screenMatchesTheRenderer() {
+        turnWheel(c().avatar, avatarSpot(), 1);
+        turnWheel(c().avatar, QPoint(100, 60), 3);
+        turnWheel(c().icon, iconCentre(), 4);
+        turnWheel(c().icon, c().icon->rect().center(), 2, Qt::ShiftModifier);
+        turnWheel(c().icon, c().icon->rect().center(), 3, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(doc().iconPlace().look.angle, 33.0);
+        QApplication::processEvents();
+        const QImage screen = c().window->grabContent(c().avatar->geometry()).toImage();
+        const ScreenLook look = m_main->view().screenLook();
+        const QImage drawn = AvatarRenderer::render(doc(), look.devicePixelRatio, look.backdrop,
+                                                    AvatarRenderer::Use::Once);
+        keep(screen, "screen-box");
+        keep(drawn, "rendered-box");
+        keep(c().window->grab().toImage(), "turned-icon");
+        // The screen blends the icon's own layer, the renderer draws it straight: the two may
+        // round apart by a few levels where the smoothed edge of the turned icon lies.
+        const Difference d = differenceOf(screen, drawn);
+        QVERIFY2(d.most <= 3 && d.pixels * 100 < screen.width() * screen.height(),
+                 qPrintable(QStringLiteral("%1 levels at %2 pixels").arg(d.most).arg(d.pixels)));
+    }
+
+    // Right-clicking 导入DIY图标 opens the gallery; the keys choose, and the choice is one step.
+    void galleryChoosesAnIcon() {
+        askMenu(c().iconImport, QPoint(10, 10), QContextMenuEvent::Mouse);
+        GalleryPopup& gallery = m_main->menus().gallery();
+        QVERIFY(gallery.isVisible());
+        QVERIFY(gallery.count() >= 12);
+        QCOMPARE(gallery.button(0)->accessibleName(), galleryIcons().front().label);
+        QCOMPARE(gallery.button(1)->toolTip(), galleryIcons().at(1).label);
+        keep(gallery.grab().toImage(), "gallery");
+        const PictureRef before = doc().picture(Layer::Icon);
+        QTest::keyClick(&gallery, Qt::Key_Right);
+        QVERIFY(gallery.button(1)->hasFocus());
+        QTest::keyClick(&gallery, Qt::Key_Down);
+        QVERIFY(gallery.button(1 + GalleryPopup::kColumns)->hasFocus());
+        keep(gallery.grab().toImage(), "gallery-focus");
+        QTest::keyClick(&gallery, Qt::Key_Escape);
+        QVERIFY(!gallery.isVisible());
+        QCOMPARE(doc().picture(Layer::Icon), before);
+        m_main->menus().openGallery(QPoint(10, 10));
+        QTest::keyClick(&gallery, Qt::Key_Right);
+        QTest::keyClick(&gallery, Qt::Key_Return);
+        QVERIFY(!gallery.isVisible());
+        QVERIFY(doc().picture(Layer::Icon) != before);
+        QCOMPARE(editor().history().undoCount(), 1);
+        QVERIFY(editor().history().undo());
+        QCOMPARE(doc().picture(Layer::Icon), before);
+    }
+
+    // A frame covers the whole avatar box, wherever the icon was.
+    void galleryFrameCoversTheAvatar() {
+        const auto& icons = galleryIcons();
+        const auto frame = std::find_if(icons.begin(), icons.end(),
+                                        [](const GalleryIcon& i) { return i.coversAvatar; });
+        QVERIFY(frame != icons.end());
+        m_main->menus().openGallery(QPoint(10, 10));
+        m_main->menus().gallery().button(int(frame - icons.begin()))->click();
+        QCOMPARE(doc().iconRect(), QRect(QPoint(0, 0), doc().boxSize()));
+        QCOMPARE(doc().iconPlace().look.scale, 2.5);
+        QCOMPARE(c().icon->geometry(), c().avatar->geometry());
+        keep(c().window->grab().toImage(), "frame");
+        // Through the frame's open middle the wheel and the menu reach the avatar.
+        turnWheel(c().icon, c().icon->rect().center(), 1);
+        QVERIFY(doc().framing().cropped);
+        QCOMPARE(doc().iconPlace().look.scale, 2.5);
+        askMenu(c().icon, c().icon->rect().center(), QContextMenuEvent::Mouse);
+        QVERIFY(m_main->menus().avatarMenu().isVisible());
+        m_main->menus().avatarMenu().close();
+        turnWheel(c().icon, QPoint(4, 75), 1); // on the ring
+        QVERIFY(doc().iconPlace().look.scale > 2.5);
+        editor().iconLook().settle();
+        editor().framing().settle();
+        QVERIFY(editor().history().undo() && editor().history().undo());
+        QVERIFY(editor().history().undo());
+        QCOMPARE(doc().iconRect().size(), QSize(60, 60));
+    }
+};
+
+QTEST_MAIN(EditGesturesTest)
+#include "EditGesturesTest.moc"

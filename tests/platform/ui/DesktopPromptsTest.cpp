@@ -1,0 +1,110 @@
+#include "platform/ui/DesktopPrompts.h"
+
+#include "platform/ui/QtTranslations.h"
+#include "support/ModalDriver.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+#include <algorithm>
+
+using namespace pelomir;
+
+// The desktop's message boxes as the user meets them: the title and text given, Chinese
+// buttons whatever the locale (the tests run under LANG=C), and the buttons of a choice in
+// the order given, the last one the default.
+class DesktopPromptsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(installQtTranslations()); }
+
+    void messageShowsItsTitleAndText() {
+        DesktopPrompts prompts;
+        test::SeenMessage seen;
+        test::acceptNextMessage(&seen);
+        QCOMPARE(prompts.message("保存了", mb::Ok, "Zelvor提示：保存成功！"), mb::ResultOk);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QString("保存了"));
+        QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
+    }
+
+    void messageButtonsAreChinese_data() {
+        QTest::addColumn<unsigned>("flags");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("result"); // of pressing the first of them
+        QTest::newRow("ok") << mb::Ok << QStringList{"确定"} << mb::ResultOk;
+        QTest::newRow("ok, cancel")
+            << (mb::OkCancel | mb::IconWarning) << QStringList{"取消", "确定"} << mb::ResultCancel;
+        QTest::newRow("yes, no") << (mb::YesNo | mb::IconQuestion)
+                                 << QStringList{"否(&N)", "是(&Y)"} << mb::ResultNo;
+    }
+    void messageButtonsAreChinese() {
+        QFETCH(unsigned, flags);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, result);
+        DesktopPrompts prompts;
+        QStringList shown;
+        test::whenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                modal->close();
+                return;
+            }
+            const QList<QAbstractButton*> all = box->buttons();
+            for (QAbstractButton* b : all) {
+                shown << b->text();
+            }
+            shown.sort();
+            for (QAbstractButton* b : all) {
+                if (b->text() == buttons.constFirst()) {
+                    b->click();
+                }
+            }
+        });
+        QCOMPARE(prompts.message("要继续吗？", flags, "标题"), result);
+        QCOMPARE(shown, buttons);
+    }
+
+    void choiceAnswersWithTheButtonPressed_data() {
+        QTest::addColumn<QString>("press"); // a button's text, or a key
+        QTest::addColumn<int>("expected");
+        QTest::newRow("first button") << "打开文件夹" << 0;
+        QTest::newRow("last button") << "确定" << 1;
+        QTest::newRow("Return takes the last") << "<Return>" << 1;
+        QTest::newRow("Esc takes the last") << "<Esc>" << 1;
+    }
+    void choiceAnswersWithTheButtonPressed() {
+        QFETCH(QString, press);
+        QFETCH(int, expected);
+        DesktopPrompts prompts;
+        QStringList leftToRight;
+        QString title;
+        test::whenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                modal->close();
+                return;
+            }
+            title = box->windowTitle();
+            QList<QAbstractButton*> buttons = box->buttons();
+            std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
+                return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+            });
+            for (QAbstractButton* button : buttons) {
+                leftToRight << button->text();
+                if (button->text() == press) {
+                    button->click();
+                }
+            }
+            if (press.startsWith('<')) {
+                QTest::keyClick(box, press == "<Esc>" ? Qt::Key_Escape : Qt::Key_Return);
+            }
+        });
+        QCOMPARE(prompts.choice("已保存", "标题", {"打开文件夹", "确定"}), expected);
+        QCOMPARE(leftToRight, QStringList({"打开文件夹", "确定"}));
+        QCOMPARE(title, QString("标题"));
+    }
+};
+
+QTEST_MAIN(DesktopPromptsTest)
+#include "DesktopPromptsTest.moc"
