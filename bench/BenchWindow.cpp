@@ -1,7 +1,7 @@
 #include "bench/BenchWindow.h"
 
 #include "app/WindowDescription.h"
-#include "platform/skin/SkinControl.h"
+#include "features/AvatarCapture.h"
 #include "platform/skin/SkinWindow.h"
 
 #include <QApplication>
@@ -13,15 +13,15 @@
 
 namespace pelomir::bench {
 
-BenchWindow::BenchWindow() : m_main(MainWindow::load(mainWindowDescription())) {
+BenchWindow::BenchWindow() : m_main(WindowAssembly::load(mainWindowDescription())) {
     if (m_main) {
         m_main->show();
         m_ready = QTest::qWaitForWindowExposed(m_main->window());
     }
 }
 
-QWidget* BenchWindow::widget(const QString& controlName) const {
-    return m_main->control(controlName)->widget();
+QImage BenchWindow::capture() const {
+    return captureAvatar(m_main->document(), m_main->view().screenLook());
 }
 
 QWindow* BenchWindow::handle() const {

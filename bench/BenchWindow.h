@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/MainWindow.h"
+#include "app/WindowAssembly.h"
 
 #include <QEventLoop>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -18,13 +19,14 @@ public:
     BenchWindow();
 
     bool ready() const { return m_ready; }
-    MainWindow& main() const { return *m_main; }
-    RunTime& runTime() const { return m_main->runTime(); }
-    QWidget* widget(const QString& controlName) const;
+    WindowAssembly& main() const { return *m_main; }
+    const WindowControls& controls() const { return m_main->controls(); }
+    // What the avatar box shows, as a save captures it.
+    QImage capture() const;
     QWindow* handle() const;
 
 private:
-    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<WindowAssembly> m_main;
     bool m_ready = false;
 };
 

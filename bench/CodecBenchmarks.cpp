@@ -2,11 +2,13 @@
 #include "bench/BenchWindow.h"
 #include "bench/SaveAnchor.h"
 #include "features/AvatarCapture.h"
+#include "features/HeldPicture.h"
+#include "features/PictureIntake.h"
 #include "platform/imaging/PictureDecoder.h"
-#include "platform/os/RunTime.h"
 #include "platform/os/SafeFileWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -17,22 +19,35 @@ namespace {
 
 const QSize kAvatarBox(150, 150);
 
-void decodeFile(benchmark::State& state, const QString& name) {
-    const QByteArray bytes = RunTime::readFile(benchDataFile(name));
-    if (bytes.isEmpty()) {
+QByteArray benchFile(const QString& name) {
+    QFile file(benchDataFile(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What an import costs until the avatar box can paint: the file decoded as it is read at the
+// held size, then scaled to the box (a new picture each round, so that no kept size is
+// reused). straight: decoded at the box's size at once instead, the way the boxes once
+// decoded, for what holding a picture costs beside it.
+void decodeFile(benchmark::State& state, const QString& name, bool straight = false) {
+    const QString path = benchDataFile(name);
+    if (path.isEmpty()) {
         state.SkipWithError("picture missing under PELOMIR_BENCH_DATA");
         return;
     }
     for (auto _ : state) {
-        const DecodedPicture picture =
-            PictureDecoder::decode(bytes, kAvatarBox, DisplayMode::Stretch);
-        if (!picture.ok()) {
+        QImage shown;
+        if (straight) {
+            shown = PictureDecoder::decodeFile(path, kAvatarBox, DisplayMode::Stretch).image;
+        } else if (const HeldDecode held = holdFile(path, kMaxPictureBytes, nullptr); held.ok()) {
+            shown = held.picture->scaledTo(kAvatarBox);
+        }
+        if (shown.isNull()) {
             state.SkipWithError("the picture did not decode");
             return;
         }
-        benchmark::DoNotOptimize(picture.image.constBits());
+        benchmark::DoNotOptimize(shown.constBits());
     }
-    state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / (1024 * 1024);
 }
 
 void decodeJpeg48(benchmark::State& state) {
@@ -51,11 +66,42 @@ BENCHMARK(decodePng48)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+void boxDecodeJpeg48(benchmark::State& state) {
+    decodeFile(state, QStringLiteral("photo48.jpg"), true);
+}
+BENCHMARK(boxDecodeJpeg48)
+    ->Name("import/box_decode_jpeg_48mp")
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+void boxDecodePng48(benchmark::State& state) {
+    decodeFile(state, QStringLiteral("photo48.png"), true);
+}
+BENCHMARK(boxDecodePng48)
+    ->Name("import/box_decode_png_48mp")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The held picture scaled to the avatar box on its own: the first paint after an import.
+void scaleHeld(benchmark::State& state) {
+    const HeldDecode held = holdPicture(benchFile(QStringLiteral("photo48.jpg")));
+    if (!held.ok()) {
+        state.SkipWithError("picture missing under PELOMIR_BENCH_DATA");
+        return;
+    }
+    for (auto _ : state) {
+        const HeldPicture fresh(*held.picture); // no size kept yet
+        benchmark::DoNotOptimize(fresh.scaledTo(kAvatarBox).constBits());
+    }
+    state.counters["held_MB"] = double(held.picture->heldBytes()) / (1024 * 1024);
+}
+BENCHMARK(scaleHeld)->Name("import/part_scale_held_to_box")->Unit(benchmark::kMillisecond);
+
 // The avatar box's pixels with the icon over it, as a save captures them.
 QImage capturedAvatar() {
     static const QImage shot = [] {
         BenchWindow w;
-        return w.ready() ? captureAvatar(w.runTime()) : QImage();
+        return w.ready() ? w.capture() : QImage();
     }();
     return shot;
 }
@@ -67,7 +113,7 @@ void saveCapture(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(captureAvatar(w.runTime()).constBits());
+        benchmark::DoNotOptimize(w.capture().constBits());
     }
 }
 BENCHMARK(saveCapture)->Name("save/part_capture")->Unit(benchmark::kMillisecond);

@@ -4,10 +4,10 @@
 // process, from a new easy handle to the last byte in memory.
 #include "bench/BenchWindow.h"
 #include "bench/Samples.h"
-#include "features/ControlNames.h"
 #include "features/DownloadHandler.h"
 #include "platform/http/HttpClient.h"
-#include "platform/imaging/PictureDecoder.h"
+#include "platform/skin/SkinEdit.h"
+#include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -60,8 +60,8 @@ double curlTransfer(const QByteArray& proxy, qsizetype expected) {
 // negative number.
 double enterToPixels(BenchWindow& w, PaintWaiter& painted, Samples* shown = nullptr) {
     const Clock::time_point t0 = Clock::now();
-    const QMetaObject::Connection noted = QObject::connect(
-        &w.main().downloadHandler(), &DownloadHandler::finished, &painted, [t0, shown] {
+    const QMetaObject::Connection noted =
+        QObject::connect(&w.main().download(), &DownloadHandler::finished, &painted, [t0, shown] {
             if (shown) {
                 shown->add(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             }
@@ -77,7 +77,7 @@ struct Figures {
     Samples anchor;
     Samples shown;   // until the handler had shown the picture, before its paint
     Samples client;  // the program's HTTP client on this thread, no worker
-    Samples decode;  // the body decoded for the avatar box
+    Samples decode;  // the body decoded and scaled to the avatar box
     Samples handOff; // a new thread started, and its word back run by this thread's loop
 };
 
@@ -99,8 +99,10 @@ double msOf(const std::function<bool()>& step) {
 // Where Enter-to-pixels goes beyond the anchor: the client itself, and the decode.
 bool breakDown(const QByteArray& body, Figures& figures) {
     const double client = msOf([&] { return HttpClient().get(kAvatarUrl).body == body; });
-    const double decode = msOf(
-        [&] { return PictureDecoder::decode(body, QSize(150, 150), DisplayMode::Stretch).ok(); });
+    const double decode = msOf([&] {
+        const HeldDecode held = holdPicture(body);
+        return held.ok() && !held.picture->scaledTo(QSize(150, 150)).isNull();
+    });
     figures.handOff.add(msOf(handOff));
     figures.client.add(client);
     figures.decode.add(decode);
@@ -142,11 +144,11 @@ void download(benchmark::State& state) {
     }
     // Typed as a user does, which loads libcurl meanwhile; a user takes longer than this
     // pause to press Enter.
-    w.widget(names::NumberBox)->setFocus();
-    QTest::keyClicks(w.widget(names::NumberBox), QStringLiteral("10001"));
+    w.controls().number->setFocus();
+    QTest::keyClicks(w.controls().number, QStringLiteral("10001"));
     QTest::qWait(300);
-    PaintWaiter painted(w.widget(names::AvatarBox));
-    QObject::connect(&w.main().downloadHandler(), &DownloadHandler::finished, &painted,
+    PaintWaiter painted(w.controls().avatar);
+    QObject::connect(&w.main().download(), &DownloadHandler::finished, &painted,
                      [&painted] { painted.arm(); });
     // The first download of a process is reported on its own.
     const double first = enterToPixels(w, painted);

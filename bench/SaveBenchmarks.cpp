@@ -8,10 +8,9 @@
 #include "bench/Samples.h"
 #include "bench/SaveAnchor.h"
 #include "features/AvatarCapture.h"
-#include "features/ControlNames.h"
 #include "features/SaveHandler.h"
-#include "platform/os/RunTime.h"
 #include "platform/os/SafeFileWriter.h"
+#include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinWindow.h"
 
 #include <QApplication>
@@ -54,10 +53,16 @@ protected:
     }
 };
 
-// What SaveHandler::save() does before its message, into folder.
-bool saveInProcess(RunTime& rt, const SafeFileWriter& writer, const QString& folder) {
-    const QImage shot = captureAvatar(rt);
-    const QString file = SaveHandler::savedFileName(folder, rt.currentTime());
+// A moment for save n, a second after the one before: each save gets its own name at once.
+QDateTime momentOf(int n) {
+    return QDateTime(QDate(2024, 3, 5), QTime(14, 0)).addSecs(n);
+}
+
+// What SaveHandler::save() does before its message, into folder, as save n.
+bool saveInProcess(const BenchWindow& w, const SafeFileWriter& writer, const QString& folder,
+                   int n) {
+    const QImage shot = w.capture();
+    const QString file = SaveHandler::savedFileName(folder, momentOf(n));
     const QByteArray jpeg = avatarJpeg(shot);
     return !jpeg.isEmpty() && writer.write(file, jpeg).ok;
 }
@@ -68,7 +73,7 @@ struct ClickTimes {
 };
 
 ClickTimes clickToFile(BenchWindow& w, MessageCatcher& catcher, const FileArrival& arrival) {
-    QWidget* button = w.widget(names::SaveButton);
+    QWidget* button = w.controls().save;
     const QPoint at = button->mapTo(w.main().window(), button->rect().center());
     catcher.shown = false;
     const int before = arrival.count();
@@ -109,13 +114,13 @@ double timed(const std::function<bool()>& step) {
 double saveRound(BenchWindow& w, const QImage& rgb, const QString& other, int n, SaveFigures& f) {
     static const SafeFileWriter writer;
     static MessageCatcher catcher;
-    static FileArrival arrival(w.runTime().runDirectory(), QStringLiteral("Kwent"));
+    static FileArrival arrival(w.main().save().runDirectory(), QStringLiteral("Kwent"));
     const QString name = QDir(other).filePath(QString::number(n));
-    const QByteArray jpeg = avatarJpeg(captureAvatar(w.runTime()));
+    const QByteArray jpeg = avatarJpeg(w.capture());
     const double times[] = {
         timed([&] { return anchorSave(rgb, name + QStringLiteral("a.jpg")); }),
         timed([&] { return writeDurably(name + QStringLiteral("d.jpg"), cjpegLikeJpeg(rgb)); }),
-        timed([&] { return saveInProcess(w.runTime(), writer, other); }),
+        timed([&] { return saveInProcess(w, writer, other, n); }),
         timed([&] { return writer.write(name + QStringLiteral("w.jpg"), jpeg).ok; }),
         timed([&] { return writeSynced(name + QStringLiteral("s.jpg"), jpeg); })};
     const ClickTimes click = clickToFile(w, catcher, arrival);
@@ -138,11 +143,9 @@ void saveAlternating(benchmark::State& state) {
         state.SkipWithError("no window or no folder");
         return;
     }
-    w.runTime().setRunDirectory(dir.path());
-    // A second apart, as a user saves: each save gets its own name at once.
-    w.runTime().setClock(
-        [n = 0]() mutable { return QDateTime(QDate(2024, 3, 5), QTime(14, 0)).addSecs(++n); });
-    const QImage rgb = captureAvatar(w.runTime()).convertToFormat(QImage::Format_RGB888);
+    w.main().save().setRunDirectory(dir.path());
+    w.main().save().setClock([n = 0]() mutable { return momentOf(++n); });
+    const QImage rgb = w.capture().convertToFormat(QImage::Format_RGB888);
     SaveFigures figures;
     int n = 0;
     for (auto _ : state) {

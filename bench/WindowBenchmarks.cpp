@@ -2,7 +2,7 @@
 // its pixels are on the screen.
 #include "bench/BenchWindow.h"
 #include "bench/Samples.h"
-#include "features/ControlNames.h"
+#include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 
 #include <QGuiApplication>
@@ -34,7 +34,7 @@ void dragRepaint(benchmark::State& state) {
         state.SkipWithError("the window was not exposed");
         return;
     }
-    QWidget* icon = w.widget(names::IconBox);
+    QWidget* icon = w.controls().icon;
     const QPoint start = icon->pos();
     QTest::mousePress(w.handle(), Qt::LeftButton, {}, icon->geometry().center());
     QTest::mouseMove(w.handle(), icon->geometry().center() + QPoint(1, 1)); // picks it up
@@ -73,7 +73,7 @@ void dragStepToPixels(benchmark::State& state) {
         state.SkipWithError("the window was not exposed");
         return;
     }
-    QWidget* icon = w.widget(names::IconBox);
+    QWidget* icon = w.controls().icon;
     const QPoint start = icon->pos();
     PaintWaiter painted(icon);
     QTest::mousePress(w.handle(), Qt::LeftButton, {}, icon->geometry().center());

@@ -11,11 +11,12 @@
 //   avatar100k.jpg  an avatar of about 100 KB, as the download serves it
 //   avatar_box.ppm  the avatar box's pixels (icon included), as a save captures them
 //   bench_make_pictures OUTDIR
-#include "app/MainWindow.h"
+#include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
 #include "bench/BenchPictures.h"
 #include "bench/BigPictures.h"
 #include "features/AvatarCapture.h"
+#include "platform/skin/SkinWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,7 +84,7 @@ QByteArray deepPng(int side) {
 }
 
 QByteArray avatarBoxPixels() {
-    auto main = pelomir::MainWindow::load(pelomir::mainWindowDescription());
+    auto main = pelomir::WindowAssembly::load(pelomir::mainWindowDescription());
     if (!main) {
         return {};
     }
@@ -91,7 +92,7 @@ QByteArray avatarBoxPixels() {
     if (!QTest::qWaitForWindowExposed(main->window())) {
         return {};
     }
-    const QImage shot = pelomir::captureAvatar(main->runTime());
+    const QImage shot = pelomir::captureAvatar(main->document(), main->view().screenLook());
     return pelomir::bench::encodePicture(shot.convertToFormat(QImage::Format_RGB888), "ppm");
 }
 

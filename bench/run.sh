@@ -144,7 +144,9 @@ measure_start() {
 }
 
 # Each import beside vipsthumbnail; the 100 x 100 pictures give what each side's process
-# costs before it decodes anything, so that the decode above it can be told apart.
+# costs before it decodes anything, so that the decode above it can be told apart. The program
+# holds every picture at up to 2048 px on its long side before it scales it to the box, so the
+# big pictures are also timed beside vips making a 2048 px picture (written uncompressed).
 measure_imports() {
     local big=$(((RUNS + 2) / 3)) name
     [ "$big" -ge 5 ] || big=5
@@ -153,7 +155,11 @@ measure_imports() {
         PROGRAM=("$BIN/pelomir_import_bench" "$DATA/$name")
         case $name in
         tiny.*) pair "import_${name/./_}" "$RUNS" ;;
-        *) pair "import_${name/./_}" "$big" ;;
+        *)
+            pair "import_${name/./_}" "$big"
+            ANCHOR=(vipsthumbnail "$DATA/$name" -s 2048x2048 -o "$RESULTS/held.v")
+            pair "held_${name/./_}" "$big"
+            ;;
         esac
     done
 }

@@ -94,10 +94,22 @@ import_rows() {
     echo "| 100 × 100 PNG: each side's process start | $(ms "$ta") | $(ms "$tp") | $(ratio "$ta" "$tp") × | | |"
 }
 
+held_rows() {
+    local name a p
+    for name in photo12_jpg photo48_jpg photo100_jpg photo48_png; do
+        read -r a p <<<"$(pair_ms "held_$name" | xargs)"
+        echo "| ${name/_/.} | $(ms "$a") | $(ms "$p") | $(ratio "$a" "$p") × |"
+    done
+}
+
 summary_imports() {
     echo '| Import (whole process, median) | vipsthumbnail | pelomir_import_bench | Ratio | Above start: vips / Pelomir | Ratio |'
     echo '|---|---|---|---|---|---|'
     import_rows
+    echo
+    echo '| Import (whole process, median) | vipsthumbnail to 2048 px | pelomir_import_bench | Ratio |'
+    echo '|---|---|---|---|'
+    held_rows
     echo
     echo 'Where the time of an import goes (perf, share of samples by shared object):'
     echo
@@ -147,7 +159,9 @@ summary_details() {
     echo "| whole-window repaint during a drag (repaint only): p50 / p99 | — | $(ms "$(gb_value drag/repaint p50_ms)") / $(ms "$(gb_value drag/repaint p99_ms)") |"
     echo "| pointer step to pixels: p50 / max of 1000; GUI-thread CPU p50 / p99 | — | $(ms "$(gb_value drag/step_to_pixels p50_ms)") / $(ms "$(gb_value drag/step_to_pixels max_ms)"); $(ms "$(gb_value drag/step_to_pixels cpu_p50_ms)") / $(ms "$(gb_value drag/step_to_pixels cpu_p99_ms)") |"
     echo "| key presses during a 48 MP PNG import: p50 / max (median of 3) | — | $(ms "$(field "$RESULTS/keys" p50_ms | median)") / $(ms "$(field "$RESULTS/keys" max_ms | median)") |"
-    echo "| in-process decode to 150×150: 48 MP JPEG / 48 MP PNG | — | $(gb_value import/decode_jpeg real_time) / $(gb_value import/decode_png real_time) ms |"
+    echo "| in-process import to 150×150 (held at 2048 px, then scaled): 48 MP JPEG / 48 MP PNG | — | $(gb_value import/decode_jpeg real_time) / $(gb_value import/decode_png real_time) ms |"
+    echo "| the same decoded straight to 150×150, as the boxes once did: 48 MP JPEG / 48 MP PNG | — | $(gb_value import/box_decode_jpeg real_time) / $(gb_value import/box_decode_png real_time) ms |"
+    echo "| a held 2048 × 1536 picture scaled to the avatar box (its first paint) | — | $(gb_value import/part_scale_held real_time) ms |"
     echo "| idle 10 s, window inactive ($PLATFORM): utime+stime / run time / wake-ups | $(idle_figures anchor) | $(idle_figures program) |"
     echo "| idle 10 s, window active (offscreen): utime+stime / run time / wake-ups | — | $(idle_figures active) |"
 }

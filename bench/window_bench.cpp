@@ -5,12 +5,12 @@
 //                                                    memory before and after
 //   pelomir_window_bench keys PICTURE                key presses posted every 5 ms while the
 //                                                    picture is pasted; how long each waited
-#include "app/MainWindow.h"
 #include "app/Program.h"
+#include "app/WindowAssembly.h"
 #include "bench/Samples.h"
-#include "features/ControlNames.h"
-#include "features/WindowGestures.h"
-#include "platform/skin/SkinControl.h"
+#include "features/EditController.h"
+#include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/ModalDriver.h"
 
@@ -60,15 +60,15 @@ long statusKib(const char* field) { // a field of /proc/self/status, in KiB
     std::_Exit(code);
 }
 
-QImage shown(MainWindow& main) {
-    return main.control(names::AvatarBox)->widget()->grab().toImage();
+QImage shown(WindowAssembly& main) {
+    return main.controls().avatar->grab().toImage();
 }
 
 // Runs the event loop until the import under way has ended, or for ms when none runs. Unlike
 // QTest::qWait, which sleeps between its turns, it takes each event as it comes.
-void runEventLoop(MainWindow& main, int ms) {
+void runEventLoop(WindowAssembly& main, int ms) {
     QEventLoop loop;
-    ImportHandler& importer = main.gestures().importer();
+    ImportHandler& importer = main.editor().importer();
     if (importer.busy()) {
         QObject::connect(&importer, &ImportHandler::finished, &loop, &QEventLoop::quit);
     }
@@ -77,14 +77,14 @@ void runEventLoop(MainWindow& main, int ms) {
 }
 
 // Waits until the import has ended; true when the avatar box shows something else than before.
-bool waitForNewPicture(MainWindow& main, const QImage& before) {
-    if (main.gestures().importer().busy()) {
+bool waitForNewPicture(WindowAssembly& main, const QImage& before) {
+    if (main.editor().importer().busy()) {
         runEventLoop(main, kImportTimeoutMs);
     }
     return shown(main) != before;
 }
 
-void paste(MainWindow& main, const QString& file) {
+void paste(WindowAssembly& main, const QString& file) {
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(file)});
     QApplication::clipboard()->setMimeData(data);
@@ -94,7 +94,7 @@ void paste(MainWindow& main, const QString& file) {
 }
 
 // The import button, then the file's path typed into the dialog.
-void importThroughDialog(MainWindow& main, const QString& file) {
+void importThroughDialog(WindowAssembly& main, const QString& file) {
     test::whenModalShows([file](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         auto* edit =
@@ -106,11 +106,11 @@ void importThroughDialog(MainWindow& main, const QString& file) {
         edit->setText(file);
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    QWidget* button = main.control(names::ImportButton)->widget();
+    QWidget* button = main.controls().import;
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-void peak(MainWindow& main, const QString& how, const QString& file) {
+void peak(WindowAssembly& main, const QString& how, const QString& file) {
     const long before = statusKib("VmHWM");
     const QImage old = shown(main);
     if (how == QLatin1String("dialog")) {
@@ -125,7 +125,7 @@ void peak(MainWindow& main, const QString& how, const QString& file) {
            std::to_string(before) + " rss_kib " + std::to_string(statusKib("VmRSS")));
 }
 
-void grow(MainWindow& main, const QStringList& files, int count) {
+void grow(WindowAssembly& main, const QStringList& files, int count) {
     QTest::qWait(500);
     const long before = statusKib("VmRSS");
     for (int i = 0; i < count; ++i) {
@@ -137,7 +137,8 @@ void grow(MainWindow& main, const QStringList& files, int count) {
     }
     QTest::qWait(500);
     finish("rss_before_kib " + std::to_string(before) + " rss_after_kib " +
-           std::to_string(statusKib("VmRSS")) + " hwm_kib " + std::to_string(statusKib("VmHWM")));
+           std::to_string(statusKib("VmRSS")) + " hwm_kib " + std::to_string(statusKib("VmHWM")) +
+           " history_kib " + std::to_string(main.editor().history().heldBytes() / 1024));
 }
 
 // A key press that carries when it was posted.
@@ -163,7 +164,7 @@ protected:
     }
 };
 
-void keys(MainWindow& main, const QString& file) {
+void keys(WindowAssembly& main, const QString& file) {
     (void)QInputDevice::primaryKeyboard(); // made here, on the GUI thread, not by the poster
     KeyWaits filter;
     qApp->installEventFilter(&filter); // installed last, so it sees them first
@@ -194,7 +195,7 @@ void keys(MainWindow& main, const QString& file) {
            std::to_string(w.percentile(100)));
 }
 
-void drive(MainWindow& main, const QStringList& args) {
+void drive(WindowAssembly& main, const QStringList& args) {
     if (!QTest::qWaitForWindowExposed(main.window())) {
         finish("the window was not exposed", 1);
     }
@@ -218,7 +219,7 @@ int main(int argc, char** argv) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         args << (QFileInfo::exists(arg) ? QFileInfo(arg).absoluteFilePath() : arg);
     }
-    return runProgram(argc, argv, [args](MainWindow& main) {
+    return runProgram(argc, argv, [args](WindowAssembly& main) {
         QTimer::singleShot(0, [&main, args] { drive(main, args); });
     });
 }

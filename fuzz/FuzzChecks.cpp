@@ -1,10 +1,10 @@
 #include "fuzz/FuzzChecks.h"
 
 #include "features/AvatarRequest.h"
+#include "features/HeldPicture.h"
 #include "features/Messages.h"
 #include "fuzz/ScriptedServer.h"
 #include "platform/http/HttpClient.h"
-#include "platform/imaging/PictureDecoder.h"
 
 #include <QImageReader>
 #include <iterator>
@@ -13,59 +13,58 @@ namespace pelomir::fuzz {
 
 namespace {
 
-struct Box {
+// The held picture is drawn in the avatar (150 x 150) and icon (60 x 60) boxes.
+constexpr QSize kWindowBoxes[] = {{150, 150}, {60, 60}};
+
+// Each input is also drawn at one of these: the boxes on screens scaled by 2, 1.5 and 0.8,
+// and a box not laid out yet. Which one depends only on the input's length.
+struct ScaledBox {
     QSize pixels;
-    DisplayMode mode;
+    qreal devicePixelRatio;
+};
+constexpr ScaledBox kOtherBoxes[] = {
+    {{300, 300}, 2}, {{120, 120}, 2}, {{225, 225}, 1.5}, {{48, 48}, 0.8}, {{0, 0}, 1},
 };
 
-// The avatar (150 x 150) and the icon (60 x 60) boxes stretch their pictures.
-constexpr Box kWindowBoxes[] = {
-    {{150, 150}, DisplayMode::Stretch},
-    {{60, 60}, DisplayMode::Stretch},
-};
-
-// Each input also meets one of these: the boxes on scaled screens, the other modes a box can
-// be switched to, and a box not laid out yet. Which one depends only on the input's length.
-constexpr Box kOtherBoxes[] = {
-    {{300, 300}, DisplayMode::Stretch}, {{120, 120}, DisplayMode::Stretch},
-    {{225, 225}, DisplayMode::Stretch}, {{150, 150}, DisplayMode::Fit},
-    {{60, 60}, DisplayMode::TopLeft},   {{0, 0}, DisplayMode::Stretch},
-};
-
-QString pictureProblem(const DecodedPicture& picture, const Box& box) {
-    if (picture.ok() == picture.image.isNull()) {
-        return QStringLiteral("status and pixels disagree");
+QString heldProblem(const HeldDecode& held) {
+    if (held.ok() != (held.status == DecodedPicture::Status::Ok)) {
+        return QStringLiteral("status and picture disagree");
     }
-    if (!picture.ok()) {
+    if (!held.ok()) {
         return {};
     }
-    const QSize room = box.pixels.expandedTo(QSize(1, 1));
-    if (picture.image.width() > room.width() || picture.image.height() > room.height()) {
-        return QStringLiteral("picture larger than its box");
+    const HeldPicture& picture = *held.picture;
+    const QImage& image = picture.image();
+    if (image.isNull()) {
+        return QStringLiteral("picture without pixels");
     }
-    if (box.mode == DisplayMode::Stretch && picture.image.size() != room) {
-        return QStringLiteral("stretched picture does not fill its box");
+    if (image.width() > HeldPicture::kMaxSide || image.height() > HeldPicture::kMaxSide) {
+        return QStringLiteral("picture larger than the held size");
     }
-    if (picture.image.format() != QImage::Format_ARGB32_Premultiplied) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
         return QStringLiteral("picture not ready to draw");
     }
-    if (picture.sourceSize.isEmpty() || picture.frameCount < 1) {
+    if (picture.sourceSize().isEmpty() || picture.frameCount() < 1) {
         return QStringLiteral("picture without a size or a frame");
     }
     return {};
 }
 
-QString checkBox(const QByteArray& bytes, const Box& box) {
-    const int limitBefore = QImageReader::allocationLimit();
-    const DecodedPicture picture = PictureDecoder::decode(bytes, box.pixels, box.mode);
-    QString problem = QImageReader::allocationLimit() != limitBefore
-                          ? QStringLiteral("allocation limit left changed")
-                          : pictureProblem(picture, box);
+QString scaledProblem(const HeldPicture& picture, ScaledBox box) {
+    const QImage shown = picture.scaledTo(box.pixels, box.devicePixelRatio);
+    QString problem;
+    if (shown.size() != box.pixels.expandedTo(QSize(1, 1))) {
+        problem = QStringLiteral("scaled picture does not fill its box");
+    } else if (shown.format() != QImage::Format_ARGB32_Premultiplied) {
+        problem = QStringLiteral("scaled picture not ready to draw");
+    } else if (shown.devicePixelRatio() != box.devicePixelRatio) {
+        problem = QStringLiteral("scaled picture tagged with another pixel ratio");
+    }
     if (!problem.isEmpty()) {
-        problem += QStringLiteral(" (box %1x%2, mode %3)")
+        problem += QStringLiteral(" (box %1x%2 at %3)")
                        .arg(box.pixels.width())
                        .arg(box.pixels.height())
-                       .arg(int(box.mode));
+                       .arg(box.devicePixelRatio);
     }
     return problem;
 }
@@ -134,12 +133,20 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 } // namespace
 
 QString checkPicture(const QByteArray& bytes) {
-    for (const Box& box : kWindowBoxes) {
-        if (QString problem = checkBox(bytes, box); !problem.isEmpty()) {
+    const int limitBefore = QImageReader::allocationLimit();
+    const HeldDecode held = holdPicture(bytes);
+    if (QImageReader::allocationLimit() != limitBefore) {
+        return QStringLiteral("allocation limit left changed");
+    }
+    if (QString problem = heldProblem(held); !problem.isEmpty() || !held.ok()) {
+        return problem;
+    }
+    for (QSize box : kWindowBoxes) {
+        if (QString problem = scaledProblem(*held.picture, {box, 1}); !problem.isEmpty()) {
             return problem;
         }
     }
-    return checkBox(bytes, kOtherBoxes[size_t(bytes.size()) % std::size(kOtherBoxes)]);
+    return scaledProblem(*held.picture, kOtherBoxes[size_t(bytes.size()) % std::size(kOtherBoxes)]);
 }
 
 QString checkHttpAnswers(ScriptedServer& server, const QByteArray& input) {
@@ -159,10 +166,9 @@ QString checkHttpAnswers(ScriptedServer& server, const QByteArray& input) {
         problem = QStringLiteral("more requests than redirects allow");
     }
     if (problem.isEmpty() && result.outcome == HttpOutcome::Ok) {
-        // What the avatar box does with a body that arrived whole.
-        const DecodedPicture picture =
-            PictureDecoder::decode(result.body, QSize(150, 150), DisplayMode::Stretch);
-        if (!picture.ok() && messages::downloadNotShown(picture.status).isEmpty()) {
+        // What the download does with a body that arrived whole.
+        const HeldDecode held = holdPicture(result.body);
+        if (!held.ok() && messages::downloadNotShown(held.status).isEmpty()) {
             problem = QStringLiteral("refused picture without a message");
         }
     }

@@ -10,8 +10,8 @@ class ScriptedServer;
 // What the fuzz targets do with one input, shared with the regression suite that replays
 // their finds. Each returns an empty text when every promise held, otherwise what broke.
 
-// The bytes of a picture file through PictureDecoder::decode, with the sizes and modes the
-// picture boxes use.
+// The bytes of a picture file decoded as an import or a download holds them (holdPicture),
+// then scaled to the sizes the picture boxes draw them at.
 QString checkPicture(const QByteArray& bytes);
 
 // Scripts the server with the answers the input describes (layout in http_fuzzer.cpp), then

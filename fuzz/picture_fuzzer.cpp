@@ -1,11 +1,12 @@
-// libFuzzer target: the bytes of a picture file (a download or a file the user picked) through
-// PictureDecoder::decode, with the sizes and modes the picture boxes use.
+// libFuzzer target: the bytes of a picture file (a download or a file the user picked) decoded
+// as the document holds them, then scaled to the sizes the picture boxes draw them at.
 //
 //   picture_fuzzer [libFuzzer options] [corpus dirs or files]
 //
-// Besides crashes, leaks and hangs, it stops on any broken promise of decode() (see
-// checkPicture): a picture said to be fine without pixels, pixels that do not fit the box, or
-// Qt's allocation limit left raised.
+// Besides crashes, leaks and hangs, it stops on any broken promise of the decode (see
+// checkPicture): a picture said to be fine without pixels, larger than the held size or not
+// ready to draw, a scaled picture that does not fill its box, or Qt's allocation limit left
+// raised.
 #include "fuzz/FuzzChecks.h"
 #include "platform/imaging/BoxRows.h"
 

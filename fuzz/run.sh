@@ -5,6 +5,7 @@
 #   FUZZ_BUILD_DIR   build directory (default: build/fuzz)
 #   FUZZ_WORKERS     processes per target (default: 1)
 #   FUZZ_KEEP_GOING  1: a process that finds something starts again (default: it stops there)
+#   FUZZ_JOBS        parallel compile jobs of the build (default: 4)
 # Targets run side by side. The corpus found so far is kept in <build>/corpus/<target> and
 # resumed on the next run; finds go to <build>/artifacts/<target>/, logs to <build>/logs/.
 # Exits 1 when any target found something.
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 REPO=$PWD
 
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 SECONDS_EACH=$1
@@ -27,7 +28,7 @@ if [ ! -f "$BUILD/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$REPO" -B "$BUILD" -G Ninja -DPELOMIR_FUZZ=ON \
         -DPELOMIR_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$BUILD" --target make_corpus "${TARGETS[@]}"
+cmake --build "$BUILD" -j "${FUZZ_JOBS:-4}" --target make_corpus "${TARGETS[@]}"
 
 rm -rf "$BUILD/seeds"
 "$BUILD/fuzz/make_corpus" "$REPO/tests/fixtures" "$BUILD/seeds"
