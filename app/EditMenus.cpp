@@ -30,14 +30,31 @@ qreal notchesOf(const QWheelEvent* event) {
 
 EditMenus::EditMenus(const WindowControls& controls, EditController& editor,
                      AvatarDocument& document)
-    : m_c(controls), m_editor(editor), m_document(document) {
-    buildAvatarMenu();
-    buildIconMenu();
-    m_gallery = new GalleryPopup(galleryIcons(), m_c.window);
-    connect(m_gallery, &GalleryPopup::chosen, this, &EditMenus::choose);
-}
+    : m_c(controls), m_editor(editor), m_document(document) {}
 
 EditMenus::~EditMenus() = default;
+
+QMenu& EditMenus::avatarMenu() {
+    if (!m_avatarMenu) {
+        buildAvatarMenu();
+    }
+    return *m_avatarMenu;
+}
+
+QMenu& EditMenus::iconMenu() {
+    if (!m_iconMenu) {
+        buildIconMenu();
+    }
+    return *m_iconMenu;
+}
+
+GalleryPopup& EditMenus::gallery() {
+    if (!m_gallery) {
+        m_gallery = new GalleryPopup(galleryIcons(), m_c.window);
+        connect(m_gallery, &GalleryPopup::chosen, this, &EditMenus::choose);
+    }
+    return *m_gallery;
+}
 
 SkinControl* EditMenus::reachedAt(SkinControl* control, QPoint windowPos) const {
     if (control != m_c.icon || !m_c.avatar->geometry().contains(windowPos)) {
@@ -130,13 +147,17 @@ void EditMenus::buildIconMenu() {
 
 // The menus' marks show the document as it is when they open.
 void EditMenus::showLooks() {
-    m_stretch->setChecked(!m_document.framing().cropped);
-    m_crop->setChecked(m_document.framing().cropped);
-    for (QAction* a : m_framingActions) {
-        a->setEnabled(bool(m_document.picture(Layer::Avatar)));
+    if (m_avatarMenu) {
+        m_stretch->setChecked(!m_document.framing().cropped);
+        m_crop->setChecked(m_document.framing().cropped);
+        for (QAction* a : m_framingActions) {
+            a->setEnabled(bool(m_document.picture(Layer::Avatar)));
+        }
     }
-    m_flip->setChecked(m_document.iconPlace().look.mirrored);
-    m_keepAspect->setChecked(m_document.iconPlace().look.keepAspect);
+    if (m_iconMenu) {
+        m_flip->setChecked(m_document.iconPlace().look.mirrored);
+        m_keepAspect->setChecked(m_document.iconPlace().look.keepAspect);
+    }
 }
 
 bool EditMenus::openMenu(SkinControl* control, QPoint windowPos) {
@@ -145,10 +166,10 @@ bool EditMenus::openMenu(SkinControl* control, QPoint windowPos) {
         openGallery(windowPos);
         return true;
     }
-    QMenu* menu = control == m_c.avatar ? m_avatarMenu : control == m_c.icon ? m_iconMenu : nullptr;
-    if (!menu || m_c.window->moving()) {
+    if ((control != m_c.avatar && control != m_c.icon) || m_c.window->moving()) {
         return false;
     }
+    QMenu* menu = control == m_c.avatar ? &avatarMenu() : &iconMenu();
     m_editor.iconLook().settle();
     showLooks();
     menu->popup(global);
@@ -156,7 +177,7 @@ bool EditMenus::openMenu(SkinControl* control, QPoint windowPos) {
 }
 
 void EditMenus::openGallery(QPoint windowPos) {
-    m_gallery->popUp(m_c.window->mapToGlobal(windowPos));
+    gallery().popUp(m_c.window->mapToGlobal(windowPos));
 }
 
 void EditMenus::choose(int index) {

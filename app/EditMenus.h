@@ -21,6 +21,7 @@ struct WindowControls;
 // it once framed; the wheel over the icon scales or turns it. The right button, the menu key
 // or Shift+F10 opens the box's menu; on 导入DIY图标 it opens the gallery of built-in icons.
 // Where the icon shows nothing, the wheel and the right button reach the avatar below it.
+// The menus and the gallery are made the first time they are asked for, not with the window.
 class EditMenus : public QObject {
     Q_OBJECT
 public:
@@ -34,9 +35,10 @@ public:
     bool openMenu(SkinControl* control, QPoint windowPos);
     void openGallery(QPoint windowPos);
 
-    QMenu& avatarMenu() const { return *m_avatarMenu; }
-    QMenu& iconMenu() const { return *m_iconMenu; }
-    GalleryPopup& gallery() const { return *m_gallery; }
+    QMenu& avatarMenu();
+    QMenu& iconMenu();
+    GalleryPopup& gallery();
+    bool galleryMade() const { return m_gallery != nullptr; }
 
 private:
     // The control the pointer reaches at a window point: the avatar where the icon over it

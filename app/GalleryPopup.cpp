@@ -1,6 +1,7 @@
 #include "app/GalleryPopup.h"
 
 #include "app/GalleryIcons.h"
+#include "app/GalleryThumbnails.h"
 #include "features/Messages.h"
 
 #include <QGridLayout>
@@ -10,24 +11,9 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace pelomir {
-
-namespace {
-
-QIcon iconFrom(const QString& resource) {
-    QIcon icon;
-    const QPixmap art(resource);
-    for (const qreal scale : {1.0, 2.0}) {
-        const int side = int(GalleryPopup::kIconPixels * scale);
-        QPixmap shown = art.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        shown.setDevicePixelRatio(scale);
-        icon.addPixmap(shown);
-    }
-    return icon;
-}
-
-} // namespace
 
 GalleryPopup::GalleryPopup(const std::vector<GalleryIcon>& icons, QWidget* parent)
     : QFrame(parent, Qt::Popup) {
@@ -51,7 +37,6 @@ GalleryPopup::GalleryPopup(const std::vector<GalleryIcon>& icons, QWidget* paren
     for (const GalleryIcon& each : icons) {
         auto* b = new QToolButton(this);
         const int index = int(m_buttons.size());
-        b->setIcon(iconFrom(each.resource));
         b->setIconSize(QSize(kIconPixels, kIconPixels));
         b->setToolTip(each.label);
         b->setAccessibleName(each.label);
@@ -63,14 +48,44 @@ GalleryPopup::GalleryPopup(const std::vector<GalleryIcon>& icons, QWidget* paren
         });
         grid->addWidget(b, index / kColumns, index % kColumns);
         m_buttons.push_back(b);
+        m_resources.append(each.resource);
     }
     title->setMaximumWidth(grid->sizeHint().width());
+    m_thumbnails = new GalleryThumbnails(this);
+    connect(m_thumbnails, &GalleryThumbnails::ready, this, &GalleryPopup::showPicture);
+}
+
+GalleryPopup::~GalleryPopup() = default;
+
+// Decoded for the screen's pixels the first time, and again on a screen of other pixels.
+void GalleryPopup::loadPictures(qreal ratio) {
+    const int pixels = qCeil(kIconPixels * ratio);
+    if (pixels == m_pixels) {
+        return;
+    }
+    m_pixels = pixels;
+    m_shown = 0;
+    m_thumbnails->load(m_resources, pixels);
+}
+
+void GalleryPopup::showPicture(int index, QImage image) {
+    QToolButton* b = m_buttons.at(size_t(index));
+    ++m_shown;
+    if (image.isNull()) { // the name instead
+        b->setText(b->accessibleName());
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return;
+    }
+    image.setDevicePixelRatio(qreal(m_pixels) / kIconPixels);
+    b->setIcon(QIcon(QPixmap::fromImage(std::move(image))));
 }
 
 void GalleryPopup::popUp(QPoint globalPos) {
     adjustSize();
     QPoint at = globalPos;
-    if (const QScreen* screen = QGuiApplication::screenAt(globalPos)) {
+    const QScreen* screen = QGuiApplication::screenAt(globalPos);
+    loadPictures(screen ? screen->devicePixelRatio() : devicePixelRatioF());
+    if (screen) {
         const QRect area = screen->availableGeometry();
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
         at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));

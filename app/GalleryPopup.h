@@ -1,17 +1,21 @@
 #pragma once
 
 #include <QFrame>
+#include <QImage>
+#include <QStringList>
 #include <vector>
 
 class QToolButton;
 
 namespace pelomir {
 
+class GalleryThumbnails;
 struct GalleryIcon;
 
 // The small gallery of built-in icons: a grid of buttons, each icon drawn at 48 pixels with
 // its name as tool tip and accessible name. The arrow keys move between them, Enter or Space
-// chooses, Esc closes; a click outside closes it too.
+// chooses, Esc closes; a click outside closes it too. It shows at once; the pictures fill in
+// as workers decode them, at the pixels of the screen it opens on.
 class GalleryPopup : public QFrame {
     Q_OBJECT
 public:
@@ -19,11 +23,14 @@ public:
     static constexpr int kColumns = 4;
 
     GalleryPopup(const std::vector<GalleryIcon>& icons, QWidget* parent);
+    ~GalleryPopup() override;
 
     // Shows the popup with its top-left corner at a global point, kept on the screen.
     void popUp(QPoint globalPos);
     int count() const { return int(m_buttons.size()); }
     QToolButton* button(int index) const { return m_buttons.at(size_t(index)); }
+    // Buttons whose picture has arrived.
+    int shownCount() const { return m_shown; }
 
 Q_SIGNALS:
     // The index of the icon chosen; the popup has closed.
@@ -35,8 +42,14 @@ protected:
 private:
     void moveFocus(int by);
     int focusedIndex() const;
+    void loadPictures(qreal ratio);
+    void showPicture(int index, QImage image);
 
     std::vector<QToolButton*> m_buttons;
+    QStringList m_resources;
+    GalleryThumbnails* m_thumbnails = nullptr;
+    int m_pixels = 0; // the side the pictures are decoded at, in device pixels
+    int m_shown = 0;
 };
 
 } // namespace pelomir

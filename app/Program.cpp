@@ -3,6 +3,7 @@
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
 #include "features/ImportHandler.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/os/RunDirectory.h"
 #include "platform/ui/FontWarmUp.h"
 #include "platform/ui/QtTranslations.h"
@@ -25,6 +26,7 @@ int runProgram(int& argc, char** argv, const std::function<void(WindowAssembly&)
     // it when a worker thread ends crashes (seen under Wine). Interpreted patterns do here.
     qputenv("QT_ENABLE_REGEXP_JIT", "0");
 #endif
+    keepLargeBlocksMapped();
     FontWarmUp fonts; // overlaps the run time's start
     startup::guard(true);
     QApplication app(argc, argv);

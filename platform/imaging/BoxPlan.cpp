@@ -19,9 +19,9 @@ BoxPlan planFor(QSize shown, QSize boxPixels, DisplayMode mode) {
         return {box, false};
     case DisplayMode::Fit:
         if (shown.width() <= box.width() && shown.height() <= box.height()) {
-            return {shown, false};
+            return {shown, false, false};
         }
-        return {shown.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)), false};
+        return {shown.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)), false, true};
     case DisplayMode::TopLeft:
         break;
     }

@@ -20,6 +20,9 @@ bool tooManyPixels(QSize size);
 struct BoxPlan {
     QSize size;
     bool crop = false;
+    // The picture may come a little smaller than size, keeping its proportions, where that
+    // spares a reader work (a JPEG's cheapest scales): a fitted picture, not a box's.
+    bool nearSize = false;
 };
 
 BoxPlan planFor(QSize shown, QSize boxPixels, DisplayMode mode);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <optional>
 #include <vector>
 // jerror.h needs the types from jpeglib.h first.
 #include <jerror.h>
@@ -276,6 +277,26 @@ qint64 coefficientBytes(const jpeg_decompress_struct& cinfo) {
 }
 
 // The smallest DCT scale that still gives at least the target's pixels.
+QSize scaledBy(QSize stored, unsigned num) {
+    return QSize(int((qint64(stored.width()) * num + 7) / 8),
+                 int((qint64(stored.height()) * num + 7) / 8));
+}
+
+// The scales libjpeg-turbo has fast code for (1/8, 1/4, 1/2), when one gives at least 90 % of
+// the target on both sides without exceeding it: the picture is then taken at that size.
+std::optional<QSize> nearScale(jpeg_decompress_struct* cinfo, QSize stored, QSize target) {
+    for (const unsigned num : {4u, 2u, 1u}) {
+        const QSize out = scaledBy(stored, num);
+        if (out.width() <= target.width() && out.height() <= target.height() &&
+            out.width() * 10 >= target.width() * 9 && out.height() * 10 >= target.height() * 9) {
+            cinfo->scale_denom = 8;
+            cinfo->scale_num = num;
+            return out;
+        }
+    }
+    return std::nullopt;
+}
+
 void chooseScale(jpeg_decompress_struct* cinfo, QSize stored, QSize target) {
     cinfo->scale_denom = 8;
     cinfo->scale_num = 8;
@@ -302,9 +323,13 @@ DecodedPicture readPixels(JpegFile& file, QSize stored, Transformations transfor
     jpeg_decompress_struct* cinfo = file.cinfo();
     const QRect used = plan.crop ? storedRect(QRect(QPoint(0, 0), plan.size), stored, transform)
                                  : QRect(QPoint(0, 0), stored);
-    const QSize target =
+    QSize target =
         plan.crop ? used.size() : (turnsSideways(transform) ? plan.size.transposed() : plan.size);
-    if (!plan.crop) {
+    const std::optional<QSize> near =
+        plan.nearSize ? nearScale(cinfo, stored, target) : std::nullopt;
+    if (near) {
+        target = *near;
+    } else if (!plan.crop) {
         chooseScale(cinfo, stored, target);
     }
     chooseColours(cinfo);

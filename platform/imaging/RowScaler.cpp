@@ -26,7 +26,9 @@ RowScaler::RowScaler(QRect used, QSize target) : m_used(used), m_target(target) 
         return;
     }
     const bool enlarges = target.width() > used.width() || target.height() > used.height();
-    m_whole = enlarges && qint64(used.width()) * used.height() <= kWholePixels;
+    // A picture of the target's own size is kept whole and copied, never averaged.
+    m_whole =
+        target == used.size() || (enlarges && qint64(used.width()) * used.height() <= kWholePixels);
     m_out = QImage(m_whole ? used.size() : target, QImage::Format_ARGB32_Premultiplied);
     m_out.fill(Qt::transparent);
     if (m_whole) {
@@ -102,7 +104,9 @@ QImage RowScaler::result() {
         return {};
     }
     if (m_whole) {
-        return m_out.scaled(m_target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return m_out.size() == m_target
+                   ? m_out
+                   : m_out.scaled(m_target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     finishTargetRow(); // a row cut short: the missing part counts as transparent
     return m_out;

@@ -12,4 +12,10 @@ void returnFreedMemory() {
 #endif
 }
 
+void keepLargeBlocksMapped() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 } // namespace pelomir

@@ -7,4 +7,9 @@ namespace pelomir {
 // stay in the process for good.
 void returnFreedMemory();
 
+// Called once at start: large blocks (decoded pictures) are mapped on their own and so go back
+// to the system the moment they are freed, whichever thread frees them. glibc otherwise raises
+// that threshold after the first such block, and later pictures stay in the arenas.
+void keepLargeBlocksMapped();
+
 } // namespace pelomir

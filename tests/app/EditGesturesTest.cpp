@@ -1,6 +1,7 @@
 #include "app/EditMenus.h"
 #include "app/GalleryIcons.h"
 #include "app/GalleryPopup.h"
+#include "app/GalleryThumbnails.h"
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
 #include "features/AvatarRenderer.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QtMath>
 
 using namespace pelomir;
 
@@ -283,6 +285,7 @@ private Q_SLOTS:
         QVERIFY(gallery.count() >= 12);
         QCOMPARE(gallery.button(0)->accessibleName(), galleryIcons().front().label);
         QCOMPARE(gallery.button(1)->toolTip(), galleryIcons().at(1).label);
+        QTRY_COMPARE(gallery.shownCount(), gallery.count());
         keep(gallery.grab().toImage(), "gallery");
         const PictureRef before = doc().picture(Layer::Icon);
         QTest::keyClick(&gallery, Qt::Key_Right);
@@ -301,6 +304,34 @@ private Q_SLOTS:
         QCOMPARE(editor().history().undoCount(), 1);
         QVERIFY(editor().history().undo());
         QCOMPARE(doc().picture(Layer::Icon), before);
+    }
+
+    // Nothing of the gallery, nor of the menus, is made or decoded with the window; opened,
+    // the gallery decodes each picture once, at the size its button shows.
+    void galleryMadeWhenFirstOpened() {
+        m_main.reset();
+        const int decoded = GalleryThumbnails::decodedCount();
+        m_main = WindowAssembly::load(mainWindowDescription());
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main->window()));
+        QTest::qWait(50);
+        QVERIFY(!m_main->menus().galleryMade());
+        QVERIFY(c().window->findChildren<QMenu*>().isEmpty());
+        QCOMPARE(GalleryThumbnails::decodedCount(), decoded);
+        askMenu(c().iconImport, QPoint(10, 10), QContextMenuEvent::Mouse);
+        GalleryPopup& gallery = m_main->menus().gallery();
+        QVERIFY(gallery.isVisible());
+        QTRY_COMPARE(gallery.shownCount(), gallery.count());
+        QCOMPARE(GalleryThumbnails::decodedCount() - decoded, gallery.count());
+        const int side = qCeil(GalleryPopup::kIconPixels * gallery.devicePixelRatioF());
+        for (int i = 0; i < gallery.count(); ++i) {
+            const QList<QSize> sizes = gallery.button(i)->icon().availableSizes();
+            QCOMPARE(sizes.size(), 1);
+            QCOMPARE(std::max(sizes.front().width(), sizes.front().height()), side);
+        }
+        gallery.close();
+        m_main->menus().openGallery(QPoint(10, 10));
+        QCOMPARE(GalleryThumbnails::decodedCount() - decoded, gallery.count());
     }
 
     // A frame covers the whole avatar box, wherever the icon was.
