@@ -38,7 +38,10 @@ ensure_packages() {
 
 build() { # preset
     cmake --preset "$1" >/dev/null
-    cmake --build --preset "$1"
+    # One build at a time per tree: two ninjas compiling the same object lose its header
+    # dependencies (the second finds the depfile gone and records none), so that object is
+    # never rebuilt again when a header changes.
+    flock "build/$1/.build-lock" cmake --build --preset "$1"
 }
 
 run_tests() { # preset

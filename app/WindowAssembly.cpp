@@ -1,5 +1,6 @@
 #include "app/WindowAssembly.h"
 
+#include "app/ControlFactory.h"
 #include "app/ControlNames.h"
 #include "app/EditMenus.h"
 #include "app/PromptsRelay.h"
@@ -36,29 +37,12 @@ namespace pelomir {
 
 namespace {
 
-// The skin's settings but its images, which arrive later (StartingPictures).
-SkinFrame::Settings skinSettings() {
-    SkinFrame::Settings s;
-    s.borderType = 3;
-    s.firstColor = QColor(128, 128, 128, 150);
-    s.secondColor = QColor(255, 255, 255, 140);
-    s.transparentWindow = false;
-    s.opacity = 255;
-    s.font = skin::font(skin::kSongTi, 12);
-    s.textColor = Qt::black;
-    return s;
-}
-
 QIcon iconOf(const QList<QImage>& images) {
     QIcon icon;
     for (const QImage& image : images) {
         icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
-}
-
-QFont fontOf(const ControlDescription& d) {
-    return d.fontFamily.isEmpty() ? skin::defaultFont() : skin::font(d.fontFamily, d.fontPixels);
 }
 
 template <typename T> T* widgetNamed(SkinWindow* window, const QString& name) {
@@ -154,63 +138,14 @@ bool WindowAssembly::createControls(const WindowDescription& description) {
 }
 
 SkinControl* WindowAssembly::createControl(const ControlDescription& d) {
-    SkinWindow* w = m_window.get();
-    QWidget* widget = nullptr;
-    SkinControl* control = nullptr;
-    switch (d.kind) {
-    case ControlKind::Frame: {
-        auto frame = std::make_unique<SkinFrame>(d.name);
-        frame->setSettings(skinSettings());
-        w->attachSkin(frame.get());
-        m_c.skin = frame.get();
-        m_nonVisual.push_back(std::move(frame));
-        return m_c.skin;
+    if (d.kind != ControlKind::Frame) {
+        return makeControlWidget(d, m_window.get());
     }
-    case ControlKind::FileDialog:
-        return nullptr;
-    case ControlKind::Button: {
-        auto* b = new SkinButton(d.name, w);
-        b->setText(d.caption);
-        b->setAccessibleName(
-            QString(d.caption).replace(QStringLiteral("\r\n"), QStringLiteral("，")));
-        b->setTextColor(d.textColor);
-        widget = b;
-        control = b;
-        break;
-    }
-    case ControlKind::Label: {
-        auto* l = new SkinLabel(d.name, w);
-        l->setText(d.caption);
-        l->setTextColor(d.textColor);
-        l->setAlignment(Qt::AlignCenter);
-        widget = l;
-        control = l;
-        break;
-    }
-    case ControlKind::Edit: {
-        auto* e = new SkinEdit(d.name, w);
-        e->setText(d.caption);
-        e->setTextColor(d.textColor);
-        widget = e;
-        control = e;
-        break;
-    }
-    case ControlKind::Picture: {
-        auto* p = new SkinPicture(d.name, w);
-        widget = p;
-        control = p;
-        break;
-    }
-    }
-    widget->setFont(fontOf(d));
-    widget->setGeometry(d.rect);
-    if (!d.toolTip.isEmpty()) {
-        widget->setToolTip(d.toolTip); // the window shows it in lines (SkinWindow)
-    }
-    if (!d.accessibleName.isEmpty()) {
-        widget->setAccessibleName(d.accessibleName);
-    }
-    return control;
+    std::unique_ptr<SkinFrame> frame = makeSkinFrame(d);
+    m_window->attachSkin(frame.get());
+    m_c.skin = frame.get();
+    m_nonVisual.push_back(std::move(frame));
+    return m_c.skin;
 }
 
 // The document, from the boxes' places and starting pictures.

@@ -95,7 +95,8 @@ private Q_SLOTS:
         Owner owner({"serve", QString::number(size), QString::number(piece ? piece : size)});
         QVERIFY(owner.ready());
         X11ClipboardReader reader([] { return nullptr; });
-        const QDeadlineTimer deadline(2000);
+        // Ample: what is read counts here, not how soon (the paste's own limit is below).
+        const QDeadlineTimer deadline(20000);
         const ClipboardReader::Formats formats = reader.formats(deadline);
         QVERIFY(formats.answered);
         QVERIFY2(formats.names.contains("image/png") && formats.names.contains("text/plain"),

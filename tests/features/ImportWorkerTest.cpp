@@ -20,6 +20,8 @@ namespace {
 
 // Big enough that its decode takes a good part of a second on any machine.
 constexpr QSize kLarge{8000, 6000};
+// How long its decode may take to end: sanitized, on a busy two-core machine, well over a minute.
+constexpr int kDecodeEndsMs = 240'000;
 
 // Counts the paint events a widget gets.
 struct PaintCounter : QObject {
@@ -70,7 +72,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         // A worker left decoding by a test ends before the next one, or the program.
-        QTRY_COMPARE_WITH_TIMEOUT(ImportHandler::workersRunning(), 0, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(ImportHandler::workersRunning(), 0, kDecodeEndsMs);
     }
 
     // The event loop runs, and the window paints with the busy cursor, while a picture decodes;
@@ -96,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(f.importer().busy()); // the decode is still under way
         QVERIFY(ticks > 0);
         QVERIFY(paints.count > 0);
-        QVERIFY(ended.wait(60000));
+        QVERIFY(ended.wait(kDecodeEndsMs));
         QVERIFY(ended.at(0).at(0).toBool());
         QCOMPARE(f.picture(Layer::Avatar)->sourceSize(), kLarge);
         QVERIFY(!QApplication::overrideCursor());
@@ -162,7 +164,7 @@ private Q_SLOTS:
         }
         QVERIFY(!f.importer().loadFile(Layer::Icon, green)); // nor from the code
         QVERIFY(f.importer().busy()); // all the above came while the decode ran
-        QVERIFY(test::waitForImport(f.importer()));
+        QVERIFY(test::waitForImport(f.importer(), kDecodeEndsMs));
         QTest::qWait(50);
         QCOMPARE(f.prompts.fileRequests().size(), size_t(1));
         QVERIFY(f.prompts.messages().empty());

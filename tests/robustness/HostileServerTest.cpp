@@ -123,7 +123,9 @@ void HostileServerTest::answerIsShownOrRefused_data() {
     const QByteArray png = picture();
     const QByteArray pngHeaders = "HTTP/1.0 200 OK\r\nContent-Type: image/png\r\n";
     const QByteArray fullLength = "Content-Length: " + QByteArray::number(png.size()) + "\r\n";
-    const int quick = 2000;
+    // Rows that end by the answer alone get a budget no loaded machine reaches; only the
+    // paced rows test the transfer's own time limit.
+    const int quick = 20000;
 
     QTest::newRow("204 without body")
         << Hops{Reply::raw("HTTP/1.0 204 No Content\r\n\r\n")} << quick << "空的回应";
