@@ -281,26 +281,20 @@ void WindowAssembly::bindWindow() {
 // Ctrl+S saves, Ctrl+O imports the avatar and Ctrl+Shift+O the icon, as their buttons do,
 // and Ctrl+Shift+S exports, wherever the focus is; not while a download runs.
 void WindowAssembly::bindShortcuts() {
-    const auto press = [this](const QKeySequence& keys, SkinButton* target) {
+    const auto bind = [this](const QKeySequence& keys, const std::function<void()>& action) {
         auto* shortcut = new QShortcut(keys, m_window.get());
         shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, target, [this, target] {
+        QObject::connect(shortcut, &QShortcut::activated, m_window.get(), [this, action] {
             if (!m_handlers->download.busy()) {
-                target->click();
+                action();
             }
         });
     };
-    press(QKeySequence(Qt::CTRL | Qt::Key_S), m_c.save);
-    press(QKeySequence(Qt::CTRL | Qt::Key_O), m_c.import);
-    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), m_c.iconImport);
-    auto* exportKeys =
-        new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), m_window.get());
-    exportKeys->setContext(Qt::WindowShortcut);
-    QObject::connect(exportKeys, &QShortcut::activated, &editor(), [this] {
-        if (!m_handlers->download.busy()) {
-            editor().requestExport();
-        }
-    });
+    const auto press = [](SkinButton* button) { return [button] { button->click(); }; };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_S), press(m_c.save));
+    bind(QKeySequence(Qt::CTRL | Qt::Key_O), press(m_c.import));
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), press(m_c.iconImport));
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { editor().requestExport(); });
 }
 
 // The picture boxes come right after the number box, so that the arrow keys can reach the icon.

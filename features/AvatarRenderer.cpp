@@ -4,6 +4,16 @@
 
 namespace pelomir {
 
+namespace {
+
+// Neither turned nor mirrored, and filling its whole-pixel rectangle: the picture is drawn
+// as it was scaled, and kept for the next paint.
+bool plainIcon(const AvatarDocument& document) {
+    return document.iconPlace().look.plain() && document.iconFrame() == QRectF(document.iconRect());
+}
+
+} // namespace
+
 QSize AvatarRenderer::pixelsAt(QSize logical, qreal scale) {
     return (QSizeF(logical) * scale).toSize().expandedTo(QSize(1, 1));
 }
@@ -22,11 +32,10 @@ QImage AvatarRenderer::avatarLayer(const AvatarDocument& document, qreal scale, 
     return picture.scaled(part, pixelsAt(document.boxSize(), scale), scale, use == Use::Screen);
 }
 
-// A plain icon is its picture stretched over its rectangle, kept for the next paint.
 QImage AvatarRenderer::iconLayer(const AvatarDocument& document, qreal scale, Use use) {
     const HeldPicture& picture = *document.picture(Layer::Icon);
     const QRect bounds = document.iconRect();
-    if (document.iconPlace().look.plain() && document.iconFrame() == QRectF(bounds)) {
+    if (plainIcon(document)) {
         return picture.scaled(picture.image().rect(), pixelsAt(bounds.size(), scale), scale,
                               use == Use::Screen);
     }
@@ -45,7 +54,7 @@ void AvatarRenderer::paintIcon(QPainter& p, const AvatarDocument& document, qrea
     const HeldPicture& picture = *document.picture(Layer::Icon);
     const QRectF frame = document.iconFrame();
     const IconLook& look = document.iconPlace().look;
-    if (look.plain() && frame == QRectF(document.iconRect())) {
+    if (plainIcon(document)) {
         p.drawImage(QPointF(frame.topLeft()), iconLayer(document, scale, use));
         return;
     }

@@ -4,6 +4,7 @@
 #include "features/AvatarRequest.h"
 #include "features/DownloadHandler.h"
 #include "features/Messages.h"
+#include "features/WrittenNotice.h"
 #include "platform/os/DateTimeText.h"
 
 #include <QDir>
@@ -24,10 +25,6 @@ std::shared_ptr<AvatarDocument> copyOf(const AvatarDocument& document) {
     copy->setFraming(document.framing());
     copy->setIconPlace(document.iconPlace());
     return copy;
-}
-
-QString folderOf(const QString& path) {
-    return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
 }
 
 } // namespace
@@ -65,8 +62,7 @@ FileRequest ExportHandler::fileRequest(const ExportChoice& choice) const {
         folder = QFileInfo(m_picturesFolder).isDir() ? m_picturesFolder : QDir::homePath();
     }
     request.directory = folder;
-    QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
-    request.fileName = exportFileName(now.addMSecs(-now.time().msec()));
+    request.fileName = exportFileName(secondNow(m_clock));
     request.nameFilters = choice.round ? QStringList{messages::PngFilter}
                                        : QStringList{messages::PngFilter, messages::JpegFilter};
     request.mustExist = false;
@@ -153,19 +149,10 @@ void ExportHandler::write(const AvatarDocument& document, const ExportChoice& ch
         return end(false);
     }
     m_lastFolder = QFileInfo(outcome.path).absolutePath();
-    showWritten(outcome.path);
+    showWritten(m_prompts,
+                messages::savedTo(folderOf(outcome.path), QFileInfo(outcome.path).fileName()),
+                messages::ExportedTitle, outcome.path);
     end(true);
-}
-
-void ExportHandler::showWritten(const QString& path) {
-    const QString folder = folderOf(path);
-    const int pressed =
-        m_prompts.choice(messages::savedTo(folder, QFileInfo(path).fileName()),
-                         messages::ExportedTitle, {messages::OpenFolderButton, messages::OkButton});
-    if (pressed == 0 && !m_prompts.openFolder(folder)) {
-        m_prompts.message(messages::folderNotOpened(folder), mb::IconWarning,
-                          messages::ExportedTitle);
-    }
 }
 
 void ExportHandler::end(bool written) {

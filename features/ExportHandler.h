@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/ExportPicture.h"
+#include "features/WrittenNotice.h"
 #include "platform/os/SafeFileWriter.h"
 #include "platform/ui/Prompts.h"
 
@@ -23,8 +24,6 @@ class DownloadHandler;
 class ExportHandler : public QObject {
     Q_OBJECT
 public:
-    using Clock = std::function<QDateTime()>;
-
     ExportHandler(const AvatarDocument& document, Prompts& prompts, DownloadHandler& download);
 
     void exportAvatar();
@@ -61,7 +60,6 @@ private:
     void fetchLarge(const QString& number, std::shared_ptr<AvatarDocument> copy,
                     const ExportChoice& choice, const Target& target);
     void write(const AvatarDocument& document, const ExportChoice& choice, const Target& target);
-    void showWritten(const QString& path);
     void end(bool written);
 
     const AvatarDocument& m_document;

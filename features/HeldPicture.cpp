@@ -8,6 +8,8 @@ namespace pelomir {
 
 namespace {
 
+const QSize kMost(HeldPicture::kMaxSide, HeldPicture::kMaxSide);
+
 QImage scalePart(const QImage& image, const QRect& part, QSize pixels) {
     RowScaler scaler(part, pixels);
     for (int y = 0; y <= part.bottom(); ++y) {
@@ -66,8 +68,6 @@ qsizetype HeldPicture::heldBytes() const {
 
 namespace {
 
-const QSize kMost(HeldPicture::kMaxSide, HeldPicture::kMaxSide);
-
 HeldDecode held(DecodedPicture decoded, const QString& avatarNumber) {
     if (!decoded.ok() || decoded.image.isNull()) {
         return {nullptr, decoded.ok() ? DecodedPicture::Status::Damaged : decoded.status};
@@ -95,11 +95,10 @@ PictureRef holdImage(const QImage& image) {
     decoded.status = DecodedPicture::Status::Ok;
     decoded.sourceSize = image.size();
     decoded.frameCount = 1;
-    const QSize most(HeldPicture::kMaxSide, HeldPicture::kMaxSide);
     QImage ready = readyToDraw(image);
     decoded.image =
-        image.width() > most.width() || image.height() > most.height()
-            ? scalePart(ready, ready.rect(), image.size().scaled(most, Qt::KeepAspectRatio))
+        image.width() > kMost.width() || image.height() > kMost.height()
+            ? scalePart(ready, ready.rect(), image.size().scaled(kMost, Qt::KeepAspectRatio))
             : std::move(ready);
     return std::make_shared<const HeldPicture>(std::move(decoded));
 }

@@ -3,6 +3,7 @@
 #include "features/AvatarCapture.h"
 #include "features/EditorView.h"
 #include "features/Messages.h"
+#include "features/WrittenNotice.h"
 #include "platform/os/DateTimeText.h"
 #include "platform/ui/Prompts.h"
 
@@ -13,10 +14,6 @@
 namespace pelomir {
 
 namespace {
-
-QString folderOf(const QString& path) {
-    return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-}
 
 QString nameOf(const QString& path) {
     return QFileInfo(path).fileName();
@@ -33,11 +30,6 @@ SaveHandler::SaveHandler(const AvatarDocument& document, const EditorView& view,
 QString SaveHandler::savedFileName(const QString& directory, const QDateTime& moment) {
     return directory + QDir::separator() + QStringLiteral("Kwent") + dateTimeText(moment) +
            QStringLiteral(".jpg");
-}
-
-QDateTime SaveHandler::now() const {
-    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
-    return now.addMSecs(-now.time().msec());
 }
 
 // Empty when there is no such folder to use: one at the file system's root
@@ -61,7 +53,7 @@ QString SaveHandler::fallbackDirectory() const {
 void SaveHandler::save() {
     // The picture is taken first, so no message box is ever part of it.
     const QImage shot = captureAvatar(m_document, m_view.screenLook());
-    const QDateTime moment = now();
+    const QDateTime moment = secondNow(m_clock);
     const QString runDirectory = m_runDirectory;
     const QString fileName = savedFileName(runDirectory, moment);
     const QByteArray jpeg = avatarJpeg(shot);
@@ -105,12 +97,7 @@ void SaveHandler::saveInstead(const QString& fileName, const WriteOutcome& faile
 }
 
 void SaveHandler::showSaved(const QString& text, const QString& path) {
-    const int pressed = m_prompts.choice(text, messages::SaveTitle,
-                                         {messages::OpenFolderButton, messages::OkButton});
-    if (pressed == 0 && !m_prompts.openFolder(folderOf(path))) {
-        m_prompts.message(messages::folderNotOpened(folderOf(path)), mb::IconWarning,
-                          messages::SaveTitle);
-    }
+    showWritten(m_prompts, text, messages::SaveTitle, path);
 }
 
 } // namespace pelomir

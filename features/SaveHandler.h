@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/WrittenNotice.h"
 #include "platform/os/SafeFileWriter.h"
 
 #include <QDateTime>
@@ -17,8 +18,6 @@ class Prompts;
 // could not be saved. Nothing already there is replaced.
 class SaveHandler {
 public:
-    using Clock = std::function<QDateTime()>;
-
     SaveHandler(const AvatarDocument& document, const EditorView& view, Prompts& prompts,
                 QString runDirectory);
 
@@ -41,8 +40,6 @@ private:
     void saveInstead(const QString& fileName, const WriteOutcome& failed, const QByteArray& jpeg,
                      const QDateTime& moment);
     void showSaved(const QString& text, const QString& path);
-
-    QDateTime now() const;
 
     const AvatarDocument& m_document;
     const EditorView& m_view;
