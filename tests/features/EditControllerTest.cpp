@@ -1,8 +1,8 @@
 #include "features/EditController.h"
 
-#include "features/EditorView.h"
 #include "features/Messages.h"
 #include "support/ImportWait.h"
+#include "support/PlainView.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QClipboard>
@@ -20,25 +20,6 @@ constexpr QRect kIconRect{96, 96, 50, 50};
 const QString kOwnHint = QStringLiteral("own hint");
 
 // The window as the controller sees it, without a window.
-class PlainView : public EditorView {
-public:
-    Layer layerAt(QPoint) const override { return under; }
-    Layer layerUnderPointer() const override { return under; }
-    void markDropTarget(std::optional<Layer> layer) override { marked = layer; }
-    bool iconDragging() const override { return dragging; }
-    void showGuide(bool shown) override { guide = shown; }
-    bool guideShown() const override { return guide; }
-    QString hintText() const override { return hint; }
-    void setHintText(const QString& text) override { hint = text; }
-    ScreenLook screenLook() const override { return {}; }
-
-    Layer under = Layer::Avatar;
-    std::optional<Layer> marked;
-    bool dragging = false;
-    bool guide = false;
-    QString hint = kOwnHint;
-};
-
 QImage filled(QColor colour) {
     QImage image(12, 12, QImage::Format_RGB32);
     image.fill(colour);
@@ -56,7 +37,7 @@ QImage filled(QColor colour) {
 struct Scene {
     QTemporaryDir dir;
     AvatarDocument document{{150, 150}, kIconRect};
-    PlainView view;
+    test::PlainView view{Layer::Avatar, kOwnHint};
     test::ScriptedPrompts prompts;
     EditController controller{document, view, prompts};
     PictureRef startAvatar = holdImage(filled(Qt::red));

@@ -1,31 +1,13 @@
 #include "features/EditHistory.h"
-#include "features/EditorView.h"
 #include "features/FramingControl.h"
 #include "features/HintNote.h"
+#include "support/PlainView.h"
 
 #include <QTest>
 
 using namespace pelomir;
 
 namespace {
-
-// The window as the features see it, without a window.
-class PlainView : public EditorView {
-public:
-    Layer layerAt(QPoint) const override { return Layer::Avatar; }
-    Layer layerUnderPointer() const override { return Layer::Avatar; }
-    void markDropTarget(std::optional<Layer>) override {}
-    bool iconDragging() const override { return false; }
-    void showGuide(bool shown) override { m_guide = shown; }
-    bool guideShown() const override { return m_guide; }
-    QString hintText() const override { return m_hint; }
-    void setHintText(const QString& text) override { m_hint = text; }
-    ScreenLook screenLook() const override { return {}; }
-
-private:
-    bool m_guide = false;
-    QString m_hint;
-};
 
 PictureRef pictureOf(QSize size) {
     QImage image(size, QImage::Format_RGB32);
@@ -36,7 +18,7 @@ PictureRef pictureOf(QSize size) {
 struct Scene {
     explicit Scene(QSize picture) { document.setPicture(Layer::Avatar, pictureOf(picture)); }
     AvatarDocument document{QSize(150, 150), QRect(88, 88, 60, 60)};
-    PlainView view;
+    test::PlainView view;
     HintNote hint{view};
     EditHistory history{document};
     FramingControl framing{document, view, hint, history};
@@ -175,7 +157,7 @@ private Q_SLOTS:
 
     void nothingToFrameWithoutAPicture() {
         AvatarDocument document(QSize(150, 150), QRect(88, 88, 60, 60));
-        PlainView view;
+        test::PlainView view;
         HintNote hint(view);
         EditHistory history(document);
         FramingControl framing(document, view, hint, history);

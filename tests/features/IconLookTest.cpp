@@ -1,11 +1,11 @@
 #include "features/AvatarRenderer.h"
 #include "features/EditHistory.h"
-#include "features/EditorView.h"
 #include "features/HintNote.h"
 #include "features/IconLookControl.h"
 #include "features/IconPlacement.h"
 #include "features/KeyGesture.h"
 #include "features/Messages.h"
+#include "support/PlainView.h"
 
 #include <QPainter>
 #include <QTest>
@@ -13,23 +13,6 @@
 using namespace pelomir;
 
 namespace {
-
-class PlainView : public EditorView {
-public:
-    Layer layerAt(QPoint) const override { return Layer::Icon; }
-    Layer layerUnderPointer() const override { return Layer::Icon; }
-    void markDropTarget(std::optional<Layer>) override {}
-    bool iconDragging() const override { return false; }
-    void showGuide(bool shown) override { m_guide = shown; }
-    bool guideShown() const override { return m_guide; }
-    QString hintText() const override { return m_hint; }
-    void setHintText(const QString& text) override { m_hint = text; }
-    ScreenLook screenLook() const override { return {}; }
-
-private:
-    bool m_guide = false;
-    QString m_hint;
-};
 
 // Opaque, its left half red and its right half blue: a mirror image shows.
 PictureRef halves(QSize size) {
@@ -45,7 +28,7 @@ struct Scene {
         document.setIconPos(at);
     }
     AvatarDocument document{QSize(150, 150), QRect(88, 88, 60, 60)};
-    PlainView view;
+    test::PlainView view{Layer::Icon};
     HintNote hint{view};
     EditHistory history{document};
     IconPlacement placement{document, view, hint, history};
@@ -231,7 +214,7 @@ private Q_SLOTS:
 
     void nothingWithoutAnIcon() {
         AvatarDocument document(QSize(150, 150), QRect(88, 88, 60, 60));
-        PlainView view;
+        test::PlainView view{Layer::Icon};
         HintNote hint(view);
         EditHistory history(document);
         IconPlacement placement(document, view, hint, history);
