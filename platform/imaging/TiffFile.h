@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <tiffio.h>
+#include "platform/imaging/TiffApi.h"
 
 namespace pelomir {
 
