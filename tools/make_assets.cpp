@@ -159,9 +159,8 @@ std::vector<Job> jobs() {
          [](const QDir& d) {
              // Shown only blurred, from a third of the window's size: an eighth of its sides
              // is ample.
-             return writeAsJpegDecodes(paintRoomPhoto(),
-                                       d.filePath(QStringLiteral("skin_photo.png")),
-                                       QSize(160, 90));
+             return writeAsJpegDecodes(
+                 paintRoomPhoto(), d.filePath(QStringLiteral("skin_photo.png")), QSize(160, 90));
          }},
         {QStringLiteral("ico"), writeIco},
         {QStringLiteral("gallery"), writeGallery},

@@ -37,7 +37,9 @@ public:
     LoadedTiff(const LoadedTiff&) = delete;
     LoadedTiff& operator=(const LoadedTiff&) = delete;
 
-    const TiffApi* api() const { return m_ready ? &m_api : nullptr; }
+    const TiffApi* api() const {
+        return m_ready ? &m_api : nullptr;
+    }
 
 private:
     template <typename Pointer> bool resolve(Pointer& pointer, const char* name) {

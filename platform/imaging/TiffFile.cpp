@@ -23,8 +23,8 @@ TiffFile::TiffFile(const QByteArray& bytes) : m_bytes(bytes) {
     libtiff().TIFFOpenOptionsSetErrorHandlerExtR(options, onError, this);
     libtiff().TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, nullptr);
     libtiff().TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxAllocation);
-    m_tiff = libtiff().TIFFClientOpenExt("picture", "r", this, read, write, seek, close, size, map, unmap,
-                               options);
+    m_tiff = libtiff().TIFFClientOpenExt("picture", "r", this, read, write, seek, close, size, map,
+                                         unmap, options);
     libtiff().TIFFOpenOptionsFree(options);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include "platform/imaging/TiffApi.h"
+
+#include <QByteArray>
 
 namespace pelomir {
 

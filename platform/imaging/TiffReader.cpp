@@ -51,7 +51,8 @@ DecodedPicture readScanlines(const TiffFile& file, const TiffSamples& samples, B
     std::vector<QRgb> row(size_t(rows.width()));
     const int height = samples.height();
     for (int y = 0; y < height; ++y) {
-        if (libtiff().TIFFReadScanline(tiff, scanline.data(), uint32_t(y), 0) < 0 || file.failed()) {
+        if (libtiff().TIFFReadScanline(tiff, scanline.data(), uint32_t(y), 0) < 0 ||
+            file.failed()) {
             return DecodedPicture::refused(Status::Damaged);
         }
         if (rows.wantsNextRow()) {

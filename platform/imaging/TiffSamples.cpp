@@ -81,7 +81,8 @@ void TiffSamples::readColourMap(TIFF* tiff) {
     uint16_t* red = nullptr;
     uint16_t* green = nullptr;
     uint16_t* blue = nullptr;
-    if (!libtiff().TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) {
+    if (!libtiff().TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green ||
+        !blue) {
         m_convertible = false;
         return;
     }
