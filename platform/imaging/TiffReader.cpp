@@ -127,6 +127,9 @@ DecodedPicture readRgba(const TiffFile& file, const TiffSamples& samples, BoxRow
 } // namespace
 
 DecodedPicture decodeTiff(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
+    if (!TiffApi::instance()) {
+        return DecodedPicture::refused(Status::NotAPicture); // libtiff is missing
+    }
     const TiffFile file(bytes);
     if (file.failed()) {
         return DecodedPicture::refused(Status::Damaged);
