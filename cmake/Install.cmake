@@ -111,9 +111,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # is named here: the WebP reader, Qt's own texts in Chinese, and a font with
 # Chinese characters.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl and libtiff are loaded at run time, so shlibdeps cannot see them.
+# libcurl, libjpeg and libtiff are loaded at run time, so shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libcurl4 (>= 7.85), libtiff6, qt6-image-formats-plugins, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk")
+  "libcurl4 (>= 7.85), libjpeg62-turbo, libtiff6, qt6-image-formats-plugins, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk")
 # X11 support is part of libqt6gui6; Wayland sessions run it through
 # XWayland without the Wayland plugin. The GTK theme gives GTK desktops their
 # own file dialog.
