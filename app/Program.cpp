@@ -26,6 +26,7 @@ int runProgram(int& argc, char** argv, const std::function<void(WindowAssembly&)
     // it when a worker thread ends crashes (seen under Wine). Interpreted patterns do here.
     qputenv("QT_ENABLE_REGEXP_JIT", "0");
 #endif
+    shareOneArena();
     keepLargeBlocksMapped();
     FontWarmUp fonts; // overlaps the run time's start
     startup::guard(true);

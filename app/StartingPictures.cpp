@@ -10,9 +10,8 @@ namespace {
 StartingPictures::Images decodeAll(const QStringList& iconPaths) {
     StartingPictures::Images images;
     images.panel = PictureDecoder::readBuiltIn(asset::SkinPanel);
-    // Shown only blurred, from a third of the window's size: an eighth of its sides is ample,
-    // and the JPEG decoder gives it almost for free.
-    images.photograph = PictureDecoder::readBuiltIn(asset::SkinPhoto, QSize(160, 90));
+    // Built in at the size the blur starts from (160 x 90).
+    images.photograph = PictureDecoder::readBuiltIn(asset::SkinPhoto);
     images.badge = PictureDecoder::readBuiltIn(asset::Badge);
     for (const QString& path : iconPaths) {
         images.icon.append(PictureDecoder::readBuiltIn(path));

@@ -8,8 +8,8 @@
 namespace pelomir {
 
 // The skin images and the window icon, decoded on a worker thread while the GUI thread
-// creates the controls and sets up its fonts. Decoding them also loads the image format
-// plugins, so the picture boxes' starting pictures decode quickly afterwards.
+// creates the controls and sets up its fonts. Like the boxes' starting pictures they are PNGs,
+// read by Qt's own PNG decoder: no image format plugin is loaded to start.
 class StartingPictures {
 public:
     struct Images {

@@ -1,5 +1,6 @@
 #include "app/WindowAssembly.h"
 
+#include "app/BuiltInIcon.h"
 #include "app/ControlFactory.h"
 #include "app/ControlNames.h"
 #include "app/EditMenus.h"
@@ -36,14 +37,6 @@
 namespace pelomir {
 
 namespace {
-
-QIcon iconOf(const QList<QImage>& images) {
-    QIcon icon;
-    for (const QImage& image : images) {
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
-}
 
 template <typename T> T* widgetNamed(SkinWindow* window, const QString& name) {
     return window->findChild<T*>(name, Qt::FindDirectChildrenOnly);
@@ -88,7 +81,7 @@ std::unique_ptr<WindowAssembly> WindowAssembly::load(const WindowDescription& de
         return nullptr;
     }
     StartingPictures::Images images = pictures.take();
-    w->setWindowIcon(iconOf(images.icon));
+    w->setWindowIcon(BuiltInIcon::of(description.icon, images.icon));
     SkinFrame::Settings settings = main->m_c.skin->settings();
     settings.panel = std::move(images.panel);
     settings.photograph = std::move(images.photograph);

@@ -36,11 +36,11 @@ const WindowDescription& mainWindowDescription();
 
 // The starting pictures and skin images, built into the program.
 namespace asset {
-inline const QString Avatar = QStringLiteral(":/assets/avatar.jpg");
+inline const QString Avatar = QStringLiteral(":/assets/avatar.png");
 inline const QString Icon = QStringLiteral(":/assets/icon.png");
 inline const QString SkinPanel = QStringLiteral(":/assets/skin_panel.png");
-inline const QString SkinPhoto = QStringLiteral(":/assets/skin_photo.jpg");
-inline const QString Badge = QStringLiteral(":/assets/badge.jpg");
+inline const QString SkinPhoto = QStringLiteral(":/assets/skin_photo.png");
+inline const QString Badge = QStringLiteral(":/assets/badge.png");
 // The window's icon at the sizes window systems ask for; larger ones come from the icon
 // theme, which the desktop entry names.
 inline const QStringList ProgramIcon = {

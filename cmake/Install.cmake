@@ -108,12 +108,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries come from dpkg-shlibdeps; what the program loads at run time
-# is named here: the WebP reader, libtiff (also found by dpkg-shlibdeps), Qt's
-# own texts in Chinese, and a font with Chinese characters.
+# is named here: the WebP reader, Qt's own texts in Chinese, and a font with
+# Chinese characters.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl is loaded at run time, so shlibdeps cannot see it.
+# libcurl, libjpeg and libtiff are loaded at run time, so shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libcurl4 (>= 7.85), libtiff6, qt6-image-formats-plugins, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk")
+  "libcurl4 (>= 7.85), libjpeg62-turbo, libtiff6, qt6-image-formats-plugins, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk")
 # X11 support is part of libqt6gui6; Wayland sessions run it through
 # XWayland without the Wayland plugin. The GTK theme gives GTK desktops their
 # own file dialog.

@@ -14,9 +14,11 @@
 #include "tools/assets/RoomPhoto.h"
 #include "tools/assets/ShirtBadge.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QStringList>
@@ -52,8 +54,38 @@ bool writeRgb(const QImage& image, const QString& path) {
     return writeImage(image.convertToFormat(QImage::Format_RGB888), path, "png", 0);
 }
 
-bool writeJpeg(const QImage& image, const QString& path) {
-    return writeImage(image.convertToFormat(QImage::Format_RGB32), path, "jpeg", 92);
+// The photographs first went out as JPEGs of quality 92, and that is how they look. They are
+// kept as those JPEGs decode, at the size the window uses (scaledTo, as the window's decoder
+// scaled them), and stored losslessly: a picture the window shows at start then needs no JPEG
+// decoder, whose code would otherwise stay in memory.
+QImage asJpegDecodes(const QImage& image, QSize scaledTo = {}) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(92);
+    writer.setOptimizedWrite(false);
+    writer.setProgressiveScanWrite(false);
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
+        return {};
+    }
+    buffer.close();
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    if (scaledTo.isValid()) {
+        reader.setQuality(100);
+        reader.setScaledSize(scaledTo);
+    }
+    return reader.read();
+}
+
+bool writeAsJpegDecodes(const QImage& image, const QString& path, QSize scaledTo = {}) {
+    const QImage decoded = asJpegDecodes(image, scaledTo);
+    if (decoded.isNull()) {
+        std::fprintf(stderr, "make_assets: %s: no JPEG codec\n", qPrintable(path));
+        return false;
+    }
+    return writeRgb(decoded, path);
 }
 
 // White panel with a one-pixel grey border, stretched behind the controls.
@@ -115,16 +147,20 @@ std::vector<Job> jobs() {
          }},
         {QStringLiteral("avatar"),
          [](const QDir& d) {
-             return writeJpeg(paintPopArtSinger(), d.filePath(QStringLiteral("avatar.jpg")));
+             return writeAsJpegDecodes(paintPopArtSinger(),
+                                       d.filePath(QStringLiteral("avatar.png")));
          }},
         {QStringLiteral("badge"),
          [](const QDir& d) {
-             return writeJpeg(paintShirtBadge(), d.filePath(QStringLiteral("badge.jpg")));
+             return writeAsJpegDecodes(paintShirtBadge(), d.filePath(QStringLiteral("badge.png")));
          }},
         {QStringLiteral("hicolor"), writeHicolor},
         {QStringLiteral("skin_photo"),
          [](const QDir& d) {
-             return writeJpeg(paintRoomPhoto(), d.filePath(QStringLiteral("skin_photo.jpg")));
+             // Shown only blurred, from a third of the window's size: an eighth of its sides
+             // is ample.
+             return writeAsJpegDecodes(
+                 paintRoomPhoto(), d.filePath(QStringLiteral("skin_photo.png")), QSize(160, 90));
          }},
         {QStringLiteral("ico"), writeIco},
         {QStringLiteral("gallery"), writeGallery},

@@ -1,11 +1,12 @@
 #include "platform/imaging/JpegEncoder.h"
 
+#include "platform/imaging/JpegApi.h"
+
 #include <QtGlobal>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 #include <memory>
 // jerror.h needs the types from jpeglib.h first.
 #include <jerror.h>
@@ -100,8 +101,8 @@ void setUpCompression(CompressJob& job, const QImage& rgb, int quality) {
     cinfo.image_height = JDIMENSION(rgb.height());
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo); // sequential Huffman, YCbCr, JFIF marker
-    jpeg_set_quality(&cinfo, quality, TRUE);
+    libjpeg().jpeg_set_defaults(&cinfo); // sequential Huffman, YCbCr, JFIF marker
+    libjpeg().jpeg_set_quality(&cinfo, quality, TRUE);
     for (int c = 0; c < cinfo.num_components; ++c) {
         cinfo.comp_info[c].h_samp_factor = 1;
         cinfo.comp_info[c].v_samp_factor = 1;
@@ -115,21 +116,21 @@ void setUpCompression(CompressJob& job, const QImage& rgb, int quality) {
 
 // C-style on purpose: setjmp/longjmp must not cross objects with destructors.
 bool compressRows(CompressJob& job, const QImage& rgb, int quality) {
-    job.cinfo.err = jpeg_std_error(&job.trap.mgr);
+    job.cinfo.err = libjpeg().jpeg_std_error(&job.trap.mgr);
     job.trap.mgr.error_exit = jumpOnError;
     job.trap.mgr.output_message = dropMessage;
     if (setjmp(job.trap.jump) != 0) {
         return false;
     }
-    jpeg_create_compress(&job.cinfo);
+    libjpeg().jpeg_CreateCompress(&job.cinfo, JPEG_LIB_VERSION, sizeof(job.cinfo));
     setUpCompression(job, rgb, quality);
-    jpeg_start_compress(&job.cinfo, TRUE);
+    libjpeg().jpeg_start_compress(&job.cinfo, TRUE);
     while (job.cinfo.next_scanline < job.cinfo.image_height) {
         // libjpeg only reads the rows; the pointer type is not const-correct.
         JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(job.cinfo.next_scanline)));
-        jpeg_write_scanlines(&job.cinfo, &row, 1);
+        libjpeg().jpeg_write_scanlines(&job.cinfo, &row, 1);
     }
-    jpeg_finish_compress(&job.cinfo);
+    libjpeg().jpeg_finish_compress(&job.cinfo);
     return true;
 }
 
@@ -139,13 +140,17 @@ QByteArray encodeJpeg(const QImage& image, int quality) {
     if (image.isNull()) {
         return {};
     }
+    if (!JpegApi::instance()) {
+        qWarning("JPEG encoding failed: libjpeg cannot be loaded");
+        return {};
+    }
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     if (rgb.isNull()) {
         return {};
     }
     CompressJob job{};
     const bool ok = compressRows(job, rgb, std::clamp(quality, 1, 100));
-    jpeg_destroy_compress(&job.cinfo);
+    libjpeg().jpeg_destroy_compress(&job.cinfo);
     const std::unique_ptr<unsigned char, decltype(&std::free)> owned(job.sink.data, &std::free);
     if (!ok) {
         qWarning("JPEG encoding failed: %s", job.trap.message);

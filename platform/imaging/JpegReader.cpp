@@ -2,6 +2,7 @@
 
 #include "platform/imaging/BoxPlan.h"
 #include "platform/imaging/ExifOrientation.h"
+#include "platform/imaging/JpegApi.h"
 #include "platform/imaging/PictureStream.h"
 #include "platform/imaging/RowScaler.h"
 
@@ -9,7 +10,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 #include <optional>
 #include <vector>
 // jerror.h needs the types from jpeglib.h first.
@@ -114,27 +114,28 @@ void skipSource(j_decompress_ptr cinfo, long count) {
 class JpegFile {
 public:
     explicit JpegFile(PictureStream& stream) {
-        m_cinfo.err = jpeg_std_error(&m_trap.mgr);
+        m_cinfo.err = libjpeg().jpeg_std_error(&m_trap.mgr);
         m_trap.mgr.error_exit = onError;
         m_trap.mgr.emit_message = onMessage;
         m_trap.readingPixels = false;
         m_trap.damaged = false;
-        jpeg_create_decompress(&m_cinfo);
+        libjpeg().jpeg_CreateDecompress(&m_cinfo, JPEG_LIB_VERSION, sizeof(m_cinfo));
         if (stream.inMemory()) {
             const QByteArray& bytes = stream.memoryBytes();
-            jpeg_mem_src(&m_cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                         static_cast<unsigned long>(bytes.size()));
+            libjpeg().jpeg_mem_src(&m_cinfo,
+                                   reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                   static_cast<unsigned long>(bytes.size()));
             return;
         }
         m_source.mgr.init_source = startSource;
         m_source.mgr.fill_input_buffer = fillSource;
         m_source.mgr.skip_input_data = skipSource;
-        m_source.mgr.resync_to_restart = jpeg_resync_to_restart;
+        m_source.mgr.resync_to_restart = libjpeg().jpeg_resync_to_restart;
         m_source.mgr.term_source = endSource;
         m_source.stream = &stream;
         m_cinfo.src = &m_source.mgr;
     }
-    ~JpegFile() { jpeg_destroy_decompress(&m_cinfo); }
+    ~JpegFile() { libjpeg().jpeg_destroy_decompress(&m_cinfo); }
     JpegFile(const JpegFile&) = delete;
     JpegFile& operator=(const JpegFile&) = delete;
 
@@ -195,16 +196,16 @@ bool readHeader(jpeg_decompress_struct* cinfo, Trap* trap) {
     if (setjmp(trap->jump)) {
         return false;
     }
-    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xffff);
-    jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xffff);
-    return jpeg_read_header(cinfo, TRUE) == JPEG_HEADER_OK;
+    libjpeg().jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xffff);
+    libjpeg().jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xffff);
+    return libjpeg().jpeg_read_header(cinfo, TRUE) == JPEG_HEADER_OK;
 }
 
 bool readProfile(jpeg_decompress_struct* cinfo, Trap* trap, JOCTET** data, unsigned* length) {
     if (setjmp(trap->jump)) {
         return false;
     }
-    return jpeg_read_icc_profile(cinfo, data, length);
+    return libjpeg().jpeg_read_icc_profile(cinfo, data, length);
 }
 
 bool start(jpeg_decompress_struct* cinfo, Trap* trap) {
@@ -212,7 +213,7 @@ bool start(jpeg_decompress_struct* cinfo, Trap* trap) {
     if (setjmp(trap->jump)) {
         return false;
     }
-    return jpeg_start_decompress(cinfo);
+    return libjpeg().jpeg_start_decompress(cinfo);
 }
 
 bool readRows(jpeg_decompress_struct* cinfo, Trap* trap, JpegRows* rows) {
@@ -221,7 +222,7 @@ bool readRows(jpeg_decompress_struct* cinfo, Trap* trap, JpegRows* rows) {
     }
     while (cinfo->output_scanline < cinfo->output_height) {
         JSAMPROW row = rows->buffer();
-        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
+        if (libjpeg().jpeg_read_scanlines(cinfo, &row, 1) != 1) {
             return false;
         }
         rows->take();
@@ -234,7 +235,7 @@ void finish(jpeg_decompress_struct* cinfo, Trap* trap) {
     if (setjmp(trap->jump)) {
         return;
     }
-    jpeg_finish_decompress(cinfo);
+    libjpeg().jpeg_finish_decompress(cinfo);
 }
 
 Transformations orientationOf(const jpeg_decompress_struct& cinfo) {
@@ -358,6 +359,9 @@ DecodedPicture readPixels(JpegFile& file, QSize stored, Transformations transfor
 } // namespace
 
 DecodedPicture decodeJpeg(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
+    if (!JpegApi::instance()) {
+        return DecodedPicture::refused(Status::NotAPicture); // libjpeg is missing
+    }
     JpegFile file(stream);
     if (!readHeader(file.cinfo(), file.trap())) {
         return DecodedPicture::refused(Status::NotAPicture);

@@ -15,18 +15,22 @@ constexpr tmsize_t kMaxAllocation = 256 * 1024 * 1024;
 } // namespace
 
 TiffFile::TiffFile(const QByteArray& bytes) : m_bytes(bytes) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, onError, this);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, nullptr);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxAllocation);
-    m_tiff = TIFFClientOpenExt("picture", "r", this, read, write, seek, close, size, map, unmap,
-                               options);
-    TIFFOpenOptionsFree(options);
+    if (!TiffApi::instance()) {
+        m_failed = true; // libtiff is missing: no TIFF can be read
+        return;
+    }
+    TIFFOpenOptions* options = libtiff().TIFFOpenOptionsAlloc();
+    libtiff().TIFFOpenOptionsSetErrorHandlerExtR(options, onError, this);
+    libtiff().TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, nullptr);
+    libtiff().TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxAllocation);
+    m_tiff = libtiff().TIFFClientOpenExt("picture", "r", this, read, write, seek, close, size, map,
+                                         unmap, options);
+    libtiff().TIFFOpenOptionsFree(options);
 }
 
 TiffFile::~TiffFile() {
     if (m_tiff) {
-        TIFFClose(m_tiff);
+        libtiff().TIFFClose(m_tiff);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/imaging/TiffApi.h"
+
 #include <QByteArray>
-#include <tiffio.h>
 
 namespace pelomir {
 

@@ -18,7 +18,7 @@ constexpr qint64 kMaxBandBytes = 64 * 1024 * 1024;
 
 Transformations orientationOf(TIFF* tiff) {
     uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
     using T = QImageIOHandler;
     switch (orientation) {
     case ORIENTATION_TOPRIGHT:
@@ -43,7 +43,7 @@ Transformations orientationOf(TIFF* tiff) {
 // Rows one at a time, in the layouts TiffSamples converts.
 DecodedPicture readScanlines(const TiffFile& file, const TiffSamples& samples, BoxRows& rows) {
     TIFF* tiff = file.handle();
-    const qint64 size = qint64(TIFFScanlineSize64(tiff));
+    const qint64 size = qint64(libtiff().TIFFScanlineSize64(tiff));
     if (size < samples.scanlineBytes()) {
         return DecodedPicture::refused(Status::Damaged);
     }
@@ -51,7 +51,8 @@ DecodedPicture readScanlines(const TiffFile& file, const TiffSamples& samples, B
     std::vector<QRgb> row(size_t(rows.width()));
     const int height = samples.height();
     for (int y = 0; y < height; ++y) {
-        if (TIFFReadScanline(tiff, scanline.data(), uint32_t(y), 0) < 0 || file.failed()) {
+        if (libtiff().TIFFReadScanline(tiff, scanline.data(), uint32_t(y), 0) < 0 ||
+            file.failed()) {
             return DecodedPicture::refused(Status::Damaged);
         }
         if (rows.wantsNextRow()) {
@@ -76,10 +77,10 @@ void fromRgba(const uint32_t* from, QRgb* to, int width, bool alpha) {
 
 int bandHeight(TIFF* tiff, int height) {
     uint32_t band = 0;
-    if (TIFFIsTiled(tiff)) {
-        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &band);
+    if (libtiff().TIFFIsTiled(tiff)) {
+        libtiff().TIFFGetField(tiff, TIFFTAG_TILELENGTH, &band);
     } else {
-        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &band);
+        libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &band);
     }
     return band == 0 || band > uint32_t(height) ? height : int(band);
 }
@@ -89,11 +90,11 @@ int bandHeight(TIFF* tiff, int height) {
 DecodedPicture readRgba(const TiffFile& file, const TiffSamples& samples, BoxRows& rows) {
     TIFF* tiff = file.handle();
     char message[1024] = {};
-    if (!TIFFRGBAImageOK(tiff, message)) {
+    if (!libtiff().TIFFRGBAImageOK(tiff, message)) {
         return DecodedPicture::refused(file.failed() ? Status::Damaged : Status::NotAPicture);
     }
     TIFFRGBAImage image{};
-    if (!TIFFRGBAImageBegin(&image, tiff, 1, message)) {
+    if (!libtiff().TIFFRGBAImageBegin(&image, tiff, 1, message)) {
         return DecodedPicture::refused(Status::Damaged);
     }
     // Rows as stored: BoxRows turns the result upright.
@@ -109,7 +110,7 @@ DecodedPicture readRgba(const TiffFile& file, const TiffSamples& samples, BoxRow
         const int count = std::min(band, height - top);
         image.row_offset = top;
         image.col_offset = 0;
-        if (!TIFFRGBAImageGet(&image, raster.data(), uint32_t(width), uint32_t(count)) ||
+        if (!libtiff().TIFFRGBAImageGet(&image, raster.data(), uint32_t(width), uint32_t(count)) ||
             file.failed()) {
             status = Status::Damaged;
         }
@@ -119,13 +120,16 @@ DecodedPicture readRgba(const TiffFile& file, const TiffSamples& samples, BoxRow
             rows.addRow(row.data());
         }
     }
-    TIFFRGBAImageEnd(&image);
+    libtiff().TIFFRGBAImageEnd(&image);
     return status == Status::Ok ? rows.finish() : DecodedPicture::refused(status);
 }
 
 } // namespace
 
 DecodedPicture decodeTiff(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
+    if (!TiffApi::instance()) {
+        return DecodedPicture::refused(Status::NotAPicture); // libtiff is missing
+    }
     const TiffFile file(bytes);
     if (file.failed()) {
         return DecodedPicture::refused(Status::Damaged);

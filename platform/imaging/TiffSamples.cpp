@@ -1,5 +1,7 @@
 #include "platform/imaging/TiffSamples.h"
 
+#include "platform/imaging/TiffApi.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -15,23 +17,23 @@ bool oneOf(int value, std::initializer_list<int> allowed) {
 } // namespace
 
 TiffSamples::TiffSamples(TIFF* tiff) {
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &m_width);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &m_height);
+    libtiff().TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &m_width);
+    libtiff().TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &m_height);
     m_width = std::min<uint32_t>(m_width, std::numeric_limits<qint32>::max());
     m_height = std::min<uint32_t>(m_height, std::numeric_limits<qint32>::max());
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &m_bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &m_samples);
-    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &m_photometric);
+    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &m_bits);
+    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &m_samples);
+    libtiff().TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &m_photometric);
     uint16_t planar = PLANARCONFIG_CONTIG;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
     uint16_t format = SAMPLEFORMAT_UINT;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
     uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    const bool rows = !TIFFIsTiled(tiff) && planar == PLANARCONFIG_CONTIG;
+    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    const bool rows = !libtiff().TIFFIsTiled(tiff) && planar == PLANARCONFIG_CONTIG;
     // JPEG-compressed YCbCr strips: libjpeg hands out RGB rows.
     if (rows && m_photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG &&
-        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB)) {
+        libtiff().TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB)) {
         m_photometric = PHOTOMETRIC_RGB;
     }
     readColours(tiff);
@@ -51,12 +53,12 @@ TiffSamples::TiffSamples(TIFF* tiff) {
 // The colour samples a pixel starts with, and whether the first extra sample is alpha.
 void TiffSamples::readColours(TIFF* tiff) {
     uint16_t inks = INKSET_CMYK;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inks);
+    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inks);
     const bool cmyk = m_photometric == PHOTOMETRIC_SEPARATED && inks == INKSET_CMYK;
     m_colours = m_photometric == PHOTOMETRIC_RGB ? 3 : cmyk ? 4 : 1;
     uint16_t extraCount = 0;
     uint16_t* extraTypes = nullptr;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
+    libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
     if (extraCount > 0 && extraTypes && m_samples > m_colours) {
         m_alpha = extraTypes[0] == EXTRASAMPLE_ASSOCALPHA   ? Associated
                   : extraTypes[0] == EXTRASAMPLE_UNASSALPHA ? Unassociated
@@ -79,7 +81,8 @@ void TiffSamples::readColourMap(TIFF* tiff) {
     uint16_t* red = nullptr;
     uint16_t* green = nullptr;
     uint16_t* blue = nullptr;
-    if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue) {
+    if (!libtiff().TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green ||
+        !blue) {
         m_convertible = false;
         return;
     }

@@ -20,4 +20,10 @@ void keepLargeBlocksMapped() {
 #endif
 }
 
+void shareOneArena() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 } // namespace pelomir

@@ -12,4 +12,10 @@ void returnFreedMemory();
 // that threshold after the first such block, and later pictures stay in the arenas.
 void keepLargeBlocksMapped();
 
+// Called once at start, before any thread: every thread allocates from the one main arena.
+// glibc otherwise gives each thread that allocates an arena of its own, where what the start-up
+// workers and Qt's pooled threads freed stays (some 0.8 MiB at rest), apart from the free room
+// of the main heap that later allocations would reuse.
+void shareOneArena();
+
 } // namespace pelomir

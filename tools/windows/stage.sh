@@ -76,6 +76,12 @@ done
 # libcurl is loaded when the first download starts, so no import names it.
 cp "$(find_dll libcurl.dll)" "$out/libcurl.dll"
 copy_imports "$out/libcurl.dll"
+# Nor libjpeg and libtiff, loaded when the first JPEG or TIFF is read.
+for dll in libjpeg-62.dll libjpeg.dll libtiff.dll libtiff-6.dll; do
+    path="$(find_dll "$dll")" || continue
+    cp "$path" "$out/$dll"
+    copy_imports "$out/$dll"
+done
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$out/translations/"
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$out/qt.conf"
 find "$out" -name '*.dll' -o -name '*.exe' | xargs $triplet-strip --strip-unneeded

@@ -3,6 +3,8 @@
 #include <QTest>
 #include <cstdlib>
 #include <malloc.h>
+#include <thread>
+#include <unistd.h>
 
 namespace pelomir {
 
@@ -27,6 +29,21 @@ private Q_SLOTS:
         std::free(second);
         QCOMPARE(mappedWhileHeld, mappedBefore + 1);
         returnFreedMemory();
+    }
+
+    // What a worker thread allocates comes from the main heap, where what it frees is reused;
+    // another arena would be mapped elsewhere, above the heap's end.
+    void threadsAllocateFromTheMainHeap() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator stands in for glibc's");
+#endif
+        shareOneArena();
+        void* block = nullptr;
+        std::thread([&block] { block = std::malloc(64 << 10); }).join();
+        QVERIFY(block);
+        const bool inMainHeap = static_cast<char*>(block) < static_cast<char*>(sbrk(0));
+        std::free(block);
+        QVERIFY(inMainHeap);
     }
 };
 
