@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace pelomir {
 
@@ -34,15 +35,28 @@ RowScaler::RowScaler(QRect used, QSize target) : m_used(used), m_target(target) 
     if (m_whole) {
         return;
     }
-    const qint64 s = used.width();
-    const qint64 t = target.width();
-    for (int i = 0; i < used.width(); ++i) {
-        forEachOverlap(i, s, t, [&](int j, qint64 overlap, bool) {
-            m_shares.push_back({i, j, quint32(overlap)});
-        });
+    // Whole multiples of a common divisor on both sides change neither the weights' ratios
+    // nor the rounded averages, only how large the sums grow.
+    const int across = std::gcd(used.width(), target.width());
+    const int down = std::gcd(used.height(), target.height());
+    m_across = {used.width() / across, target.width() / across};
+    m_down = {used.height() / down, target.height() / down};
+    const qint64 s = m_across.used;
+    const qint64 t = m_across.target;
+    for (qint64 j = 0; j < target.width(); ++j) {
+        const qint64 begin = j * s;
+        const qint64 end = begin + s;
+        const qint64 first = begin / t;
+        const qint64 last = (end - 1) / t;
+        if (first == last) {
+            m_spans.push_back({int(first), int(first), quint32(s), 0});
+        } else {
+            m_spans.push_back(
+                {int(first), int(last), quint32((first + 1) * t - begin), quint32(end - last * t)});
+        }
     }
-    m_rowSum.assign(size_t(target.width()) * 4, 0);
-    m_sum.assign(size_t(target.width()) * 4, 0);
+    m_sum.assign(size_t(used.width()) * 4, 0);
+    m_average = NearestQuotient(quint64(m_across.used) * quint64(m_down.used));
 }
 
 void RowScaler::addRow(const QRgb* row) {
@@ -55,45 +69,60 @@ void RowScaler::addRow(const QRgb* row) {
         std::memcpy(m_out.scanLine(y - m_used.top()), from, size_t(m_used.width()) * 4);
         return;
     }
-    addToAccumulator(from);
+    addToAccumulator(reinterpret_cast<const uchar*>(from));
 }
 
-void RowScaler::addToAccumulator(const QRgb* row) {
-    std::fill(m_rowSum.begin(), m_rowSum.end(), 0);
-    quint32* across = m_rowSum.data();
-    for (const Share& share : m_shares) {
-        const QRgb p = row[share.source];
-        quint32* out = across + size_t(share.target) * 4;
-        out[0] += qAlpha(p) * share.weight;
-        out[1] += qRed(p) * share.weight;
-        out[2] += qGreen(p) * share.weight;
-        out[3] += qBlue(p) * share.weight;
-    }
-    const qint64 s = m_used.height();
-    const qint64 t = m_target.height();
+void RowScaler::addToAccumulator(const uchar* row) {
     const int sourceRow = m_nextRow - 1 - m_used.top();
-    forEachOverlap(sourceRow, s, t, [&](int j, qint64 overlap, bool finished) {
-        m_targetRow = j;
-        for (size_t k = 0; k < m_sum.size(); ++k) {
-            m_sum[k] += quint64(across[k]) * quint64(overlap);
+    forEachOverlap(sourceRow, m_down.used, m_down.target,
+                   [&](int j, qint64 overlap, bool finished) {
+                       m_targetRow = j;
+                       addWeighted(row, quint32(overlap));
+                       m_started = true;
+                       if (finished) {
+                           finishTargetRow();
+                       }
+                   });
+}
+
+void RowScaler::addWeighted(const uchar* row, quint32 weight) {
+    quint32* sum = m_sum.data();
+    const size_t n = m_sum.size();
+    for (size_t k = 0; k < n; ++k) {
+        sum[k] += quint32(row[k]) * weight;
+    }
+}
+
+template <typename Sum> void RowScaler::shrinkAcross(uchar* out) const {
+    const Sum whole = Sum(m_across.target);
+    const quint32* sum = m_sum.data();
+    for (const Span& span : m_spans) {
+        const quint32* first = sum + size_t(span.first) * 4;
+        const quint32* last = sum + size_t(span.last) * 4;
+        Sum between[4] = {};
+        for (const quint32* p = first + 4; p < last; p += 4) {
+            for (int c = 0; c < 4; ++c) {
+                between[c] += p[c];
+            }
         }
-        m_started = true;
-        if (finished) {
-            finishTargetRow();
+        for (int c = 0; c < 4; ++c) {
+            const Sum total = Sum(first[c]) * span.firstWeight + Sum(last[c]) * span.lastWeight +
+                              between[c] * whole;
+            out[c] = uchar(m_average.of(total));
         }
-    });
+        out += 4;
+    }
 }
 
 void RowScaler::finishTargetRow() {
     if (!m_started || m_targetRow >= m_target.height()) {
         return;
     }
-    const quint64 total = quint64(m_used.width()) * quint64(m_used.height());
-    auto average = [&](quint64 sum) { return int((sum + total / 2) / total); };
-    QRgb* out = reinterpret_cast<QRgb*>(m_out.scanLine(m_targetRow));
-    for (int x = 0; x < m_target.width(); ++x) {
-        const quint64* p = m_sum.data() + size_t(x) * 4;
-        out[x] = qRgba(average(p[1]), average(p[2]), average(p[3]), average(p[0]));
+    uchar* out = m_out.scanLine(m_targetRow);
+    if (m_average.divisor() <= NearestQuotient::kMaxNarrow) {
+        shrinkAcross<quint32>(out);
+    } else {
+        shrinkAcross<quint64>(out);
     }
     std::fill(m_sum.begin(), m_sum.end(), 0);
     m_started = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/imaging/NearestQuotient.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRgb>
@@ -11,8 +13,11 @@ namespace pelomir {
 // rows top to bottom, each as premultiplied ARGB with 8 bits per channel (QRgb values, as
 // in QImage::Format_ARGB32_Premultiplied), and the scaler takes the `used` part of them to
 // `target` by area averaging, so that every source pixel counts and thin lines stay
-// visible. A target equal to the used part gives the pixels unchanged. Rows that never
-// arrive (a file cut short) stay transparent.
+// visible: each channel of a target pixel is the sum of the used pixels' channels, each
+// weighted by the area it shares with the target pixel, divided by the target pixel's area
+// and rounded to the nearest level, halves up. A target equal to the used part gives the
+// pixels unchanged. Rows that never arrive (a file cut short) stay transparent. Sides of the
+// used part up to kMaxSide pixels.
 //
 // Enlarging by area gives blocks; where the target is larger in some direction and the
 // used part is small, the scaler keeps it whole and scales it smoothly at the end instead.
@@ -20,6 +25,8 @@ class RowScaler {
 public:
     // Used parts up to this many pixels are kept whole when the target is larger.
     static constexpr qint64 kWholePixels = 4'000'000;
+    // Up to this, 255 times the side stays within 32 bits.
+    static constexpr int kMaxSide = (1 << 24) - 1;
 
     RowScaler(QRect used, QSize target);
 
@@ -33,23 +40,39 @@ public:
     QImage result();
 
 private:
-    struct Share {
-        int source; // column within the used part
-        int target;
-        quint32 weight;
+    // The used columns that make up one target column: first and last with their shares of
+    // it, every column between them whole.
+    struct Span {
+        int first;
+        int last;
+        quint32 firstWeight;
+        quint32 lastWeight; // 0 when the target column lies within one used column
     };
 
-    void addToAccumulator(const QRgb* row);
+    void addToAccumulator(const uchar* row);
+    void addWeighted(const uchar* row, quint32 weight);
     void finishTargetRow();
+    template <typename Sum> void shrinkAcross(uchar* out) const;
 
     QRect m_used;
     QSize m_target;
     int m_nextRow = 0;
     QImage m_out; // the target picture, or the used part when kept whole
     bool m_whole = false;
-    std::vector<Share> m_shares;   // every overlap of a used column with a target column
-    std::vector<quint32> m_rowSum; // one row shrunk across, 4 channels a pixel
-    std::vector<quint64> m_sum;    // the target row being built, 4 channels a pixel
+    // Positions on a common scale: a used column is `target` long and a target column `used`,
+    // the sides divided by their greatest common divisor.
+    struct Steps {
+        qint64 used = 1;
+        qint64 target = 1;
+    };
+
+    Steps m_across;
+    Steps m_down;
+    std::vector<Span> m_spans; // one per target column
+    // The used rows of the target row being built, weighted down and summed per used column,
+    // 4 channels a pixel in the order of their bytes.
+    std::vector<quint32> m_sum;
+    NearestQuotient m_average{1};
     int m_targetRow = 0;
     bool m_started = false; // whether m_sum holds anything
 };
