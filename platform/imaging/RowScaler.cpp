@@ -19,6 +19,38 @@ template <typename Visit> void forEachOverlap(qint64 i, qint64 s, qint64 t, Visi
     }
 }
 
+// sum[k] += values[k] * weight, in blocks of a fixed length so that the compiler vectorises
+// it, with 16-bit products widened where the weight allows.
+template <typename Value>
+void multiplyAdd(quint32* sum, const Value* values, size_t n, quint32 weight) {
+    constexpr size_t kBlock = 16;
+    size_t k = 0;
+    if (weight <= 0xffff) {
+        const quint16 narrow = quint16(weight);
+        for (; k + kBlock <= n; k += kBlock) {
+            for (size_t i = k; i < k + kBlock; ++i) {
+                sum[i] += quint32(quint16(values[i])) * quint32(narrow);
+            }
+        }
+    }
+    for (; k < n; ++k) {
+        sum[k] += quint32(values[k]) * weight;
+    }
+}
+
+void add(quint16* sum, const uchar* row, size_t n) {
+    constexpr size_t kBlock = 16;
+    size_t k = 0;
+    for (; k + kBlock <= n; k += kBlock) {
+        for (size_t i = k; i < k + kBlock; ++i) {
+            sum[i] = quint16(sum[i] + row[i]);
+        }
+    }
+    for (; k < n; ++k) {
+        sum[k] = quint16(sum[k] + row[k]);
+    }
+}
+
 } // namespace
 
 RowScaler::RowScaler(QRect used, QSize target) : m_used(used), m_target(target) {
@@ -56,6 +88,7 @@ RowScaler::RowScaler(QRect used, QSize target) : m_used(used), m_target(target) 
         }
     }
     m_sum.assign(size_t(used.width()) * 4, 0);
+    m_whole16.assign(m_sum.size(), 0);
     m_average = NearestQuotient(quint64(m_across.used) * quint64(m_down.used));
 }
 
@@ -77,7 +110,11 @@ void RowScaler::addToAccumulator(const uchar* row) {
     forEachOverlap(sourceRow, m_down.used, m_down.target,
                    [&](int j, qint64 overlap, bool finished) {
                        m_targetRow = j;
-                       addWeighted(row, quint32(overlap));
+                       if (overlap == m_down.target) {
+                           addWholeRow(row);
+                       } else {
+                           multiplyAdd(m_sum.data(), row, m_sum.size(), quint32(overlap));
+                       }
                        m_started = true;
                        if (finished) {
                            finishTargetRow();
@@ -85,12 +122,21 @@ void RowScaler::addToAccumulator(const uchar* row) {
                    });
 }
 
-void RowScaler::addWeighted(const uchar* row, quint32 weight) {
-    quint32* sum = m_sum.data();
-    const size_t n = m_sum.size();
-    for (size_t k = 0; k < n; ++k) {
-        sum[k] += quint32(row[k]) * weight;
+void RowScaler::addWholeRow(const uchar* row) {
+    if (m_wholeRows == kMaxWholeRows) {
+        foldWholeRows();
     }
+    add(m_whole16.data(), row, m_whole16.size());
+    ++m_wholeRows;
+}
+
+void RowScaler::foldWholeRows() {
+    if (m_wholeRows == 0) {
+        return;
+    }
+    multiplyAdd(m_sum.data(), m_whole16.data(), m_sum.size(), quint32(m_down.target));
+    std::fill(m_whole16.begin(), m_whole16.end(), 0);
+    m_wholeRows = 0;
 }
 
 template <typename Sum> void RowScaler::shrinkAcross(uchar* out) const {
@@ -118,6 +164,7 @@ void RowScaler::finishTargetRow() {
     if (!m_started || m_targetRow >= m_target.height()) {
         return;
     }
+    foldWholeRows();
     uchar* out = m_out.scanLine(m_targetRow);
     if (m_average.divisor() <= NearestQuotient::kMaxNarrow) {
         shrinkAcross<quint32>(out);

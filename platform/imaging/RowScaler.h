@@ -50,7 +50,8 @@ private:
     };
 
     void addToAccumulator(const uchar* row);
-    void addWeighted(const uchar* row, quint32 weight);
+    void addWholeRow(const uchar* row);
+    void foldWholeRows();
     void finishTargetRow();
     template <typename Sum> void shrinkAcross(uchar* out) const;
 
@@ -72,6 +73,11 @@ private:
     // The used rows of the target row being built, weighted down and summed per used column,
     // 4 channels a pixel in the order of their bytes.
     std::vector<quint32> m_sum;
+    // The rows that lie wholly within the target row, unweighted, until they are weighted
+    // into m_sum: at most kMaxWholeRows, so that 16 bits hold them.
+    static constexpr int kMaxWholeRows = 0xffff / 0xff;
+    std::vector<quint16> m_whole16;
+    int m_wholeRows = 0;
     NearestQuotient m_average{1};
     int m_targetRow = 0;
     bool m_started = false; // whether m_sum holds anything

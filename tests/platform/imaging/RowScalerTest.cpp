@@ -183,6 +183,10 @@ void RowScalerTest::matchesPlainArithmetic_data() {
     QTest::newRow("one column, one row")
         << QSize(523, 211) << QRect(0, 0, 523, 211) << QSize(1, 211) << -1;
     QTest::newRow("one row across") << QSize(311, 1) << QRect(0, 0, 311, 1) << QSize(7, 1) << -1;
+    QTest::newRow("hundreds of rows to one")
+        << QSize(5, 700) << QRect(0, 0, 5, 700) << QSize(3, 1) << -1;
+    QTest::newRow("weights past 16 bits")
+        << QSize(9, 70001) << QRect(0, 0, 9, 70001) << QSize(4, 70000) << -1;
     QTest::newRow("own size") << QSize(61, 37) << QRect(0, 0, 61, 37) << QSize(61, 37) << -1;
     QTest::newRow("offset part") << QSize(300, 200) << QRect(17, 23, 211, 149) << QSize(67, 41)
                                  << -1;
