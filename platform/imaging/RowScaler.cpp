@@ -19,18 +19,21 @@ template <typename Visit> void forEachOverlap(qint64 i, qint64 s, qint64 t, Visi
     }
 }
 
-// sum[k] += values[k] * weight, in blocks of a fixed length so that the compiler vectorises
-// it, with 16-bit products widened where the weight allows.
+// The loops below first go through a multiple of 16 values, and their sums never overlap
+// what is added to them: that way the compiler vectorises them at -O2 as well.
+size_t wholeBlocks(size_t n) {
+    return n & ~size_t(15);
+}
+
+// sum[k] += values[k] * weight, with 16-bit products widened where the weight allows.
 template <typename Value>
-void multiplyAdd(quint32* sum, const Value* values, size_t n, quint32 weight) {
-    constexpr size_t kBlock = 16;
+void multiplyAdd(quint32* __restrict sum, const Value* __restrict values, size_t n,
+                 quint32 weight) {
     size_t k = 0;
     if (weight <= 0xffff) {
         const quint16 narrow = quint16(weight);
-        for (; k + kBlock <= n; k += kBlock) {
-            for (size_t i = k; i < k + kBlock; ++i) {
-                sum[i] += quint32(quint16(values[i])) * quint32(narrow);
-            }
+        for (const size_t blocks = wholeBlocks(n); k < blocks; ++k) {
+            sum[k] += quint32(quint16(values[k])) * quint32(narrow);
         }
     }
     for (; k < n; ++k) {
@@ -38,13 +41,10 @@ void multiplyAdd(quint32* sum, const Value* values, size_t n, quint32 weight) {
     }
 }
 
-void add(quint16* sum, const uchar* row, size_t n) {
-    constexpr size_t kBlock = 16;
+void add(quint16* __restrict sum, const uchar* __restrict row, size_t n) {
     size_t k = 0;
-    for (; k + kBlock <= n; k += kBlock) {
-        for (size_t i = k; i < k + kBlock; ++i) {
-            sum[i] = quint16(sum[i] + row[i]);
-        }
+    for (const size_t blocks = wholeBlocks(n); k < blocks; ++k) {
+        sum[k] = quint16(sum[k] + row[k]);
     }
     for (; k < n; ++k) {
         sum[k] = quint16(sum[k] + row[k]);
