@@ -139,7 +139,7 @@ void RowScaler::foldWholeRows() {
     m_wholeRows = 0;
 }
 
-template <typename Sum> void RowScaler::shrinkAcross(uchar* out) const {
+template <typename Sum> void RowScaler::shrinkAcross(Sum* totals) const {
     const Sum whole = Sum(m_across.target);
     const quint32* sum = m_sum.data();
     for (const Span& span : m_spans) {
@@ -152,11 +152,10 @@ template <typename Sum> void RowScaler::shrinkAcross(uchar* out) const {
             }
         }
         for (int c = 0; c < 4; ++c) {
-            const Sum total = Sum(first[c]) * span.firstWeight + Sum(last[c]) * span.lastWeight +
-                              between[c] * whole;
-            out[c] = uchar(m_average.of(total));
+            totals[c] = Sum(first[c]) * span.firstWeight + Sum(last[c]) * span.lastWeight +
+                        between[c] * whole;
         }
-        out += 4;
+        totals += 4;
     }
 }
 
@@ -166,10 +165,15 @@ void RowScaler::finishTargetRow() {
     }
     foldWholeRows();
     uchar* out = m_out.scanLine(m_targetRow);
+    const size_t n = size_t(m_target.width()) * 4;
     if (m_average.divisor() <= NearestQuotient::kMaxNarrow) {
-        shrinkAcross<quint32>(out);
+        m_narrowTotals.resize(n);
+        shrinkAcross(m_narrowTotals.data());
+        m_average.ofEach(m_narrowTotals.data(), out, n);
     } else {
-        shrinkAcross<quint64>(out);
+        m_wideTotals.resize(n);
+        shrinkAcross(m_wideTotals.data());
+        m_average.ofEach(m_wideTotals.data(), out, n);
     }
     std::fill(m_sum.begin(), m_sum.end(), 0);
     m_started = false;

@@ -53,7 +53,8 @@ private:
     void addWholeRow(const uchar* row);
     void foldWholeRows();
     void finishTargetRow();
-    template <typename Sum> void shrinkAcross(uchar* out) const;
+    // The target row's sums across, 4 channels a pixel.
+    template <typename Sum> void shrinkAcross(Sum* totals) const;
 
     QRect m_used;
     QSize m_target;
@@ -78,6 +79,8 @@ private:
     static constexpr int kMaxWholeRows = 0xffff / 0xff;
     std::vector<quint16> m_whole16;
     int m_wholeRows = 0;
+    std::vector<quint32> m_narrowTotals; // the target row's sums, when they fit in 32 bits
+    std::vector<quint64> m_wideTotals;   // or else
     NearestQuotient m_average{1};
     int m_targetRow = 0;
     bool m_started = false; // whether m_sum holds anything
