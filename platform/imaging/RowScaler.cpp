@@ -41,6 +41,17 @@ void multiplyAdd(quint32* __restrict sum, const Value* __restrict values, size_t
     }
 }
 
+// The same into 16-bit sums, for weighted rows that fit them.
+void multiplyAdd(quint16* __restrict sum, const uchar* __restrict row, size_t n, quint16 weight) {
+    size_t k = 0;
+    for (const size_t blocks = wholeBlocks(n); k < blocks; ++k) {
+        sum[k] = quint16(sum[k] + quint16(row[k]) * weight);
+    }
+    for (; k < n; ++k) {
+        sum[k] = quint16(sum[k] + quint16(row[k]) * weight);
+    }
+}
+
 void add(quint16* __restrict sum, const uchar* __restrict row, size_t n) {
     size_t k = 0;
     for (const size_t blocks = wholeBlocks(n); k < blocks; ++k) {
@@ -87,8 +98,11 @@ RowScaler::RowScaler(QRect used, QSize target) : m_used(used), m_target(target) 
                 {int(first), int(last), quint32((first + 1) * t - begin), quint32(end - last * t)});
         }
     }
-    m_sum.assign(size_t(used.width()) * 4, 0);
-    m_whole16.assign(m_sum.size(), 0);
+    m_narrowDown = 0xff * m_down.used <= 0xffff;
+    m_sum16.assign(size_t(used.width()) * 4, 0);
+    if (!m_narrowDown) {
+        m_sum.assign(m_sum16.size(), 0);
+    }
     m_average = NearestQuotient(quint64(m_across.used) * quint64(m_down.used));
 }
 
@@ -110,7 +124,9 @@ void RowScaler::addToAccumulator(const uchar* row) {
     forEachOverlap(sourceRow, m_down.used, m_down.target,
                    [&](int j, qint64 overlap, bool finished) {
                        m_targetRow = j;
-                       if (overlap == m_down.target) {
+                       if (m_narrowDown) {
+                           multiplyAdd(m_sum16.data(), row, m_sum16.size(), quint16(overlap));
+                       } else if (overlap == m_down.target) {
                            addWholeRow(row);
                        } else {
                            multiplyAdd(m_sum.data(), row, m_sum.size(), quint32(overlap));
@@ -126,7 +142,7 @@ void RowScaler::addWholeRow(const uchar* row) {
     if (m_wholeRows == kMaxWholeRows) {
         foldWholeRows();
     }
-    add(m_whole16.data(), row, m_whole16.size());
+    add(m_sum16.data(), row, m_sum16.size());
     ++m_wholeRows;
 }
 
@@ -134,19 +150,19 @@ void RowScaler::foldWholeRows() {
     if (m_wholeRows == 0) {
         return;
     }
-    multiplyAdd(m_sum.data(), m_whole16.data(), m_sum.size(), quint32(m_down.target));
-    std::fill(m_whole16.begin(), m_whole16.end(), 0);
+    multiplyAdd(m_sum.data(), m_sum16.data(), m_sum.size(), quint32(m_down.target));
+    std::fill(m_sum16.begin(), m_sum16.end(), 0);
     m_wholeRows = 0;
 }
 
-template <typename Sum> void RowScaler::shrinkAcross(Sum* totals) const {
+template <typename Value, typename Sum>
+void RowScaler::shrinkAcross(const Value* sums, Sum* totals) const {
     const Sum whole = Sum(m_across.target);
-    const quint32* sum = m_sum.data();
     for (const Span& span : m_spans) {
-        const quint32* first = sum + size_t(span.first) * 4;
-        const quint32* last = sum + size_t(span.last) * 4;
+        const Value* first = sums + size_t(span.first) * 4;
+        const Value* last = sums + size_t(span.last) * 4;
         Sum between[4] = {};
-        for (const quint32* p = first + 4; p < last; p += 4) {
+        for (const Value* p = first + 4; p < last; p += 4) {
             for (int c = 0; c < 4; ++c) {
                 between[c] += p[c];
             }
@@ -159,23 +175,32 @@ template <typename Sum> void RowScaler::shrinkAcross(Sum* totals) const {
     }
 }
 
+template <typename Value> void RowScaler::divideRow(const Value* sums, uchar* out) {
+    const size_t n = size_t(m_target.width()) * 4;
+    if (m_average.divisor() <= NearestQuotient::kMaxNarrow) {
+        m_narrowTotals.resize(n);
+        shrinkAcross(sums, m_narrowTotals.data());
+        m_average.ofEach(m_narrowTotals.data(), out, n);
+    } else {
+        m_wideTotals.resize(n);
+        shrinkAcross(sums, m_wideTotals.data());
+        m_average.ofEach(m_wideTotals.data(), out, n);
+    }
+}
+
 void RowScaler::finishTargetRow() {
     if (!m_started || m_targetRow >= m_target.height()) {
         return;
     }
-    foldWholeRows();
     uchar* out = m_out.scanLine(m_targetRow);
-    const size_t n = size_t(m_target.width()) * 4;
-    if (m_average.divisor() <= NearestQuotient::kMaxNarrow) {
-        m_narrowTotals.resize(n);
-        shrinkAcross(m_narrowTotals.data());
-        m_average.ofEach(m_narrowTotals.data(), out, n);
+    if (m_narrowDown) {
+        divideRow(m_sum16.data(), out);
+        std::fill(m_sum16.begin(), m_sum16.end(), 0);
     } else {
-        m_wideTotals.resize(n);
-        shrinkAcross(m_wideTotals.data());
-        m_average.ofEach(m_wideTotals.data(), out, n);
+        foldWholeRows();
+        divideRow(m_sum.data(), out);
+        std::fill(m_sum.begin(), m_sum.end(), 0);
     }
-    std::fill(m_sum.begin(), m_sum.end(), 0);
     m_started = false;
 }
 

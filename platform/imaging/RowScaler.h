@@ -54,7 +54,8 @@ private:
     void foldWholeRows();
     void finishTargetRow();
     // The target row's sums across, 4 channels a pixel.
-    template <typename Sum> void shrinkAcross(Sum* totals) const;
+    template <typename Value, typename Sum> void shrinkAcross(const Value* sums, Sum* totals) const;
+    template <typename Value> void divideRow(const Value* sums, uchar* out);
 
     QRect m_used;
     QSize m_target;
@@ -72,18 +73,20 @@ private:
     Steps m_down;
     std::vector<Span> m_spans; // one per target column
     // The used rows of the target row being built, weighted down and summed per used column,
-    // 4 channels a pixel in the order of their bytes.
-    std::vector<quint32> m_sum;
-    // The rows that lie wholly within the target row, unweighted, until they are weighted
-    // into m_sum: at most kMaxWholeRows, so that 16 bits hold them.
+    // 4 channels a pixel in the order of their bytes: in 16 bits when 255 times
+    // m_down.used fits them (m_narrowDown), else in m_sum, with the rows that lie wholly
+    // within the target row summed unweighted in m_sum16 until they are weighted into m_sum,
+    // at most kMaxWholeRows at a time.
     static constexpr int kMaxWholeRows = 0xffff / 0xff;
-    std::vector<quint16> m_whole16;
+    bool m_narrowDown = false;
+    std::vector<quint16> m_sum16;
+    std::vector<quint32> m_sum;
     int m_wholeRows = 0;
-    std::vector<quint32> m_narrowTotals; // the target row's sums, when they fit in 32 bits
+    std::vector<quint32> m_narrowTotals; // the target row's sums, for the narrow divisor
     std::vector<quint64> m_wideTotals;   // or else
     NearestQuotient m_average{1};
     int m_targetRow = 0;
-    bool m_started = false; // whether m_sum holds anything
+    bool m_started = false; // whether the sums hold anything
 };
 
 } // namespace pelomir
