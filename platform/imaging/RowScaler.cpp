@@ -84,19 +84,10 @@ RowScaler::RowScaler(QRect used, QSize target) : m_used(used), m_target(target) 
     const int down = std::gcd(used.height(), target.height());
     m_across = {used.width() / across, target.width() / across};
     m_down = {used.height() / down, target.height() / down};
-    const qint64 s = m_across.used;
-    const qint64 t = m_across.target;
-    for (qint64 j = 0; j < target.width(); ++j) {
-        const qint64 begin = j * s;
-        const qint64 end = begin + s;
-        const qint64 first = begin / t;
-        const qint64 last = (end - 1) / t;
-        if (first == last) {
-            m_spans.push_back({int(first), int(first), quint32(s), 0});
-        } else {
-            m_spans.push_back(
-                {int(first), int(last), quint32((first + 1) * t - begin), quint32(end - last * t)});
-        }
+    for (qint64 j = 1; j <= target.width(); ++j) {
+        const qint64 edge = j * m_across.used;
+        const qint64 column = (edge - 1) / m_across.target;
+        m_edges.push_back({int(column), quint32(edge - column * m_across.target)});
     }
     m_narrowDown = 0xff * m_down.used <= 0xffff;
     m_sum16.assign(size_t(used.width()) * 4, 0);
@@ -155,36 +146,45 @@ void RowScaler::foldWholeRows() {
     m_wholeRows = 0;
 }
 
+// On the common scale, the sums up to position u are F(u) = t * (sum of the columns before
+// column i) + (u - i * t) * (column i) with i = (u - 1) / t, and a target column gathers F at
+// its right edge less F at its left. Computed modulo 2^32 or 2^64: the differences, at most
+// 255 times the divisor, come out whole.
 template <typename Value, typename Sum>
-void RowScaler::shrinkAcross(const Value* sums, Sum* totals) const {
-    const Sum whole = Sum(m_across.target);
-    for (const Span& span : m_spans) {
-        const Value* first = sums + size_t(span.first) * 4;
-        const Value* last = sums + size_t(span.last) * 4;
-        Sum between[4] = {};
-        for (const Value* p = first + 4; p < last; p += 4) {
-            for (int c = 0; c < 4; ++c) {
-                between[c] += p[c];
-            }
-        }
+void RowScaler::shrinkAcross(const Value* sums, Sum* before, Sum* totals) const {
+    Sum running[4] = {};
+    for (size_t k = 0; k < size_t(m_used.width()) * 4; k += 4) {
         for (int c = 0; c < 4; ++c) {
-            totals[c] = Sum(first[c]) * span.firstWeight + Sum(last[c]) * span.lastWeight +
-                        between[c] * whole;
+            before[k + c] = running[c];
+            running[c] += sums[k + c];
+        }
+    }
+    const Sum t = Sum(m_across.target);
+    Sum left[4] = {};
+    for (const Edge& edge : m_edges) {
+        const size_t k = size_t(edge.column) * 4;
+        for (int c = 0; c < 4; ++c) {
+            const Sum right = t * before[k + c] + Sum(edge.offset) * Sum(sums[k + c]);
+            totals[c] = right - left[c];
+            left[c] = right;
         }
         totals += 4;
     }
 }
 
 template <typename Value> void RowScaler::divideRow(const Value* sums, uchar* out) {
+    const size_t columns = size_t(m_used.width()) * 4;
     const size_t n = size_t(m_target.width()) * 4;
     if (m_average.divisor() <= NearestQuotient::kMaxNarrow) {
-        m_narrowTotals.resize(n);
-        shrinkAcross(sums, m_narrowTotals.data());
-        m_average.ofEach(m_narrowTotals.data(), out, n);
+        m_narrowScratch.resize(columns + n);
+        quint32* totals = m_narrowScratch.data() + columns;
+        shrinkAcross(sums, m_narrowScratch.data(), totals);
+        m_average.ofEach(totals, out, n);
     } else {
-        m_wideTotals.resize(n);
-        shrinkAcross(sums, m_wideTotals.data());
-        m_average.ofEach(m_wideTotals.data(), out, n);
+        m_wideScratch.resize(columns + n);
+        quint64* totals = m_wideScratch.data() + columns;
+        shrinkAcross(sums, m_wideScratch.data(), totals);
+        m_average.ofEach(totals, out, n);
     }
 }
 

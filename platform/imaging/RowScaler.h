@@ -40,21 +40,19 @@ public:
     QImage result();
 
 private:
-    // The used columns that make up one target column: first and last with their shares of
-    // it, every column between them whole.
-    struct Span {
-        int first;
-        int last;
-        quint32 firstWeight;
-        quint32 lastWeight; // 0 when the target column lies within one used column
+    // The right edge of a target column on the common scale: offset into used column.
+    struct Edge {
+        int column;
+        quint32 offset; // 1 to m_across.target
     };
 
     void addToAccumulator(const uchar* row);
     void addWholeRow(const uchar* row);
     void foldWholeRows();
     void finishTargetRow();
-    // The target row's sums across, 4 channels a pixel.
-    template <typename Value, typename Sum> void shrinkAcross(const Value* sums, Sum* totals) const;
+    // The target row's sums across, 4 channels a pixel; before: room for one sum per column.
+    template <typename Value, typename Sum>
+    void shrinkAcross(const Value* sums, Sum* before, Sum* totals) const;
     template <typename Value> void divideRow(const Value* sums, uchar* out);
 
     QRect m_used;
@@ -71,7 +69,7 @@ private:
 
     Steps m_across;
     Steps m_down;
-    std::vector<Span> m_spans; // one per target column
+    std::vector<Edge> m_edges; // one per target column
     // The used rows of the target row being built, weighted down and summed per used column,
     // 4 channels a pixel in the order of their bytes: in 16 bits when 255 times
     // m_down.used fits them (m_narrowDown), else in m_sum, with the rows that lie wholly
@@ -82,8 +80,9 @@ private:
     std::vector<quint16> m_sum16;
     std::vector<quint32> m_sum;
     int m_wholeRows = 0;
-    std::vector<quint32> m_narrowTotals; // the target row's sums, for the narrow divisor
-    std::vector<quint64> m_wideTotals;   // or else
+    // Room for shrinkAcross: for the narrow divisor, or else.
+    std::vector<quint32> m_narrowScratch;
+    std::vector<quint64> m_wideScratch;
     NearestQuotient m_average{1};
     int m_targetRow = 0;
     bool m_started = false; // whether the sums hold anything
