@@ -62,6 +62,17 @@ void add(quint16* __restrict sum, const uchar* __restrict row, size_t n) {
     }
 }
 
+template <typename Value, typename Sum>
+void widen(const Value* __restrict values, Sum* __restrict out, size_t n) {
+    size_t k = 0;
+    for (const size_t blocks = wholeBlocks(n); k < blocks; ++k) {
+        out[k] = values[k];
+    }
+    for (; k < n; ++k) {
+        out[k] = values[k];
+    }
+}
+
 } // namespace
 
 RowScaler::RowScaler(QRect used, QSize target) : m_used(used), m_target(target) {
@@ -146,25 +157,30 @@ void RowScaler::foldWholeRows() {
     m_wholeRows = 0;
 }
 
-// On the common scale, the sums up to position u are F(u) = t * (sum of the columns before
-// column i) + (u - i * t) * (column i) with i = (u - 1) / t, and a target column gathers F at
-// its right edge less F at its left. Computed modulo 2^32 or 2^64: the differences, at most
-// 255 times the divisor, come out whole.
+// On the common scale, the sums up to position u are F(u) = (t - o) * S(i) + o * S(i + 1)
+// with S(i) the sum of the columns before column i, i = (u - 1) / t and o = u - i * t, and a
+// target column gathers F at its right edge less F at its left. Computed modulo 2^32 or 2^64:
+// the differences, at most 255 times the divisor, come out whole.
 template <typename Value, typename Sum>
 void RowScaler::shrinkAcross(const Value* sums, Sum* before, Sum* totals) const {
+    const size_t columns = size_t(m_used.width()) * 4; // kept: before may alias the members
+    widen(sums, before, columns);
+    std::fill(before + columns, before + columns + 4, 0);
     Sum running[4] = {};
-    for (size_t k = 0; k < size_t(m_used.width()) * 4; k += 4) {
+    for (size_t k = 0; k <= columns; k += 4) {
         for (int c = 0; c < 4; ++c) {
+            const Sum column = before[k + c];
             before[k + c] = running[c];
-            running[c] += sums[k + c];
+            running[c] += column;
         }
     }
     const Sum t = Sum(m_across.target);
     Sum left[4] = {};
     for (const Edge& edge : m_edges) {
-        const size_t k = size_t(edge.column) * 4;
+        const Sum* at = before + size_t(edge.column) * 4;
+        const Sum o = Sum(edge.offset);
         for (int c = 0; c < 4; ++c) {
-            const Sum right = t * before[k + c] + Sum(edge.offset) * Sum(sums[k + c]);
+            const Sum right = (t - o) * at[c] + o * at[c + 4];
             totals[c] = right - left[c];
             left[c] = right;
         }
@@ -176,13 +192,13 @@ template <typename Value> void RowScaler::divideRow(const Value* sums, uchar* ou
     const size_t columns = size_t(m_used.width()) * 4;
     const size_t n = size_t(m_target.width()) * 4;
     if (m_average.divisor() <= NearestQuotient::kMaxNarrow) {
-        m_narrowScratch.resize(columns + n);
-        quint32* totals = m_narrowScratch.data() + columns;
+        m_narrowScratch.resize(columns + 4 + n);
+        quint32* totals = m_narrowScratch.data() + columns + 4;
         shrinkAcross(sums, m_narrowScratch.data(), totals);
         m_average.ofEach(totals, out, n);
     } else {
-        m_wideScratch.resize(columns + n);
-        quint64* totals = m_wideScratch.data() + columns;
+        m_wideScratch.resize(columns + 4 + n);
+        quint64* totals = m_wideScratch.data() + columns + 4;
         shrinkAcross(sums, m_wideScratch.data(), totals);
         m_average.ofEach(totals, out, n);
     }

@@ -50,7 +50,7 @@ private:
     void addWholeRow(const uchar* row);
     void foldWholeRows();
     void finishTargetRow();
-    // The target row's sums across, 4 channels a pixel; before: room for one sum per column.
+    // The target row's sums across, 4 channels a pixel; before: room for the columns' and 4.
     template <typename Value, typename Sum>
     void shrinkAcross(const Value* sums, Sum* before, Sum* totals) const;
     template <typename Value> void divideRow(const Value* sums, uchar* out);
