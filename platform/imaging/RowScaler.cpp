@@ -101,6 +101,8 @@ RowScaler::RowScaler(QRect used, QSize target) : m_used(used), m_target(target) 
         m_edges.push_back({int(column), quint32(edge - column * m_across.target)});
     }
     m_narrowDown = 0xff * m_down.used <= 0xffff;
+    // Summing whole rows apart pays when a target row takes two or more of them.
+    m_wholeRowsApart = m_down.used >= 3 * m_down.target;
     m_sum16.assign(size_t(used.width()) * 4, 0);
     if (!m_narrowDown) {
         m_sum.assign(m_sum16.size(), 0);
@@ -128,7 +130,7 @@ void RowScaler::addToAccumulator(const uchar* row) {
                        m_targetRow = j;
                        if (m_narrowDown) {
                            multiplyAdd(m_sum16.data(), row, m_sum16.size(), quint16(overlap));
-                       } else if (overlap == m_down.target) {
+                       } else if (m_wholeRowsApart && overlap == m_down.target) {
                            addWholeRow(row);
                        } else {
                            multiplyAdd(m_sum.data(), row, m_sum.size(), quint32(overlap));

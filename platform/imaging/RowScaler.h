@@ -73,10 +73,11 @@ private:
     // The used rows of the target row being built, weighted down and summed per used column,
     // 4 channels a pixel in the order of their bytes: in 16 bits when 255 times
     // m_down.used fits them (m_narrowDown), else in m_sum, with the rows that lie wholly
-    // within the target row summed unweighted in m_sum16 until they are weighted into m_sum,
-    // at most kMaxWholeRows at a time.
+    // within the target row (if m_wholeRowsApart) summed unweighted in m_sum16 until they are
+    // weighted into m_sum, at most kMaxWholeRows at a time.
     static constexpr int kMaxWholeRows = 0xffff / 0xff;
     bool m_narrowDown = false;
+    bool m_wholeRowsApart = false;
     std::vector<quint16> m_sum16;
     std::vector<quint32> m_sum;
     int m_wholeRows = 0;
