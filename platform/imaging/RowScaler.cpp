@@ -25,16 +25,13 @@ size_t wholeBlocks(size_t n) {
     return n & ~size_t(15);
 }
 
-// sum[k] += values[k] * weight, with 16-bit products widened where the weight allows.
+// sum[k] += values[k] * weight.
 template <typename Value>
 void multiplyAdd(quint32* __restrict sum, const Value* __restrict values, size_t n,
                  quint32 weight) {
     size_t k = 0;
-    if (weight <= 0xffff) {
-        const quint16 narrow = quint16(weight);
-        for (const size_t blocks = wholeBlocks(n); k < blocks; ++k) {
-            sum[k] += quint32(quint16(values[k])) * quint32(narrow);
-        }
+    for (const size_t blocks = wholeBlocks(n); k < blocks; ++k) {
+        sum[k] += quint32(values[k]) * weight;
     }
     for (; k < n; ++k) {
         sum[k] += quint32(values[k]) * weight;
@@ -165,7 +162,7 @@ void RowScaler::foldWholeRows() {
 // the differences, at most 255 times the divisor, come out whole.
 template <typename Value, typename Sum>
 void RowScaler::shrinkAcross(const Value* sums, Sum* before, Sum* totals) const {
-    const size_t columns = size_t(m_used.width()) * 4; // kept: before may alias the members
+    const size_t columns = size_t(m_used.width()) * 4; // a local: before may alias members
     widen(sums, before, columns);
     std::fill(before + columns, before + columns + 4, 0);
     Sum running[4] = {};
