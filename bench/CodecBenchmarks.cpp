@@ -1,10 +1,12 @@
 // The parts of an import and of a save on their own, with in-process anchors.
+#include "bench/BenchPictures.h"
 #include "bench/BenchWindow.h"
 #include "bench/SaveAnchor.h"
 #include "features/AvatarCapture.h"
 #include "features/HeldPicture.h"
 #include "features/PictureIntake.h"
 #include "platform/imaging/PictureDecoder.h"
+#include "platform/imaging/RowScaler.h"
 #include "platform/os/SafeFileWriter.h"
 
 #include <QFile>
@@ -96,6 +98,53 @@ void scaleHeld(benchmark::State& state) {
     state.counters["held_MB"] = double(held.picture->heldBytes()) / (1024 * 1024);
 }
 BENCHMARK(scaleHeld)->Name("import/part_scale_held_to_box")->Unit(benchmark::kMillisecond);
+
+// One picture averaged by RowScaler from width x height to the given target, with Qt's smooth
+// scale of the same beside it: a downloaded avatar (480 px) or a held import (2048 px) to the
+// box, and a 1/4 decode of the 100 MP photo to the held size.
+void scaleRows(benchmark::State& state, QSize target, bool qt) {
+    const QSize from(int(state.range(0)), int(state.range(1)));
+    const QImage source = photoLike(from).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QImage out;
+        if (qt) {
+            out = source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } else {
+            RowScaler scaler(source.rect(), target);
+            for (int y = 0; y < from.height(); ++y) {
+                scaler.addRow(reinterpret_cast<const QRgb*>(source.constScanLine(y)));
+            }
+            out = scaler.result();
+        }
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+
+void scaleToBox(benchmark::State& state) {
+    scaleRows(state, kAvatarBox, false);
+}
+BENCHMARK(scaleToBox)
+    ->Name("scale/rows_to_box")
+    ->Args({480, 480})
+    ->Args({2048, 1536})
+    ->Unit(benchmark::kMillisecond);
+
+void qtScaleToBox(benchmark::State& state) {
+    scaleRows(state, kAvatarBox, true);
+}
+BENCHMARK(qtScaleToBox)
+    ->Name("scale/anchor_qt_smooth_to_box")
+    ->Args({480, 480})
+    ->Args({2048, 1536})
+    ->Unit(benchmark::kMillisecond);
+
+void scaleToHeld(benchmark::State& state) {
+    scaleRows(state, QSize(2048, 1365), false);
+}
+BENCHMARK(scaleToHeld)
+    ->Name("scale/rows_to_held")
+    ->Args({3072, 2048})
+    ->Unit(benchmark::kMillisecond);
 
 // The avatar box's pixels with the icon over it, as a save captures them.
 QImage capturedAvatar() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace pelomir {
 
@@ -15,6 +16,57 @@ template <typename Visit> void forEachOverlap(qint64 i, qint64 s, qint64 t, Visi
     for (qint64 j = begin / s; j * s < end; ++j) {
         const qint64 overlap = std::min(end, (j + 1) * s) - std::max(begin, j * s);
         visit(int(j), overlap, (j + 1) * s <= end);
+    }
+}
+
+// The loops below first go through a multiple of 16 values, and their sums never overlap
+// what is added to them: that way the compiler vectorises them at -O2 as well.
+size_t wholeBlocks(size_t n) {
+    return n & ~size_t(15);
+}
+
+// sum[k] += values[k] * weight.
+template <typename Value>
+void multiplyAdd(quint32* __restrict sum, const Value* __restrict values, size_t n,
+                 quint32 weight) {
+    size_t k = 0;
+    for (const size_t blocks = wholeBlocks(n); k < blocks; ++k) {
+        sum[k] += quint32(values[k]) * weight;
+    }
+    for (; k < n; ++k) {
+        sum[k] += quint32(values[k]) * weight;
+    }
+}
+
+// The same into 16-bit sums, for weighted rows that fit them.
+void multiplyAdd(quint16* __restrict sum, const uchar* __restrict row, size_t n, quint16 weight) {
+    size_t k = 0;
+    for (const size_t blocks = wholeBlocks(n); k < blocks; ++k) {
+        sum[k] = quint16(sum[k] + quint16(row[k]) * weight);
+    }
+    for (; k < n; ++k) {
+        sum[k] = quint16(sum[k] + quint16(row[k]) * weight);
+    }
+}
+
+void add(quint16* __restrict sum, const uchar* __restrict row, size_t n) {
+    size_t k = 0;
+    for (const size_t blocks = wholeBlocks(n); k < blocks; ++k) {
+        sum[k] = quint16(sum[k] + row[k]);
+    }
+    for (; k < n; ++k) {
+        sum[k] = quint16(sum[k] + row[k]);
+    }
+}
+
+template <typename Value, typename Sum>
+void widen(const Value* __restrict values, Sum* __restrict out, size_t n) {
+    size_t k = 0;
+    for (const size_t blocks = wholeBlocks(n); k < blocks; ++k) {
+        out[k] = values[k];
+    }
+    for (; k < n; ++k) {
+        out[k] = values[k];
     }
 }
 
@@ -34,15 +86,25 @@ RowScaler::RowScaler(QRect used, QSize target) : m_used(used), m_target(target) 
     if (m_whole) {
         return;
     }
-    const qint64 s = used.width();
-    const qint64 t = target.width();
-    for (int i = 0; i < used.width(); ++i) {
-        forEachOverlap(i, s, t, [&](int j, qint64 overlap, bool) {
-            m_shares.push_back({i, j, quint32(overlap)});
-        });
+    // Whole multiples of a common divisor on both sides change neither the weights' ratios
+    // nor the rounded averages, only how large the sums grow.
+    const int across = std::gcd(used.width(), target.width());
+    const int down = std::gcd(used.height(), target.height());
+    m_across = {used.width() / across, target.width() / across};
+    m_down = {used.height() / down, target.height() / down};
+    for (qint64 j = 1; j <= target.width(); ++j) {
+        const qint64 edge = j * m_across.used;
+        const qint64 column = (edge - 1) / m_across.target;
+        m_edges.push_back({int(column), quint32(edge - column * m_across.target)});
     }
-    m_rowSum.assign(size_t(target.width()) * 4, 0);
-    m_sum.assign(size_t(target.width()) * 4, 0);
+    m_narrowDown = 0xff * m_down.used <= 0xffff;
+    // Summing whole rows apart pays when a target row takes two or more of them.
+    m_wholeRowsApart = m_down.used >= 3 * m_down.target;
+    m_sum16.assign(size_t(used.width()) * 4, 0);
+    if (!m_narrowDown) {
+        m_sum.assign(m_sum16.size(), 0);
+    }
+    m_average = NearestQuotient(quint64(m_across.used) * quint64(m_down.used));
 }
 
 void RowScaler::addRow(const QRgb* row) {
@@ -55,47 +117,105 @@ void RowScaler::addRow(const QRgb* row) {
         std::memcpy(m_out.scanLine(y - m_used.top()), from, size_t(m_used.width()) * 4);
         return;
     }
-    addToAccumulator(from);
+    addToAccumulator(reinterpret_cast<const uchar*>(from));
 }
 
-void RowScaler::addToAccumulator(const QRgb* row) {
-    std::fill(m_rowSum.begin(), m_rowSum.end(), 0);
-    quint32* across = m_rowSum.data();
-    for (const Share& share : m_shares) {
-        const QRgb p = row[share.source];
-        quint32* out = across + size_t(share.target) * 4;
-        out[0] += qAlpha(p) * share.weight;
-        out[1] += qRed(p) * share.weight;
-        out[2] += qGreen(p) * share.weight;
-        out[3] += qBlue(p) * share.weight;
-    }
-    const qint64 s = m_used.height();
-    const qint64 t = m_target.height();
+void RowScaler::addToAccumulator(const uchar* row) {
     const int sourceRow = m_nextRow - 1 - m_used.top();
-    forEachOverlap(sourceRow, s, t, [&](int j, qint64 overlap, bool finished) {
-        m_targetRow = j;
-        for (size_t k = 0; k < m_sum.size(); ++k) {
-            m_sum[k] += quint64(across[k]) * quint64(overlap);
+    forEachOverlap(sourceRow, m_down.used, m_down.target,
+                   [&](int j, qint64 overlap, bool finished) {
+                       m_targetRow = j;
+                       if (m_narrowDown) {
+                           multiplyAdd(m_sum16.data(), row, m_sum16.size(), quint16(overlap));
+                       } else if (m_wholeRowsApart && overlap == m_down.target) {
+                           addWholeRow(row);
+                       } else {
+                           multiplyAdd(m_sum.data(), row, m_sum.size(), quint32(overlap));
+                       }
+                       m_started = true;
+                       if (finished) {
+                           finishTargetRow();
+                       }
+                   });
+}
+
+void RowScaler::addWholeRow(const uchar* row) {
+    if (m_wholeRows == kMaxWholeRows) {
+        foldWholeRows();
+    }
+    add(m_sum16.data(), row, m_sum16.size());
+    ++m_wholeRows;
+}
+
+void RowScaler::foldWholeRows() {
+    if (m_wholeRows == 0) {
+        return;
+    }
+    multiplyAdd(m_sum.data(), m_sum16.data(), m_sum.size(), quint32(m_down.target));
+    std::fill(m_sum16.begin(), m_sum16.end(), 0);
+    m_wholeRows = 0;
+}
+
+// On the common scale, the sums up to position u are F(u) = (t - o) * S(i) + o * S(i + 1)
+// with S(i) the sum of the columns before column i, i = (u - 1) / t and o = u - i * t, and a
+// target column gathers F at its right edge less F at its left. Computed modulo 2^32 or 2^64:
+// the differences, at most 255 times the divisor, come out whole.
+template <typename Value, typename Sum>
+void RowScaler::shrinkAcross(const Value* sums, Sum* before, Sum* totals) const {
+    const size_t columns = size_t(m_used.width()) * 4; // a local: before may alias members
+    widen(sums, before, columns);
+    std::fill(before + columns, before + columns + 4, 0);
+    Sum running[4] = {};
+    for (size_t k = 0; k <= columns; k += 4) {
+        for (int c = 0; c < 4; ++c) {
+            const Sum column = before[k + c];
+            before[k + c] = running[c];
+            running[c] += column;
         }
-        m_started = true;
-        if (finished) {
-            finishTargetRow();
+    }
+    const Sum t = Sum(m_across.target);
+    Sum left[4] = {};
+    for (const Edge& edge : m_edges) {
+        const Sum* at = before + size_t(edge.column) * 4;
+        const Sum o = Sum(edge.offset);
+        for (int c = 0; c < 4; ++c) {
+            const Sum right = (t - o) * at[c] + o * at[c + 4];
+            totals[c] = right - left[c];
+            left[c] = right;
         }
-    });
+        totals += 4;
+    }
+}
+
+template <typename Value> void RowScaler::divideRow(const Value* sums, uchar* out) {
+    const size_t columns = size_t(m_used.width()) * 4;
+    const size_t n = size_t(m_target.width()) * 4;
+    if (m_average.divisor() <= NearestQuotient::kMaxNarrow) {
+        m_narrowScratch.resize(columns + 4 + n);
+        quint32* totals = m_narrowScratch.data() + columns + 4;
+        shrinkAcross(sums, m_narrowScratch.data(), totals);
+        m_average.ofEach(totals, out, n);
+    } else {
+        m_wideScratch.resize(columns + 4 + n);
+        quint64* totals = m_wideScratch.data() + columns + 4;
+        shrinkAcross(sums, m_wideScratch.data(), totals);
+        m_average.ofEach(totals, out, n);
+    }
 }
 
 void RowScaler::finishTargetRow() {
     if (!m_started || m_targetRow >= m_target.height()) {
         return;
     }
-    const quint64 total = quint64(m_used.width()) * quint64(m_used.height());
-    auto average = [&](quint64 sum) { return int((sum + total / 2) / total); };
-    QRgb* out = reinterpret_cast<QRgb*>(m_out.scanLine(m_targetRow));
-    for (int x = 0; x < m_target.width(); ++x) {
-        const quint64* p = m_sum.data() + size_t(x) * 4;
-        out[x] = qRgba(average(p[1]), average(p[2]), average(p[3]), average(p[0]));
+    uchar* out = m_out.scanLine(m_targetRow);
+    if (m_narrowDown) {
+        divideRow(m_sum16.data(), out);
+        std::fill(m_sum16.begin(), m_sum16.end(), 0);
+    } else {
+        foldWholeRows();
+        divideRow(m_sum.data(), out);
+        std::fill(m_sum.begin(), m_sum.end(), 0);
     }
-    std::fill(m_sum.begin(), m_sum.end(), 0);
     m_started = false;
 }
 
