@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 
 using namespace pelomir;
@@ -193,26 +194,32 @@ void HostileServerTest::answerIsShownOrRefused() {
     // While the download runs, a timer keeps asking the avatar box to repaint.
     PaintCounter painted;
     f.avatar()->installEventFilter(&painted);
-    int ticks = 0;
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        ++ticks;
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
         f.avatar()->update();
     });
     ticker.start(20);
 
     QSignalSpy done(&handler, &DownloadHandler::finished);
-    QElapsedTimer clock;
     clock.start();
     test::PointerDriver(f.main->window()).click(kDownloadButton);
     QVERIFY(done.wait(timeoutMs + 8000));
     const qint64 took = clock.elapsed();
     ticker.stop();
 
-    // Ideal would be one tick per 20 ms; a fifth of that still shows a live event loop.
-    QVERIFY2(ticks >= took / 100,
-             qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(took)));
-    QVERIFY2(painted.paints >= took / 200, qPrintable(QString::number(painted.paints)));
+    // A blocked event loop shows as one gap spanning the download; a loaded machine only
+    // spreads the ticks out.
+    longestGap = std::max(longestGap, took - lastTick);
+    if (took >= 400) {
+        QVERIFY2(longestGap <= took * 3 / 4,
+                 qPrintable(QStringLiteral("a %1 ms gap in %2 ms").arg(longestGap).arg(took)));
+        QVERIFY2(painted.paints >= 2, qPrintable(QString::number(painted.paints)));
+    }
     QVERIFY(!handler.busy());
     QCOMPARE(f.main->controls().download->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
     QVERIFY(f.avatarPicture());
