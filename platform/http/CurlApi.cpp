@@ -1,6 +1,6 @@
 #include "platform/http/CurlApi.h"
 
-#include <QLibrary>
+#include "platform/os/LoadedLibrary.h"
 
 static_assert(LIBCURL_VERSION_NUM >= 0x075500, "libcurl 7.85 or newer is needed");
 
@@ -18,12 +18,9 @@ constexpr int kLibraryMajor = 4; // libcurl's ABI version since 7.16: libcurl.so
 
 class LoadedCurl {
 public:
-    LoadedCurl() : m_library(QString::fromLatin1(kLibraryName), kLibraryMajor) {
-        if (!m_library.load()) {
-            m_error = m_library.errorString();
-            return;
-        }
-        if (!resolveAll()) {
+    LoadedCurl() : m_library({{kLibraryName, kLibraryMajor}}) {
+        if (!m_library.loaded() || !resolveAll()) {
+            m_error = m_library.error();
             return;
         }
         if (m_api.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
@@ -45,23 +42,15 @@ public:
     const QString& error() const { return m_error; }
 
 private:
-    template <typename Pointer> bool resolve(Pointer& pointer, const char* name) {
-        pointer = reinterpret_cast<Pointer>(m_library.resolve(name));
-        if (!pointer) {
-            m_error = QStringLiteral("libcurl lacks %1").arg(QLatin1String(name));
-        }
-        return pointer != nullptr;
-    }
-
     bool resolveAll() {
         bool ok = true;
-#define PELOMIR_CURL_RESOLVE(name) ok = ok && resolve(m_api.name, #name);
+#define PELOMIR_CURL_RESOLVE(name) ok = ok && m_library.resolve(m_api.name, #name);
         PELOMIR_CURL_FUNCTIONS(PELOMIR_CURL_RESOLVE)
 #undef PELOMIR_CURL_RESOLVE
         return ok;
     }
 
-    QLibrary m_library;
+    LoadedLibrary m_library;
     CurlApi m_api;
     QString m_error;
     bool m_ready = false;

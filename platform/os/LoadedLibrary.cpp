@@ -1,0 +1,24 @@
+#include "platform/os/LoadedLibrary.h"
+
+namespace pelomir {
+
+LoadedLibrary::LoadedLibrary(std::initializer_list<Name> names) {
+    for (const Name& name : names) {
+        m_library.setFileNameAndVersion(QString::fromLatin1(name.file), name.version);
+        if (m_library.load()) {
+            m_loaded = true;
+            return;
+        }
+        m_error = m_library.errorString();
+    }
+}
+
+QFunctionPointer LoadedLibrary::find(const char* name) {
+    const QFunctionPointer function = m_library.resolve(name);
+    if (!function) {
+        m_error = QStringLiteral("%1 lacks %2").arg(m_library.fileName(), QLatin1String(name));
+    }
+    return function;
+}
+
+} // namespace pelomir
