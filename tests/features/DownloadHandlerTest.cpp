@@ -64,12 +64,7 @@ struct Fixture {
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
     }
-    ~Fixture() {
-        qunsetenv("http_proxy");
-        if (main) {
-            main->setPrompts(nullptr);
-        }
-    }
+    ~Fixture() { qunsetenv("http_proxy"); }
 
     SkinPicture* avatar() const { return main->controls().avatar; }
     const PictureRef& avatarPicture() const { return main->document().picture(Layer::Avatar); }

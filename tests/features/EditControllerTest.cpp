@@ -1,5 +1,6 @@
 #include "features/EditController.h"
 
+#include "ShownBy.h"
 #include "features/Messages.h"
 #include "support/ImportWait.h"
 #include "support/PlainView.h"
@@ -108,23 +109,8 @@ struct Scene {
         }
     }
 
-    // "a3 i- (2,10)": the avatar's picture of word 3, the icon's starting picture, and the icon
-    // moved by (2, 10).
-    QString shown() const {
-        const auto source = [this](Layer layer) {
-            for (size_t i = 0; i < brought.size(); ++i) {
-                if (brought[i] && brought[i] == document.picture(layer)) {
-                    return QString::number(i);
-                }
-            }
-            return QStringLiteral("-");
-        };
-        const QPoint moved = document.iconPos() - kIconRect.topLeft();
-        return QStringLiteral("a%1 i%2 (%3,%4)")
-            .arg(source(Layer::Avatar), source(Layer::Icon))
-            .arg(moved.x())
-            .arg(moved.y());
-    }
+    // Which word brought what the document shows.
+    QString shown() const { return test::shownBy(document, brought, kIconRect.topLeft()); }
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "features/EditHistory.h"
 
+#include "ShownBy.h"
 #include "features/AvatarDocument.h"
 
 #include <QRegularExpression>
@@ -102,24 +103,8 @@ struct Scene {
         return -1;
     }
 
-    // Which change brought what the document shows: "a3 i- (10,20)" for the avatar's picture
-    // of change 3 (the first that brought it), the icon's starting picture, and the icon
-    // moved by (10, 20).
-    QString shown() const {
-        const auto source = [this](Layer layer) {
-            for (size_t i = 0; i < brought.size(); ++i) {
-                if (brought[i] && brought[i] == document.picture(layer)) {
-                    return QString::number(i);
-                }
-            }
-            return QStringLiteral("-");
-        };
-        const QPoint moved = document.iconPos() - kIconRect.topLeft();
-        return QStringLiteral("a%1 i%2 (%3,%4)")
-            .arg(source(Layer::Avatar), source(Layer::Icon))
-            .arg(moved.x())
-            .arg(moved.y());
-    }
+    // Which change brought what the document shows.
+    QString shown() const { return test::shownBy(document, brought, kIconRect.topLeft()); }
 };
 
 } // namespace

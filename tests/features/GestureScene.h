@@ -13,6 +13,7 @@
 #include "platform/skin/SkinWindow.h"
 #include "support/ImportWait.h"
 #include "support/PointerDriver.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -51,6 +52,7 @@ struct GestureScene {
     static constexpr QPoint kIconStart{96, 136};
     static constexpr QPoint kAvatarSpot{30, 70}; // on the avatar, clear of the icon
 
+    ScriptedPrompts prompts; // made before the window and gone after it
     std::unique_ptr<WindowAssembly> main;
     SkinPicture* avatar = nullptr;
     SkinPicture* icon = nullptr;
@@ -59,10 +61,14 @@ struct GestureScene {
     QString ownHint;
     QTemporaryDir dir;
 
-    bool start() {
+    // scripted: the window's questions are answered by `prompts`, else by the desktop.
+    bool start(bool scripted = false) {
         main = WindowAssembly::load(mainWindowDescription());
         if (!main || !dir.isValid()) {
             return false;
+        }
+        if (scripted) {
+            main->setPrompts(&prompts);
         }
         main->save().setRunDirectory(dir.path());
         const WindowControls& c = main->controls();

@@ -119,11 +119,11 @@ bool near(QColor a, QColor b, int tolerance = 12) {
 // The real window; its prompts are answered from a script unless the real dialogs are asked
 // for.
 struct Scene {
+    test::ScriptedPrompts prompts; // made before the window and gone after it
     std::unique_ptr<WindowAssembly> main;
     SkinPicture* avatar = nullptr;
     SkinPicture* icon = nullptr;
     QTemporaryDir dir;
-    test::ScriptedPrompts prompts;
 
     bool start(bool realDialogs = false) {
         main = WindowAssembly::load(mainWindowDescription());
@@ -137,11 +137,6 @@ struct Scene {
         icon = main->controls().icon;
         main->show();
         return QTest::qWaitForWindowExposed(main->window());
-    }
-    ~Scene() {
-        if (main) {
-            main->setPrompts(nullptr);
-        }
     }
     SkinPicture* box(const QString& name) const { return name == names::IconBox ? icon : avatar; }
     const PictureRef& picture(Layer layer) const { return main->document().picture(layer); }

@@ -2,6 +2,7 @@
 #include "features/ImportHandler.h"
 #include "features/Messages.h"
 #include "support/ImportWait.h"
+#include "support/PaintCounter.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
@@ -23,31 +24,10 @@ constexpr QSize kLarge{8000, 6000};
 // How long its decode may take to end: sanitized, on a busy two-core machine, well over a minute.
 constexpr int kDecodeEndsMs = 240'000;
 
-// Counts the paint events a widget gets.
-struct PaintCounter : QObject {
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        count += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 enum class Attempt { ImportButton, OpenShortcut, Paste, Drop, SaveButton, SaveShortcut, Nudge };
 
 struct Fixture : GestureScene {
-    bool ready = start();
-    test::ScriptedPrompts prompts;
-
-    Fixture() {
-        if (ready) {
-            main->setPrompts(&prompts);
-        }
-    }
-    ~Fixture() {
-        if (main) {
-            main->setPrompts(nullptr);
-        }
-    }
+    bool ready = start(true);
     ImportHandler& importer() const { return editor().importer(); }
     void click(const QString& button) const {
         pointer().click(widget(button)->geometry().center());
@@ -85,7 +65,7 @@ private Q_SLOTS:
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(10);
-        PaintCounter paints;
+        test::PaintCounter paints;
         f.avatar->installEventFilter(&paints);
         QSignalSpy ended(&f.importer(), &ImportHandler::finished);
         f.prompts.chooseFile(m_large);
@@ -97,7 +77,7 @@ private Q_SLOTS:
         QTest::qWait(30);
         QVERIFY(f.importer().busy()); // the decode is still under way
         QVERIFY(ticks > 0);
-        QVERIFY(paints.count > 0);
+        QVERIFY(paints.paints > 0);
         QVERIFY(ended.wait(kDecodeEndsMs));
         QVERIFY(ended.at(0).at(0).toBool());
         QCOMPARE(f.picture(Layer::Avatar)->sourceSize(), kLarge);

@@ -72,8 +72,7 @@ struct Fixture : GestureScene {
         const QString path = QDir(dir.path()).filePath(name);
         return image.save(path, "PNG", 100) ? path : QString();
     }
-    void importIcon(const QString& path) const {
-        test::ScriptedPrompts prompts;
+    void importIcon(const QString& path) {
         prompts.chooseFile(path);
         main->setPrompts(&prompts);
         pointer().click(widget(names::IconImportButton)->geometry().center());

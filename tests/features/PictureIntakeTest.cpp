@@ -51,19 +51,7 @@ QByteArray hugeData(const QByteArray& start) {
 }
 
 struct Fixture : GestureScene {
-    bool ready = start();
-    test::ScriptedPrompts prompts;
-
-    Fixture() {
-        if (ready) {
-            main->setPrompts(&prompts);
-        }
-    }
-    ~Fixture() {
-        if (main) {
-            main->setPrompts(nullptr);
-        }
-    }
+    bool ready = start(true);
 
     void bringIn(Way way, QMimeData* offer, const QString& path) {
         switch (way) {

@@ -82,20 +82,11 @@ bool isGreen(QColor c) {
 // The window with its prompts scripted.
 struct Fixture : GestureScene {
     QString greenFile;
-    test::ScriptedPrompts prompts;
     bool ready = false;
 
     explicit Fixture(bool desktopPrompts = false) {
         greenFile = QDir(dir.path()).filePath("green.png");
-        ready = start() && test::filled({20, 20}, Qt::green).save(greenFile);
-        if (ready && !desktopPrompts) {
-            main->setPrompts(&prompts);
-        }
-    }
-    ~Fixture() {
-        if (main) {
-            main->setPrompts(nullptr);
-        }
+        ready = start(!desktopPrompts) && test::filled({20, 20}, Qt::green).save(greenFile);
     }
     static QString messageFor(Outcome outcome) {
         if (outcome == Outcome::FileNotShown) {

@@ -87,7 +87,6 @@ struct Fixture {
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
     }
-    ~Fixture() { main->setPrompts(nullptr); }
     SaveHandler& handler() const { return main->save(); }
     // The avatar box's pixels as the window draws them, without focus marks and overlays.
     QImage onScreen() const {

@@ -10,6 +10,7 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PaintCounter.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
@@ -60,17 +61,6 @@ QByteArray jpegBomb() {
 }
 
 // Counts the paints a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 // The real window, every request reaching the loopback server as its HTTP proxy (the https
 // one included, so a redirect to https never leaves the machine). The n-th request gets
 // hops[n % hops.size()].
@@ -192,7 +182,7 @@ void HostileServerTest::answerIsShownOrRefused() {
     DownloadHandler& handler = f.main->download();
 
     // While the download runs, a timer keeps asking the avatar box to repaint.
-    PaintCounter painted;
+    test::PaintCounter painted;
     f.avatar()->installEventFilter(&painted);
     QElapsedTimer clock;
     qint64 lastTick = 0;
