@@ -8,11 +8,6 @@ namespace pelomir {
 
 namespace {
 
-// The cut's side and its centre's range, in picture pixels.
-qreal sideOf(const Framing& f, QSize picture) {
-    return std::min(picture.width(), picture.height()) / f.zoom;
-}
-
 qreal within(qreal value, qreal low, qreal high) {
     return low > high ? (low + high) / 2 : std::clamp(value, low, high);
 }
@@ -25,7 +20,7 @@ Framing Framing::limitedTo(QSize picture) const {
     if (picture.isEmpty()) {
         return f;
     }
-    const qreal half = sideOf(f, picture) / 2;
+    const qreal half = f.side(picture) / 2;
     const qreal w = picture.width();
     const qreal h = picture.height();
     f.centre = QPointF(within(centre.x() * w, half, w - half) / w,
@@ -38,7 +33,7 @@ QRect Framing::sourceIn(QSize picture) const {
         return QRect(QPoint(0, 0), picture);
     }
     const Framing f = limitedTo(picture);
-    const qreal side = std::max(1.0, sideOf(f, picture));
+    const qreal side = std::max(1.0, f.side(picture));
     const QPointF c(f.centre.x() * picture.width(), f.centre.y() * picture.height());
     const int s = std::max(1, int(std::lround(side)));
     const int left = std::clamp(int(std::lround(c.x() - side / 2)), 0, picture.width() - s);
@@ -47,7 +42,7 @@ QRect Framing::sourceIn(QSize picture) const {
 }
 
 QPointF Framing::pictureAt(QPointF inBox, QSize picture) const {
-    const QRectF source = cropped ? QRectF(sourceIn(picture)) : QRectF(QPoint(0, 0), picture);
+    const QRectF source(sourceIn(picture));
     if (picture.isEmpty()) {
         return inBox;
     }

@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QSize>
+#include <algorithm>
 
 namespace pelomir {
 
@@ -19,6 +20,8 @@ struct Framing {
     // The same framing with the zoom in range and the centre where the cut stays inside a
     // picture of that size.
     Framing limitedTo(QSize picture) const;
+    // The side of the square cut at this zoom, in a picture of that size.
+    qreal side(QSizeF picture) const { return std::min(picture.width(), picture.height()) / zoom; }
     // The part of a picture of that size that the box shows.
     QRect sourceIn(QSize picture) const;
     // The picture point (in fractions) that shows at a point of the box, given in fractions

@@ -28,13 +28,11 @@ public:
     static QImage render(const AvatarDocument& document, qreal scale,
                          const QImage& backdrop = QImage(), Use use = Use::Screen);
 
-    // Draws the layers onto a painter whose device is the box at scale.
-    static void paint(QPainter& painter, const AvatarDocument& document, qreal scale,
-                      Use use = Use::Screen);
-
     static QSize pixelsAt(QSize logical, qreal scale);
 
 private:
+    // Draws the layers onto a painter whose device is the box at scale.
+    static void paint(QPainter& painter, const AvatarDocument& document, qreal scale, Use use);
     static QImage avatarLayer(const AvatarDocument& document, qreal scale, Use use);
     static QImage iconLayer(const AvatarDocument& document, qreal scale, Use use);
     static void paintIcon(QPainter& painter, const AvatarDocument& document, qreal scale, Use use);

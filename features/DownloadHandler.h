@@ -48,7 +48,7 @@ public:
 Q_SIGNALS:
     void busyChanged(bool busy);
     void arrived(PictureRef picture);
-    // The download ended and its outcome was shown, or it was cancelled.
+    // The download ended: its outcome shown (or, for fetch(), handed to done), or cancelled.
     void finished();
     void cancelled();
 

@@ -5,9 +5,7 @@
 #include "features/DownloadHandler.h"
 #include "features/Messages.h"
 #include "features/WrittenNotice.h"
-#include "platform/os/DateTimeText.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
@@ -35,7 +33,7 @@ ExportHandler::ExportHandler(const AvatarDocument& document, Prompts& prompts,
       m_picturesFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)) {}
 
 QString ExportHandler::exportFileName(const QDateTime& moment) {
-    return QStringLiteral("Kwent") + dateTimeText(moment) + QStringLiteral(".png");
+    return writtenName(moment, QStringLiteral("png"));
 }
 
 ExportRequest ExportHandler::optionsRequest() const {
@@ -57,11 +55,8 @@ FileRequest ExportHandler::fileRequest(const ExportChoice& choice) const {
     FileRequest request;
     request.name = QStringLiteral("ExportFileDialog");
     request.title = messages::ExportTitle;
-    QString folder = m_lastFolder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        folder = QFileInfo(m_picturesFolder).isDir() ? m_picturesFolder : QDir::homePath();
-    }
-    request.directory = folder;
+    const bool lastThere = !m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir();
+    request.directory = lastThere ? m_lastFolder : folderOrHome(m_picturesFolder);
     request.fileName = exportFileName(secondNow(m_clock));
     request.nameFilters = choice.round ? QStringList{messages::PngFilter}
                                        : QStringList{messages::PngFilter, messages::JpegFilter};
@@ -111,15 +106,13 @@ void ExportHandler::exportAvatar() {
 void ExportHandler::fetchLarge(const QString& number, std::shared_ptr<AvatarDocument> copy,
                                const ExportChoice& choice, const Target& target) {
     QPointer<ExportHandler> self(this);
-    const Framing framing = copy->framing();
-    const auto done = [self, copy, framing, choice, target](const AvatarFetched& fetched) {
+    const auto done = [self, copy, choice, target](const AvatarFetched& fetched) {
         if (!self) {
             return;
         }
         self->m_busy = false;
         if (fetched.picture) {
             copy->setPicture(Layer::Avatar, fetched.picture);
-            copy->setFraming(framing);
         } else if (fetched.problem.isEmpty() || // cancelled
                    self->m_prompts.choice(messages::largeAvatarFailed(fetched.problem),
                                           messages::LargeAvatarFailedTitle,
@@ -139,10 +132,10 @@ void ExportHandler::write(const AvatarDocument& document, const ExportChoice& ch
                           const Target& target) {
     const QByteArray bytes =
         encodeExport(exportImage(document, choice.side, choice.round), target.format);
-    const WriteOutcome outcome =
-        bytes.isEmpty()  ? WriteOutcome{false, QStringLiteral("无法生成图片"), {}, false}
-        : target.replace ? m_writer.writeOver(target.path, bytes)
-                         : m_writer.write(target.path, bytes);
+    const WriteOutcome outcome = bytes.isEmpty()
+                                     ? WriteOutcome{false, messages::PictureNotMade, {}, false}
+                                 : target.replace ? m_writer.writeOver(target.path, bytes)
+                                                  : m_writer.write(target.path, bytes);
     if (!outcome.ok) {
         m_prompts.message(messages::exportFailed(target.path, outcome.reason), mb::IconWarning,
                           messages::ExportFailedTitle);

@@ -22,11 +22,10 @@ QSizeF pictureSize(const AvatarDocument& document) {
 
 // The framing zoomed by a factor, the picture point under the box point staying put.
 Framing zoomedAbout(const Framing& from, qreal factor, QPointF inBox, QSizeF picture) {
-    const qreal shortSide = std::min(picture.width(), picture.height());
-    const qreal before = shortSide / from.zoom;
+    const qreal before = from.side(picture);
     Framing to = from;
     to.zoom = std::clamp(from.zoom * factor, 1.0, Framing::kMaxZoom);
-    const qreal after = shortSide / to.zoom;
+    const qreal after = to.side(picture);
     const auto axis = [&](qreal centre, qreal u, qreal length) {
         const qreal pointed = centre * length - before / 2 + u * before;
         return (pointed - u * after + after / 2) / length;
@@ -75,7 +74,7 @@ void FramingControl::panned(QPoint by) {
         return;
     }
     // The picture moves with the pointer: the cut the other way.
-    const qreal side = std::min(picture.width(), picture.height()) / m_panFrom.zoom;
+    const qreal side = m_panFrom.side(picture);
     const QSizeF box = m_document.boxSize();
     Framing next = m_panFrom;
     next.centre -= QPointF(by.x() * side / box.width() / picture.width(),

@@ -11,7 +11,7 @@ namespace pelomir {
 
 // A picture as every output takes it: decoded once, upright, premultiplied ARGB in sRGB, at
 // most kMaxSide pixels on its long side, with the size it was decoded from. It never changes
-// once made, so the document, the history and the outputs share it. scaledTo() keeps the last
+// once made, so the document, the history and the outputs share it. scaled() keeps the last
 // sizes the screen asked for; it is for the GUI thread only once the picture is shared.
 class HeldPicture {
 public:

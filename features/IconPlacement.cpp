@@ -31,10 +31,6 @@ void IconPlacement::settle() {
     m_runOpen = false;
 }
 
-bool IconPlacement::guideShown() const {
-    return m_view.guideShown();
-}
-
 void IconPlacement::reshaped() {
     beginMoving();
     if (!m_view.iconDragging()) {

@@ -30,7 +30,6 @@ public:
     void nudge(QPoint step);
     // Ends a run of arrow presses now: the next press starts a step of its own.
     void settle();
-    bool guideShown() const;
     bool lingering() const { return m_linger.isActive(); }
 
     // The icon was scaled, turned or mirrored: the guide shows, and the warning follows its

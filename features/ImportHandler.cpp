@@ -3,12 +3,12 @@
 #include "features/Messages.h"
 #include "features/PictureIntake.h"
 #include "features/PictureSource.h"
+#include "features/WrittenNotice.h"
 #include "platform/imaging/PictureSignature.h"
 #include "platform/os/BoundedFileReader.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/ui/Prompts.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <atomic>
@@ -38,17 +38,6 @@ struct ImportHandler::Courier {
 namespace {
 
 std::atomic<int> g_workers{0};
-
-const QStringList kNameFilters = {
-    QStringLiteral(
-        "图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif *.tif *.tiff *.ico *.webp)"),
-    QStringLiteral("所有文件 (*)")};
-
-// Never the program's own folder, which the current directory is.
-QString startFolder() {
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
-}
 
 QString readFailure(const QString& path, BoundedFileReader::Outcome outcome) {
     using Outcome = BoundedFileReader::Outcome;
@@ -121,10 +110,11 @@ int ImportHandler::workersRunning() {
 FileRequest ImportHandler::fileRequest() const {
     FileRequest request;
     request.name = QStringLiteral("通用对话框1");
-    request.nameFilters = kNameFilters;
+    request.nameFilters = {messages::PictureFilesFilter, messages::AllFilesFilter};
     request.mustExist = true;
     if (m_lastFile.isEmpty()) {
-        request.directory = startFolder();
+        request.directory =
+            folderOrHome(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     } else {
         const QFileInfo last(m_lastFile);
         request.directory = last.absolutePath();

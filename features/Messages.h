@@ -45,6 +45,11 @@ inline const QString NextButton = QStringLiteral("下一步");
 inline const QString CancelButton = QStringLiteral("取消");
 inline const QString PngFilter = QStringLiteral("PNG 图片 (*.png)");
 inline const QString JpegFilter = QStringLiteral("JPEG 图片 (*.jpg *.jpeg)");
+inline const QString PictureFilesFilter = QStringLiteral(
+    "图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif *.tif *.tiff *.ico *.webp)");
+inline const QString AllFilesFilter = QStringLiteral("所有文件 (*)");
+// Why nothing was written when the picture could not be encoded.
+inline const QString PictureNotMade = QStringLiteral("无法生成图片");
 inline const QString LargeAvatarFailedTitle = QStringLiteral("Zelvor提示：获取高清头像失败");
 inline const QString SmallPictureButton = QStringLiteral("用小图导出");
 QString exportFailed(const QString& fileName, const QString& reason);

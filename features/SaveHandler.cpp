@@ -4,7 +4,6 @@
 #include "features/EditorView.h"
 #include "features/Messages.h"
 #include "features/WrittenNotice.h"
-#include "platform/os/DateTimeText.h"
 #include "platform/ui/Prompts.h"
 
 #include <QDir>
@@ -28,8 +27,7 @@ SaveHandler::SaveHandler(const AvatarDocument& document, const EditorView& view,
       m_fallback(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)) {}
 
 QString SaveHandler::savedFileName(const QString& directory, const QDateTime& moment) {
-    return directory + QDir::separator() + QStringLiteral("Kwent") + dateTimeText(moment) +
-           QStringLiteral(".jpg");
+    return directory + QDir::separator() + writtenName(moment, QStringLiteral("jpg"));
 }
 
 // Empty when there is no such folder to use: one at the file system's root
@@ -57,9 +55,9 @@ void SaveHandler::save() {
     const QString runDirectory = m_runDirectory;
     const QString fileName = savedFileName(runDirectory, moment);
     const QByteArray jpeg = avatarJpeg(shot);
-    const WriteOutcome outcome =
-        jpeg.isEmpty() ? WriteOutcome{false, QStringLiteral("无法生成图片"), {}, false}
-                       : m_writer.write(fileName, jpeg);
+    const WriteOutcome outcome = jpeg.isEmpty()
+                                     ? WriteOutcome{false, messages::PictureNotMade, {}, false}
+                                     : m_writer.write(fileName, jpeg);
     if (outcome.ok) {
         showSaved(messages::savedTo(runDirectory, nameOf(outcome.path)), outcome.path);
     } else if (outcome.folderUnusable) {

@@ -1,6 +1,7 @@
 #include "features/WrittenNotice.h"
 
 #include "features/Messages.h"
+#include "platform/os/DateTimeText.h"
 #include "platform/ui/Prompts.h"
 
 #include <QDir>
@@ -11,6 +12,14 @@ namespace pelomir {
 QDateTime secondNow(const Clock& clock) {
     const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
     return now.addMSecs(-now.time().msec());
+}
+
+QString writtenName(const QDateTime& moment, const QString& ending) {
+    return QStringLiteral("Kwent") + dateTimeText(moment) + QLatin1Char('.') + ending;
+}
+
+QString folderOrHome(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 QString folderOf(const QString& path) {

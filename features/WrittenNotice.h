@@ -13,6 +13,12 @@ using Clock = std::function<QDateTime()>;
 // Its moment now, to the whole second, as file names give it.
 QDateTime secondNow(const Clock& clock);
 
+// The name a save or an export proposes: Kwent<date and time>.<ending>.
+QString writtenName(const QDateTime& moment, const QString& ending);
+// The folder when there is one, else the home folder; never the program's own folder, which
+// the current directory is.
+QString folderOrHome(const QString& folder);
+
 // The folder of a written file, in the system's own separators.
 QString folderOf(const QString& path);
 
