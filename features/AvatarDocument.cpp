@@ -26,11 +26,15 @@ void AvatarDocument::setPicture(Layer layer, PictureRef picture) {
 }
 
 void AvatarDocument::setFraming(const Framing& framing) {
-    const Framing limited = m_avatar ? framing.limitedTo(m_avatar->image().size()) : framing;
-    if (limited != m_framing) {
-        m_framing = limited;
+    const Framing kept = limited(framing);
+    if (kept != m_framing) {
+        m_framing = kept;
         Q_EMIT framingChanged();
     }
+}
+
+Framing AvatarDocument::limited(const Framing& framing) const {
+    return m_avatar ? framing.limitedTo(m_avatar->image().size()) : framing;
 }
 
 QRectF AvatarDocument::frameOf(const IconPlace& place) const {

@@ -29,6 +29,8 @@ public:
 
     const Framing& framing() const { return m_framing; }
     void setFraming(const Framing& framing);
+    // The framing as setFraming would keep it for the avatar shown now.
+    Framing limited(const Framing& framing) const;
 
     // The rectangle, in whole pixels, that the icon covers as it shows: the screen's icon
     // box. Moving it moves the icon.

@@ -22,38 +22,37 @@ EditHistory::EditHistory(AvatarDocument& document, int limit, qsizetype budgetBy
 void EditHistory::changePicture(Layer layer, PictureRef picture,
                                 std::optional<IconPlace> iconPlace) {
     if (picture && picture != m_document.picture(layer)) {
-        push(new PictureCommand(m_document, layer, std::move(picture), std::move(iconPlace)));
+        m_stack.push(
+            new PictureCommand(m_document, layer, std::move(picture), std::move(iconPlace)));
+        forgetOldPictures(); // only a picture step brings pictures in
     }
 }
 
 void EditHistory::changeFraming(const Framing& framing, int run) {
-    if (!(framing == m_document.framing())) {
-        push(new FramingCommand(m_document, m_document.framing(), framing, loneRun(run)));
+    const Framing limited = m_document.limited(framing);
+    if (!(limited == m_document.framing())) {
+        m_stack.push(new FramingCommand(m_document, m_document.framing(), limited, loneRun(run)));
     }
 }
 
 void EditHistory::changeIconPlace(const IconPlace& place, int run) {
     const IconPlace limited{place.centre, place.look.limited()};
     if (!(limited == m_document.iconPlace())) {
-        push(new IconLookCommand(m_document, m_document.iconPlace(), limited, loneRun(run)));
+        m_stack.push(
+            new IconLookCommand(m_document, m_document.iconPlace(), limited, loneRun(run)));
     }
 }
 
 void EditHistory::iconMoved(QPoint from) {
     const QPoint to = m_document.iconPos();
     if (to != from) {
-        push(new IconMoveCommand(m_document, from, to, loneRun(-1)));
+        m_stack.push(new IconMoveCommand(m_document, from, to, loneRun(-1)));
     }
 }
 
 void EditHistory::nudgeIcon(QPoint step, int run) {
     const QPoint from = m_document.iconPos();
-    push(new IconMoveCommand(m_document, from, from + step, run));
-}
-
-void EditHistory::push(QUndoCommand* command) {
-    m_stack.push(command);
-    forgetOldPictures();
+    m_stack.push(new IconMoveCommand(m_document, from, from + step, run));
 }
 
 bool EditHistory::passedOver(int index) const {
@@ -119,10 +118,12 @@ void EditHistory::forgetOldPictures() {
     while (newest >= 0 && !pictureStep(m_stack.command(newest))) {
         --newest;
     }
-    for (int i = 0; i < newest && heldBytes() > m_budgetBytes; ++i) {
+    qsizetype held = heldBytes();
+    for (int i = 0; i < newest && held > m_budgetBytes; ++i) {
         auto* step = const_cast<PictureCommand*>(pictureStep(m_stack.command(i)));
         if (step && !step->forgotten()) {
             step->forget();
+            held = heldBytes(); // a picture may be shared with steps still held
         }
     }
 }

@@ -45,7 +45,6 @@ public:
     QUndoStack& stack() { return m_stack; }
 
 private:
-    void push(QUndoCommand* command);
     void forgetOldPictures();
     bool passedOver(int index) const;
 

@@ -120,11 +120,10 @@ int FramingControl::openRun() {
 }
 
 void FramingControl::change(const Framing& framing, int run) {
-    const PictureRef& picture = m_document.picture(Layer::Avatar);
-    if (!picture) {
+    if (!m_document.picture(Layer::Avatar)) {
         return;
     }
-    m_history.changeFraming(framing.limitedTo(picture->image().size()), run);
+    m_history.changeFraming(framing, run);
     m_view.showGuide(true);
     if (!m_panning && !m_linger.isActive()) {
         m_linger.start(kLingerMs);
