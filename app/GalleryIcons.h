@@ -8,7 +8,7 @@ namespace pelomir {
 // A decoration built into the program, offered in the icon gallery.
 struct GalleryIcon {
     QString resource;  // resource path of the PNG (transparent background)
-    QString label;     // shown under it in the gallery
+    QString label;     // its tool tip and accessible name (and its text if it cannot be shown)
     bool coversAvatar; // a frame: placed and scaled to cover the whole avatar
 };
 

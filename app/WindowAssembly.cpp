@@ -119,8 +119,6 @@ bool WindowAssembly::createControls(const WindowDescription& description) {
     m_c.download = widgetNamed<SkinButton>(w, names::DownloadButton);
     m_c.save = widgetNamed<SkinButton>(w, names::SaveButton);
     m_c.hint = widgetNamed<SkinLabel>(w, names::HintLabel);
-    m_c.banner = widgetNamed<SkinLabel>(w, names::BannerLabel);
-    m_c.numberLabel = widgetNamed<SkinLabel>(w, names::NumberLabel);
     m_c.number = widgetNamed<SkinEdit>(w, names::NumberBox);
     m_c.avatar = widgetNamed<SkinPicture>(w, names::AvatarBox);
     m_c.icon = widgetNamed<SkinPicture>(w, names::IconBox);

@@ -21,8 +21,6 @@ struct WindowControls {
     SkinButton* download = nullptr;
     SkinButton* save = nullptr;
     SkinLabel* hint = nullptr;
-    SkinLabel* banner = nullptr;
-    SkinLabel* numberLabel = nullptr;
     SkinEdit* number = nullptr;
     SkinPicture* avatar = nullptr;
     SkinPicture* icon = nullptr;

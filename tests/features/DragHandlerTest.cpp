@@ -1,3 +1,4 @@
+#include "GestureScene.h"
 #include "app/ControlNames.h"
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
@@ -7,6 +8,7 @@
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/EventCounter.h"
 #include "support/ImportWait.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
@@ -24,62 +26,16 @@ namespace {
 using Path = QList<QPoint>;
 using Probes = QList<QPair<QPoint, bool>>; // window pixel, whether it shows the icon's colour
 
-const QPoint kIconStart(96, 136);
-const QColor kIconColour(0, 0, 255);
-const QColor kAvatarColour(255, 0, 0);
-
-// The icon's left half is opaque blue, its right half fully transparent.
-QImage iconPicture() {
-    QImage image(60, 60, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    for (int y = 0; y < 60; ++y) {
-        for (int x = 0; x < 30; ++x) {
-            image.setPixelColor(x, y, kIconColour);
-        }
-    }
-    return image;
-}
+constexpr QPoint kIconStart = test::GestureScene::kIconStart;
+const QColor kIconColour(0, 0, 255); // the scene's icon: its left half, the right transparent
 
 bool near(QColor a, QColor b) {
     return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 &&
            qAbs(a.blue() - b.blue()) <= 8;
 }
 
-// Counts the presses that reach a widget, propagated ones included.
-class PressCounter : public QObject {
-public:
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        presses += event->type() == QEvent::MouseButtonPress;
-        return false;
-    }
-};
-
-struct Scene {
-    std::unique_ptr<WindowAssembly> main;
-    SkinPicture* icon = nullptr;
-    SkinPicture* avatar = nullptr;
-
-    bool start() {
-        main = WindowAssembly::load(mainWindowDescription());
-        if (!main) {
-            return false;
-        }
-        icon = main->controls().icon;
-        avatar = main->controls().avatar;
-        QImage red(30, 30, QImage::Format_RGB32);
-        red.fill(kAvatarColour);
-        main->document().setPicture(Layer::Avatar, holdImage(red));
-        main->document().setPicture(Layer::Icon, holdImage(iconPicture()));
-        main->show();
-        return QTest::qWaitForWindowExposed(main->window()) && icon->pos() == kIconStart;
-    }
-    test::PointerDriver pointer() const { return test::PointerDriver(main->window()); }
-    QWidget* widget(const QString& name) const {
-        return main->window()->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
-    }
+struct Scene : test::GestureScene {
+    bool start() { return GestureScene::start() && icon->pos() == kIconStart; }
     // The icon's place in the document, in window coordinates.
     QPoint documentIconPos() const { return main->document().iconPos() + avatar->pos(); }
     QPoint centreOf(const QString& name) const { return widget(name)->geometry().center(); }
@@ -178,14 +134,14 @@ private Q_SLOTS:
         QCOMPARE(s.main->window()->pos(), windowAt);
         QCOMPARE(s.icon->pos(), kIconStart);
 
-        PressCounter counter;
+        test::EventCounter counter(QEvent::MouseButtonPress);
         s.main->window()->installEventFilter(&counter);
         test::PointerDriver p = s.pointer();
         p.click({100, 140}); // icon
         p.click({20, 60});   // avatar
-        QCOMPARE(counter.presses, 0);
+        QCOMPARE(counter.count, 0);
         p.click({365, 100}); // the window's own background
-        QCOMPARE(counter.presses, 1);
+        QCOMPARE(counter.count, 1);
     }
 
     void buttonOverTheIconKeepsItsClick() {

@@ -20,7 +20,6 @@ namespace {
 constexpr QRect kIconRect{96, 96, 50, 50};
 const QString kOwnHint = QStringLiteral("own hint");
 
-// The window as the controller sees it, without a window.
 QImage filled(QColor colour) {
     QImage image(12, 12, QImage::Format_RGB32);
     image.fill(colour);

@@ -1,8 +1,8 @@
 #include "GestureScene.h"
 #include "features/ImportHandler.h"
 #include "features/Messages.h"
+#include "support/EventCounter.h"
 #include "support/ImportWait.h"
-#include "support/PaintCounter.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
@@ -65,7 +65,7 @@ private Q_SLOTS:
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(10);
-        test::PaintCounter paints;
+        test::EventCounter paints(QEvent::Paint);
         f.avatar->installEventFilter(&paints);
         QSignalSpy ended(&f.importer(), &ImportHandler::finished);
         f.prompts.chooseFile(m_large);
@@ -77,7 +77,7 @@ private Q_SLOTS:
         QTest::qWait(30);
         QVERIFY(f.importer().busy()); // the decode is still under way
         QVERIFY(ticks > 0);
-        QVERIFY(paints.paints > 0);
+        QVERIFY(paints.count > 0);
         QVERIFY(ended.wait(kDecodeEndsMs));
         QVERIFY(ended.at(0).at(0).toBool());
         QCOMPARE(f.picture(Layer::Avatar)->sourceSize(), kLarge);

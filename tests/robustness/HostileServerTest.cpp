@@ -9,8 +9,8 @@
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/EventCounter.h"
 #include "support/LoopbackHttpServer.h"
-#include "support/PaintCounter.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
@@ -60,7 +60,6 @@ QByteArray jpegBomb() {
     return bytes;
 }
 
-// Counts the paints a widget receives.
 // The real window, every request reaching the loopback server as its HTTP proxy (the https
 // one included, so a redirect to https never leaves the machine). The n-th request gets
 // hops[n % hops.size()].
@@ -182,7 +181,7 @@ void HostileServerTest::answerIsShownOrRefused() {
     DownloadHandler& handler = f.main->download();
 
     // While the download runs, a timer keeps asking the avatar box to repaint.
-    test::PaintCounter painted;
+    test::EventCounter painted(QEvent::Paint);
     f.avatar()->installEventFilter(&painted);
     QElapsedTimer clock;
     qint64 lastTick = 0;
@@ -208,7 +207,7 @@ void HostileServerTest::answerIsShownOrRefused() {
     if (took >= 400) {
         QVERIFY2(longestGap <= took * 3 / 4,
                  qPrintable(QStringLiteral("a %1 ms gap in %2 ms").arg(longestGap).arg(took)));
-        QVERIFY2(painted.paints >= 2, qPrintable(QString::number(painted.paints)));
+        QVERIFY2(painted.count >= 2, qPrintable(QString::number(painted.count)));
     }
     QVERIFY(!handler.busy());
     QCOMPARE(f.main->controls().download->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
