@@ -6,6 +6,7 @@
 #include "platform/imaging/PictureDecoder.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/PixelProbes.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
@@ -36,40 +37,6 @@ QScreen* screenNamed(const QString& name) {
         }
     }
     return nullptr;
-}
-
-// Average over every pixel and channel of the difference of two pictures of one size, within
-// a part of them given in device pixels (all of them when none is given).
-double meanDifference(const QImage& a, const QImage& b, QRect part = QRect()) {
-    const QImage p = a.convertToFormat(QImage::Format_RGB32);
-    const QImage q = b.convertToFormat(QImage::Format_RGB32);
-    part = part.isNull() ? p.rect() : part & p.rect();
-    qint64 sum = 0;
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-        for (int x = part.left(); x <= part.right(); ++x) {
-            const QRgb s = p.pixel(x, y);
-            const QRgb t = q.pixel(x, y);
-            sum +=
-                qAbs(qRed(s) - qRed(t)) + qAbs(qGreen(s) - qGreen(t)) + qAbs(qBlue(s) - qBlue(t));
-        }
-    }
-    return double(sum) / (3.0 * part.width() * part.height());
-}
-
-// The largest difference of two pictures of one size in any channel.
-int largestDifference(const QImage& a, const QImage& b) {
-    const QImage p = a.convertToFormat(QImage::Format_RGB32);
-    const QImage q = b.convertToFormat(QImage::Format_RGB32);
-    int largest = 0;
-    for (int y = 0; y < p.height(); ++y) {
-        for (int x = 0; x < p.width(); ++x) {
-            const QRgb s = p.pixel(x, y);
-            const QRgb t = q.pixel(x, y);
-            largest = std::max({largest, qAbs(qRed(s) - qRed(t)), qAbs(qGreen(s) - qGreen(t)),
-                                qAbs(qBlue(s) - qBlue(t))});
-        }
-    }
-    return largest;
 }
 
 // A PNG whose left third is opaque red, middle third half-transparent blue and right third
@@ -184,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(saved.size(), QSize(150, 150) * w->devicePixelRatioF());
         QCOMPARE(saved.size(), expected.size());
         // A box decoded for logical pixels and enlarged would show grey, not stripes.
-        const double difference = meanDifference(saved, expected);
+        const double difference = test::meanDifference(saved, expected);
         QVERIFY2(difference < 10, qPrintable(QString("mean difference %1").arg(difference)));
     }
 
@@ -222,7 +189,7 @@ private Q_SLOTS:
         // The capture that saving encodes, exactly.
         const QImage capture = captureAvatar(document, s.main->view().screenLook());
         QCOMPARE(capture.size(), screenShows.size());
-        const int largest = largestDifference(capture, screenShows);
+        const int largest = test::largestDifference(capture, screenShows);
         QVERIFY2(largest <= 1, qPrintable(QString("off by %1").arg(largest)));
 
         // The saved file, as near as JPEG gets, in each part: the skin shows through where the
@@ -235,7 +202,7 @@ private Q_SLOTS:
         const QRect parts[] = {saved.rect(), iconPart,
                                QRect(QPoint(int(100 * dpr), 0), QSize(50, 80) * dpr)};
         for (const QRect& part : parts) {
-            const double difference = meanDifference(saved, screenShows, part);
+            const double difference = test::meanDifference(saved, screenShows, part);
             QVERIFY2(difference < 3, qPrintable(QString("mean difference %1 in %2,%3 %4x%5")
                                                     .arg(difference)
                                                     .arg(part.x())

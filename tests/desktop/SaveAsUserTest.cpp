@@ -6,6 +6,7 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/ModalDriver.h"
+#include "support/PixelProbes.h"
 #include "support/PointerDriver.h"
 
 #include <QDir>
@@ -20,26 +21,6 @@ using namespace pelomir;
 // directory is that of /usr/bin/pelomir, which only root may write, and the
 // Pictures folder is whatever the user's desktop names. Run by
 // tests/desktop/installed-save.sh as a user made for it; as root it skips.
-
-namespace {
-
-// Average over every pixel and channel of the difference of two pictures of one size.
-double meanDifference(const QImage& a, const QImage& b) {
-    const QImage p = a.convertToFormat(QImage::Format_RGB32);
-    const QImage q = b.convertToFormat(QImage::Format_RGB32);
-    qint64 sum = 0;
-    for (int y = 0; y < p.height(); ++y) {
-        for (int x = 0; x < p.width(); ++x) {
-            const QRgb s = p.pixel(x, y);
-            const QRgb t = q.pixel(x, y);
-            sum +=
-                qAbs(qRed(s) - qRed(t)) + qAbs(qGreen(s) - qGreen(t)) + qAbs(qBlue(s) - qBlue(t));
-        }
-    }
-    return double(sum) / (3.0 * p.width() * p.height());
-}
-
-} // namespace
 
 class SaveAsUserTest : public QObject {
     Q_OBJECT
@@ -78,7 +59,7 @@ private Q_SLOTS:
             main->window()->grabContent(main->controls().avatar->geometry()).toImage();
         const QImage saved(expected);
         QCOMPARE(saved.size(), shown.size());
-        const double difference = meanDifference(saved, shown);
+        const double difference = test::meanDifference(saved, shown);
         QVERIFY2(difference < 3, qPrintable(QString("mean difference %1").arg(difference)));
         QVERIFY(QDir(runDirectory).entryList({"Kwent*.jpg"}, QDir::Files).isEmpty());
     }

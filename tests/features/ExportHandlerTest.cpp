@@ -10,6 +10,7 @@
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PixelProbes.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QBuffer>
@@ -64,25 +65,6 @@ QImage checkerboard(QSize size, int cell) {
         }
     }
     return image;
-}
-
-// The mean difference of the colour channels, 0..255.
-double meanDifference(const QImage& a, const QImage& b) {
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    if (x.size() != y.size()) {
-        return 255;
-    }
-    double sum = 0;
-    for (int j = 0; j < x.height(); ++j) {
-        for (int i = 0; i < x.width(); ++i) {
-            const QRgb p = x.pixel(i, j);
-            const QRgb q = y.pixel(i, j);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                   std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return sum / (3.0 * x.width() * x.height());
 }
 
 QImage scaledTo(const QImage& image, int side) {
@@ -189,7 +171,7 @@ private Q_SLOTS:
         const QImage written = QImage::fromData(bytes);
         QCOMPARE(written.size(), QSize(side, side));
         QVERIFY(!written.hasAlphaChannel());
-        QCOMPARE(meanDifference(written, scaledTo(quadrants(300), side)) < 2, true);
+        QCOMPARE(test::meanDifference(written, scaledTo(quadrants(300), side)) < 2, true);
         const test::ScriptedPrompts::Message told = f.prompts.lastMessage();
         QCOMPARE(told.title, messages::ExportedTitle);
         QCOMPARE(told.text, messages::savedTo(QDir::toNativeSeparators(f.dir.path()), name));
@@ -244,8 +226,8 @@ private Q_SLOTS:
         const QRect cut = f.document.framing().sourceIn(source);
         const QImage expected = scaledTo(picture.copy(cut), 640);
         const QImage screen = AvatarRenderer::render(f.document, 1);
-        const double fromSource = meanDifference(written, expected);
-        const double enlarged = meanDifference(scaledTo(screen, 640), expected);
+        const double fromSource = test::meanDifference(written, expected);
+        const double enlarged = test::meanDifference(scaledTo(screen, 640), expected);
         QVERIFY2(fromSource < 3, qPrintable(QString::number(fromSource)));
         QVERIFY2(enlarged > 30, qPrintable(QString::number(enlarged))); // the fixture shows it
     }
@@ -258,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(f.exportTo("icon.png", {1024, false}));
         const QImage written(f.path("icon.png"));
         const QImage screen = AvatarRenderer::render(f.document, 1);
-        const double difference = meanDifference(scaledTo(written, 150), screen);
+        const double difference = test::meanDifference(scaledTo(written, 150), screen);
         QVERIFY2(difference < 3, qPrintable(QString::number(difference)));
     }
 
@@ -320,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(requests[1].headerLines, requests[0].headerLines);
         const QImage written(f.path("large.png"));
         QCOMPARE(written.size(), QSize(640, 640));
-        QCOMPARE(meanDifference(written, filled({640, 640}, Qt::red)) < 1, true);
+        QCOMPARE(test::meanDifference(written, filled({640, 640}, Qt::red)) < 1, true);
         QCOMPARE(f.document.picture(Layer::Avatar), small);
         QCOMPARE(f.document.framing().zoom, 2.0);
     }
@@ -364,7 +346,7 @@ private Q_SLOTS:
         if (written) {
             const QImage image(f.path("small.png"));
             QCOMPARE(image.size(), QSize(640, 640));
-            QCOMPARE(meanDifference(image, filled({640, 640}, Qt::green)) < 1, true);
+            QCOMPARE(test::meanDifference(image, filled({640, 640}, Qt::green)) < 1, true);
         } else {
             QVERIFY(entriesOf(f.dir.path()).isEmpty());
         }
@@ -442,7 +424,7 @@ private Q_SLOTS:
         const QImage written(dir.filePath("w.png"));
         QCOMPARE(written.size(), QSize(640, 640));
         const QImage screen = AvatarRenderer::render(main->document(), 1);
-        QVERIFY(meanDifference(scaledTo(written, screen.width()), screen) < 3);
+        QVERIFY(test::meanDifference(scaledTo(written, screen.width()), screen) < 3);
 
         const HeldDecode held = holdPicture(pngOf(filled({100, 100}, Qt::green)), "10001");
         main->document().setPicture(Layer::Avatar, held.picture);

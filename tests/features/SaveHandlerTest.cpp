@@ -7,6 +7,7 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/ModalDriver.h"
+#include "support/PixelProbes.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QDir>
@@ -49,20 +50,6 @@ Sampling jpegSampling(const QByteArray& bytes) {
     }
     jpeg_destroy_decompress(&info);
     return s;
-}
-
-// Largest difference of any channel between two pictures of one size.
-int maxDifference(const QImage& a, const QImage& b) {
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            worst = std::max({worst, qAbs(p.red() - q.red()), qAbs(p.green() - q.green()),
-                              qAbs(p.blue() - q.blue())});
-        }
-    }
-    return worst;
 }
 
 bool emptyFolder(const QString& path) {
@@ -160,7 +147,8 @@ private Q_SLOTS:
         QVERIFY(sampling.fullChroma);
         const QImage saved = QImage::fromData(bytes, "JPEG");
         QCOMPARE(saved.size(), QSize(150, 150));
-        QVERIFY2(maxDifference(saved, shown) <= 40, "saved pixels differ from the screen");
+        QVERIFY2(test::largestDifference(saved, shown) <= 40,
+                 "saved pixels differ from the screen");
         // Nothing else is left in the folder: no temporary file.
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
@@ -213,9 +201,9 @@ private Q_SLOTS:
         QStringList left = QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
         QCOMPARE(left, names);
-        QVERIFY(maxDifference(QImage(f.dir.filePath(kName)), first) <= 40);
-        QVERIFY(maxDifference(QImage(f.dir.filePath(names.first())), later) <= 40);
-        QVERIFY(maxDifference(first, later) > 40);
+        QVERIFY(test::largestDifference(QImage(f.dir.filePath(kName)), first) <= 40);
+        QVERIFY(test::largestDifference(QImage(f.dir.filePath(names.first())), later) <= 40);
+        QVERIFY(test::largestDifference(first, later) > 40);
     }
 
     void unwritableRunDirectoryFallsBackToPictures() {

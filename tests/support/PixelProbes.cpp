@@ -1,5 +1,7 @@
 #include "support/PixelProbes.h"
 
+#include <algorithm>
+
 namespace pelomir::test {
 
 namespace {
@@ -56,6 +58,47 @@ PixelProbes quadrantCentres() {
 
 PixelProbes turnedQuadrantCentres() {
     return {{{8, 16}, Qt::green}, {{24, 16}, Qt::red}, {{8, 48}, Qt::yellow}, {{24, 48}, Qt::blue}};
+}
+
+namespace {
+
+// Calls visit(s, t) for each pixel of part in both pictures, as RGB32.
+template <typename Visit>
+bool eachPixel(const QImage& a, const QImage& b, QRect part, Visit visit) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    const QImage p = a.convertToFormat(QImage::Format_RGB32);
+    const QImage q = b.convertToFormat(QImage::Format_RGB32);
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            visit(p.pixel(x, y), q.pixel(x, y));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+double meanDifference(const QImage& a, const QImage& b, QRect part) {
+    part = part.isNull() ? a.rect() : part & a.rect();
+    qint64 sum = 0;
+    const bool same = eachPixel(a, b, part, [&](QRgb s, QRgb t) {
+        sum += qAbs(qRed(s) - qRed(t)) + qAbs(qGreen(s) - qGreen(t)) + qAbs(qBlue(s) - qBlue(t));
+    });
+    if (!same) {
+        return 255;
+    }
+    return part.isEmpty() ? 0 : double(sum) / (3.0 * part.width() * part.height());
+}
+
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    const bool same = eachPixel(a, b, a.rect(), [&](QRgb s, QRgb t) {
+        largest = std::max({largest, qAbs(qRed(s) - qRed(t)), qAbs(qGreen(s) - qGreen(t)),
+                            qAbs(qBlue(s) - qBlue(t))});
+    });
+    return same ? largest : 255;
 }
 
 } // namespace pelomir::test

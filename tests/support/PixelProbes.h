@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 namespace pelomir::test {
@@ -18,6 +19,12 @@ using PixelProbes = QList<PixelProbe>;
 
 // Empty when every probe matches within tolerance in each channel, else what differs.
 QString probeMismatches(const QImage& image, const PixelProbes& probes, int tolerance);
+
+// The mean difference of the colour channels of two pictures, 0..255, within a part of them
+// in pixels (all of them when none is given); 255 when their sizes differ.
+double meanDifference(const QImage& a, const QImage& b, QRect part = QRect());
+// The largest difference of any colour channel of two pictures; 255 when their sizes differ.
+int largestDifference(const QImage& a, const QImage& b);
 
 // Cells of the 4 x 3 grid most fixtures show: red, white (3,0), yellow (1,1), purple (2,2).
 PixelProbes gridCells();
