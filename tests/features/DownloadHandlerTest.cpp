@@ -8,6 +8,7 @@
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/EnvironmentGuard.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
@@ -43,6 +44,7 @@ const QByteArray kTarget =
 // The real window, with the avatar host reached through a loopback proxy; its prompts are
 // scripted unless the desktop's are asked for.
 struct Fixture {
+    test::EnvironmentGuard env;
     LoopbackHttpServer server;
     test::ScriptedPrompts prompts;
     std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
@@ -53,18 +55,13 @@ struct Fixture {
         if (!desktop) {
             main->setPrompts(&prompts);
         }
-        qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(server.port()));
-        for (const char* name :
-             {"no_proxy", "NO_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-            qunsetenv(name); // an https hop goes straight to the loopback TLS port
-        }
+        env.proxyThrough(server.url({})); // an https hop goes straight to the loopback TLS port
         HttpOptions options;
         options.totalTimeoutMs = 1500;
         main->download().setOptions(options);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
     }
-    ~Fixture() { qunsetenv("http_proxy"); }
 
     SkinPicture* avatar() const { return main->controls().avatar; }
     const PictureRef& avatarPicture() const { return main->document().picture(Layer::Avatar); }
@@ -394,8 +391,8 @@ private Q_SLOTS:
     // Through the desktop's own message box, as the user sees it.
     void noServerListening() {
         Fixture f(true);
-        qputenv("http_proxy",
-                "http://127.0.0.1:" + QByteArray::number(LoopbackHttpServer::unusedPort()));
+        f.env.set("http_proxy",
+                  "http://127.0.0.1:" + QByteArray::number(LoopbackHttpServer::unusedPort()));
         f.type("10001");
         const test::SeenMessage seen = f.download();
         QVERIFY(seen.shown);
@@ -506,7 +503,7 @@ private Q_SLOTS:
         Fixture f;
         const LoopbackHttpServer::StalledPort stalled;
         if (!connects) {
-            qputenv("http_proxy", stalled.url());
+            f.env.set("http_proxy", stalled.url());
         }
         f.server.setHandler([](const auto&) { return Reply::neverAnswer(); });
         f.main->download().setOptions(hanging());

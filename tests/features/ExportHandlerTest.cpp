@@ -9,6 +9,7 @@
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/EnvironmentGuard.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PixelProbes.h"
 #include "support/ScriptedPrompts.h"
@@ -98,6 +99,7 @@ QStringList entriesOf(const QString& dir) {
 // A document, the download and the export, with the avatar host behind a loopback proxy and
 // the Pictures folder in a temporary one.
 struct Fixture {
+    test::EnvironmentGuard env;
     QTemporaryDir dir;
     LoopbackHttpServer server;
     test::ScriptedPrompts prompts;
@@ -106,9 +108,7 @@ struct Fixture {
     ExportHandler exporter{document, prompts, download};
 
     Fixture() {
-        qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(server.port()));
-        qunsetenv("no_proxy");
-        qunsetenv("NO_PROXY");
+        env.proxyThrough(server.url({}));
         HttpOptions options;
         options.totalTimeoutMs = 3000;
         download.setOptions(options);
@@ -116,7 +116,6 @@ struct Fixture {
         exporter.setClock([] { return QDateTime({2026, 3, 5}, {14, 7, 9, 250}); });
         document.setPicture(Layer::Avatar, holdImage(quadrants(300)));
     }
-    ~Fixture() { qunsetenv("http_proxy"); }
 
     QString path(const QString& name) const { return dir.filePath(name); }
     // Runs one export to its end; whether it wrote a file.
@@ -407,10 +406,11 @@ private Q_SLOTS:
     // does, takes no second export, and Esc ends it with nothing written.
     void windowShortcutAndEsc() {
         LoopbackHttpServer server([](const auto&) { return Reply::neverAnswer(); });
-        qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(server.port()));
+        test::EnvironmentGuard env;
+        env.proxyThrough(server.url({}));
         QTemporaryDir dir;
-        const std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
         test::ScriptedPrompts prompts;
+        const std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
         main->setPrompts(&prompts);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
@@ -442,7 +442,6 @@ private Q_SLOTS:
         QCOMPARE(done.first().first().toBool(), false);
         QCOMPARE(main->controls().download->text(), caption);
         QCOMPARE(entriesOf(dir.path()), QStringList{"w.png"});
-        qunsetenv("http_proxy");
     }
 };
 

@@ -1,6 +1,7 @@
 #include "GestureScene.h"
 #include "features/DownloadHandler.h"
 #include "features/Messages.h"
+#include "support/EnvironmentGuard.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ScriptedPrompts.h"
 
@@ -254,8 +255,8 @@ private Q_SLOTS:
                                       const LoopbackHttpServer::Request&) {
             return LoopbackHttpServer::Reply::http(200, png, "Content-Type: image/png\r\n");
         });
-        qputenv("http_proxy", server.url(""));
-        qunsetenv("no_proxy");
+        test::EnvironmentGuard env;
+        env.proxyThrough(server.url({}));
         const QString green = f.pictureFile("green.png", Qt::green);
         const QString cyan = f.pictureFile("cyan.png", Qt::cyan);
 
@@ -282,7 +283,6 @@ private Q_SLOTS:
         states << f.state();
         f.importIcon(cyan);
         states << f.state();
-        qunsetenv("http_proxy");
         for (qsizetype i = 1; i < states.size(); ++i) {
             QVERIFY2(states[i] != states[i - 1],
                      qPrintable(QString("step %1 changed nothing").arg(i)));

@@ -9,6 +9,7 @@
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/EnvironmentGuard.h"
 #include "support/EventCounter.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PointerDriver.h"
@@ -64,17 +65,15 @@ QByteArray jpegBomb() {
 // one included, so a redirect to https never leaves the machine). The n-th request gets
 // hops[n % hops.size()].
 struct Fixture {
+    test::EnvironmentGuard env;
     LoopbackHttpServer server;
+    test::ScriptedPrompts prompts; // made before the window and gone after it
     std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
-    test::ScriptedPrompts prompts;
     std::atomic<int> served = 0;
 
     explicit Fixture(const Hops& hops, int timeoutMs) {
-        const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(server.port());
-        qputenv("http_proxy", proxy);
-        qputenv("https_proxy", proxy);
-        qunsetenv("no_proxy");
-        qunsetenv("NO_PROXY");
+        env.proxyThrough(server.url({}));
+        env.set("https_proxy", server.url({}));
         server.setHandler([this, hops](const LoopbackHttpServer::Request&) {
             return hops[served++ % hops.size()];
         });
@@ -86,10 +85,6 @@ struct Fixture {
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
         main->controls().number->setText(QStringLiteral("10001"));
-    }
-    ~Fixture() {
-        qunsetenv("http_proxy");
-        qunsetenv("https_proxy");
     }
 
     SkinPicture* avatar() { return main->controls().avatar; }

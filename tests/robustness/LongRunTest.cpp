@@ -13,6 +13,7 @@
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/EnvironmentGuard.h"
 #include "support/ImportWait.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PointerDriver.h"
@@ -89,10 +90,11 @@ QString scratchTemplate() {
 }
 
 struct Session {
+    test::EnvironmentGuard env;
     QTemporaryDir dir{scratchTemplate()};
     std::unique_ptr<LoopbackHttpServer> server;
+    test::ScriptedPrompts prompts; // made before the window and gone after it
     std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
-    test::ScriptedPrompts prompts;
     QList<QByteArray> avatars = {avatarPicture(kAvatarColours[0]),
                                  avatarPicture(kAvatarColours[1])};
     QStringList icons = {test::fixturePath("alpha.png"), test::fixturePath("grid.gif")};
@@ -106,11 +108,10 @@ struct Session {
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
     }
-    ~Session() { qunsetenv("http_proxy"); }
 
     void freshServer() {
         server = std::make_unique<LoopbackHttpServer>();
-        qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(server->port()));
+        env.proxyThrough(server->url({}));
     }
     void fail(int round, const QString& what) {
         failures << QStringLiteral("round %1: %2").arg(round).arg(what);

@@ -1,5 +1,6 @@
 #include "platform/http/HttpClient.h"
 
+#include "support/EnvironmentGuard.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <QElapsedTimer>
@@ -60,31 +61,6 @@ Reply redirectTo(const QByteArray& location, int status = 302) {
     return Reply::http(status, "moved", "Location: " + location + "\r\n");
 }
 
-// Changes environment variables for one scope and puts the old values back.
-class EnvironmentGuard {
-public:
-    void set(const char* name, const QByteArray& value) {
-        m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-        qputenv(name, value);
-    }
-    void unset(const char* name) {
-        m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-        qunsetenv(name);
-    }
-    ~EnvironmentGuard() {
-        for (const auto& [name, value, present] : m_saved)
-            present ? qputenv(name, value) : qunsetenv(name);
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        QByteArray value;
-        bool present;
-    };
-    QList<Saved> m_saved;
-};
-
 const QByteArray kAvatarPath = "/headimg_dl?bs=qq&dst_uin=10001&spec=100";
 
 } // namespace
@@ -93,7 +69,7 @@ class HttpClientTest : public QObject {
     Q_OBJECT
 
 private:
-    EnvironmentGuard m_environment;
+    test::EnvironmentGuard m_environment;
 
 private Q_SLOTS:
     void initTestCase() {
@@ -127,7 +103,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, host);
 
         Server server([](const Server::Request&) { return Reply::http(200, "avatar"); });
-        EnvironmentGuard environment;
+        test::EnvironmentGuard environment;
         if (proxied)
             environment.set("http_proxy", server.url({}));
         const HttpResult result =
