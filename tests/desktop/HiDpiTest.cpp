@@ -11,7 +11,6 @@
 #include "support/TestPictures.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QScreen>
@@ -49,11 +48,7 @@ QByteArray partlyTransparentPng() {
             image.setPixelColor(x, y, x < 30 ? QColor(Qt::red) : QColor(0, 0, 255, 128));
         }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test::encoded(image);
 }
 
 // How many pixels differ in some channel by more than a rounding error.

@@ -15,7 +15,6 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
@@ -29,13 +28,7 @@ using Reply = LoopbackHttpServer::Reply;
 namespace {
 
 QByteArray picture(const char* format, QColor color) {
-    QImage image(40, 40, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return test::encoded(test::filled({40, 40}, color), format);
 }
 
 const QByteArray kTarget =

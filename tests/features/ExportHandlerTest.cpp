@@ -13,8 +13,8 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/PixelProbes.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestPictures.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -30,14 +30,6 @@ namespace {
 
 const QSize kBox(150, 150);
 const QRect kIconStart(90, 90, 60, 60);
-
-QByteArray pngOf(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QImage filled(QSize size, QColor colour) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -133,7 +125,7 @@ struct Fixture {
         return run();
     }
     void setDownloadedAvatar(QColor colour) {
-        const HeldDecode held = holdPicture(pngOf(filled({100, 100}, colour)), "10001");
+        const HeldDecode held = holdPicture(test::encoded(filled({100, 100}, colour)), "10001");
         QVERIFY(held.ok());
         document.setPicture(Layer::Avatar, held.picture);
     }
@@ -283,7 +275,7 @@ private Q_SLOTS:
         f.server.setHandler([](const LoopbackHttpServer::Request& r) {
             const QImage image =
                 r.target.endsWith("spec=640") ? quadrants(640) : filled({100, 100}, Qt::gray);
-            return Reply::http(200, pngOf(image), "Content-Type: image/png\r\n");
+            return Reply::http(200, test::encoded(image), "Content-Type: image/png\r\n");
         });
         QSignalSpy downloaded(&f.download, &DownloadHandler::finished);
         f.download.download("10001");
@@ -426,7 +418,7 @@ private Q_SLOTS:
         const QImage screen = AvatarRenderer::render(main->document(), 1);
         QVERIFY(test::meanDifference(scaledTo(written, screen.width()), screen) < 3);
 
-        const HeldDecode held = holdPicture(pngOf(filled({100, 100}, Qt::green)), "10001");
+        const HeldDecode held = holdPicture(test::encoded(filled({100, 100}, Qt::green)), "10001");
         main->document().setPicture(Layer::Avatar, held.picture);
         const QString caption = main->controls().download->text();
         prompts.chooseExport(ExportChoice{});

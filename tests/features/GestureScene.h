@@ -14,9 +14,9 @@
 #include "support/ImportWait.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestPictures.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QImage>
@@ -25,20 +25,6 @@
 #include <QTest>
 
 namespace pelomir::test {
-
-inline QByteArray pngOf(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-inline QImage filled(QSize size, QColor colour) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
 
 // The colour a picture box shows at its middle.
 inline QColor shownColour(QWidget* box) {

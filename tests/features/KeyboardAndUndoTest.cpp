@@ -251,7 +251,7 @@ private Q_SLOTS:
     void undoAndRedoAcrossKinds() {
         Fixture f;
         QVERIFY(f.ready);
-        LoopbackHttpServer server([png = test::pngOf(test::filled({20, 20}, Qt::magenta))](
+        LoopbackHttpServer server([png = test::encoded(test::filled({20, 20}, Qt::magenta))](
                                       const LoopbackHttpServer::Request&) {
             return LoopbackHttpServer::Reply::http(200, png, "Content-Type: image/png\r\n");
         });

@@ -37,15 +37,11 @@ QMimeData* offer(Offer kind, const QString& greenFile) {
         data->setUrls({QUrl("https://example.com/page"), QUrl::fromLocalFile(greenFile)});
         break;
     case Offer::GreenPngData:
-        data->setData("image/png", test::pngOf(green));
+        data->setData("image/png", test::encoded(green));
         data->setText("10001");
         break;
     case Offer::GreenJpegData: {
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        green.save(&buffer, "JPEG", 100);
-        data->setData("image/jpeg", jpeg);
+        data->setData("image/jpeg", test::encoded(green, "JPEG", 100));
         break;
     }
     case Offer::GreenImageObject:

@@ -21,7 +21,6 @@
 #include "support/TestPictures.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -73,13 +72,7 @@ qint64 residentBytes() {
 const QColor kAvatarColours[] = {Qt::red, Qt::darkGreen};
 
 QByteArray avatarPicture(QColor colour) {
-    QImage image(100, 100, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test::encoded(test::filled({100, 100}, colour));
 }
 
 // A folder in memory when there is one: a thousand saves each wait for the disk otherwise.

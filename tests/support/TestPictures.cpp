@@ -13,9 +13,7 @@
 
 namespace pelomir::test {
 
-namespace {
-
-QByteArray encode(const QImage& image, const char* format, int quality = -1) {
+QByteArray encoded(const QImage& image, const char* format, int quality) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -27,6 +25,14 @@ QByteArray encode(const QImage& image, const char* format, int quality = -1) {
     }
     return bytes;
 }
+
+QImage filled(QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+namespace {
 
 QImage halves(QSize size) {
     QImage image(size, QImage::Format_RGB32);
@@ -88,7 +94,7 @@ QByteArray fixtureBytes(const QString& name) {
 }
 
 QByteArray makeLargeJpeg(QSize size) {
-    return encode(halves(size), "jpeg", 90);
+    return encoded(halves(size), "jpeg", 90);
 }
 
 // Written by hand: each row after the first says "same as above", so a 100-megapixel picture
@@ -154,7 +160,7 @@ QByteArray makeStripes(QSize size, const char* format, bool oneBit) {
     if (oneBit) {
         image.convertTo(QImage::Format_Mono, Qt::ThresholdDither);
     }
-    return encode(image, format, 95);
+    return encoded(image, format, 95);
 }
 
 QByteArray makePngHeader(QSize declared) {

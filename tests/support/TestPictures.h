@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -11,6 +12,11 @@ namespace pelomir::test {
 QString fixturePath(const QString& name);
 // The bytes of a fixture; empty, with a warning, when it cannot be read.
 QByteArray fixtureBytes(const QString& name);
+
+// The picture in a file format Qt writes ("PNG", "JPEG", ...), at a quality when one is given.
+QByteArray encoded(const QImage& image, const char* format = "PNG", int quality = -1);
+// A picture of one colour, RGB32.
+QImage filled(QSize size, QColor colour);
 
 // Pictures made at test time so that no big file is committed. The left half is red and the
 // right half blue; both compress to little, so they are quick to make.
