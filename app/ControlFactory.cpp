@@ -30,6 +30,20 @@ QFont fontOf(const ControlDescription& d) {
     return d.fontFamily.isEmpty() ? skin::defaultFont() : skin::font(d.fontFamily, d.fontPixels);
 }
 
+// A control of kind T with what every control takes from its description.
+template <typename T> T* placed(const ControlDescription& d, SkinWindow* w) {
+    auto* control = new T(d.name, w);
+    control->setFont(fontOf(d));
+    control->setGeometry(d.rect);
+    if (!d.toolTip.isEmpty()) {
+        control->setToolTip(d.toolTip); // the window shows it in lines (SkinWindow)
+    }
+    if (!d.accessibleName.isEmpty()) {
+        control->setAccessibleName(d.accessibleName);
+    }
+    return control;
+}
+
 } // namespace
 
 std::unique_ptr<SkinFrame> makeSkinFrame(const ControlDescription& d) {
@@ -39,55 +53,37 @@ std::unique_ptr<SkinFrame> makeSkinFrame(const ControlDescription& d) {
 }
 
 SkinControl* makeControlWidget(const ControlDescription& d, SkinWindow* w) {
-    QWidget* widget = nullptr;
-    SkinControl* control = nullptr;
     switch (d.kind) {
     case ControlKind::Frame:
     case ControlKind::FileDialog:
         return nullptr;
     case ControlKind::Button: {
-        auto* b = new SkinButton(d.name, w);
+        auto* b = placed<SkinButton>(d, w);
         b->setText(d.caption);
-        b->setAccessibleName(
-            QString(d.caption).replace(QStringLiteral("\r\n"), QStringLiteral("，")));
+        if (d.accessibleName.isEmpty()) {
+            b->setAccessibleName(
+                QString(d.caption).replace(QStringLiteral("\r\n"), QStringLiteral("，")));
+        }
         b->setTextColor(d.textColor);
-        widget = b;
-        control = b;
-        break;
+        return b;
     }
     case ControlKind::Label: {
-        auto* l = new SkinLabel(d.name, w);
+        auto* l = placed<SkinLabel>(d, w);
         l->setText(d.caption);
         l->setTextColor(d.textColor);
         l->setAlignment(Qt::AlignCenter);
-        widget = l;
-        control = l;
-        break;
+        return l;
     }
     case ControlKind::Edit: {
-        auto* e = new SkinEdit(d.name, w);
+        auto* e = placed<SkinEdit>(d, w);
         e->setText(d.caption);
         e->setTextColor(d.textColor);
-        widget = e;
-        control = e;
-        break;
+        return e;
     }
-    case ControlKind::Picture: {
-        auto* p = new SkinPicture(d.name, w);
-        widget = p;
-        control = p;
-        break;
+    case ControlKind::Picture:
+        return placed<SkinPicture>(d, w);
     }
-    }
-    widget->setFont(fontOf(d));
-    widget->setGeometry(d.rect);
-    if (!d.toolTip.isEmpty()) {
-        widget->setToolTip(d.toolTip); // the window shows it in lines (SkinWindow)
-    }
-    if (!d.accessibleName.isEmpty()) {
-        widget->setAccessibleName(d.accessibleName);
-    }
-    return control;
+    return nullptr;
 }
 
 } // namespace pelomir
