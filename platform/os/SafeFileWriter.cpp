@@ -43,6 +43,15 @@ QString detailFor(const fs::Status& status) {
     }
 }
 
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
+// Once the file is safe under its name: temporary files that a crash left beside it.
+void removeLeftovers(const QString& path) {
+    fs::TempFile::removeStale(folderOf(path), QDateTime::currentSecsSinceEpoch() - kStaleSeconds);
+}
+
 WriteOutcome failure(Stage stage, const fs::Status& status) {
     WriteOutcome outcome;
     outcome.folderUnusable = stage == Stage::Create || status.error == Error::NoSpace;
@@ -108,9 +117,12 @@ fs::Status SafeFileWriter::writeAll(fs::TempFile& temp, const QByteArray& data) 
     return {};
 }
 
-std::optional<WriteOutcome> SafeFileWriter::prepare(fs::TempFile& temp, const QString& folder,
+std::optional<WriteOutcome> SafeFileWriter::prepare(fs::TempFile& temp, const QString& path,
                                                     const QByteArray& data) const {
-    if (const fs::Status status = temp.create(folder); status.failed()) {
+    if (path.isEmpty()) {
+        return WriteOutcome{false, QStringLiteral("没有指定文件名"), {}, false};
+    }
+    if (const fs::Status status = temp.create(folderOf(path)); status.failed()) {
         return failure(Stage::Create, status);
     }
     if (const fs::Status status = writeAll(temp, data); status.failed()) {
@@ -123,12 +135,8 @@ std::optional<WriteOutcome> SafeFileWriter::prepare(fs::TempFile& temp, const QS
 }
 
 WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) const {
-    if (path.isEmpty()) {
-        return WriteOutcome{false, QStringLiteral("没有指定文件名"), {}, false};
-    }
-    const QString folder = QFileInfo(path).absolutePath();
     fs::TempFile temp;
-    if (std::optional<WriteOutcome> failed = prepare(temp, folder, data)) {
+    if (std::optional<WriteOutcome> failed = prepare(temp, path, data)) {
         return *failed;
     }
     fs::Status placed;
@@ -136,8 +144,7 @@ WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) 
         const QString name = numberedName(path, number);
         placed = temp.placeAs(name, m_placement);
         if (!placed.failed()) {
-            // Once the file is safe under its name: temporary files that a crash left.
-            fs::TempFile::removeStale(folder, QDateTime::currentSecsSinceEpoch() - kStaleSeconds);
+            removeLeftovers(name);
             return WriteOutcome{true, {}, name, false};
         }
         if (placed.error != Error::Exists) {
@@ -148,21 +155,17 @@ WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) 
 }
 
 WriteOutcome SafeFileWriter::writeOver(const QString& path, const QByteArray& data) const {
-    if (path.isEmpty()) {
-        return WriteOutcome{false, QStringLiteral("没有指定文件名"), {}, false};
-    }
-    if (QFileInfo(path).isDir()) { // the same answer on every system
+    if (!path.isEmpty() && QFileInfo(path).isDir()) { // the same answer on every system
         return failure(Stage::Place, {Error::IsFolder, {}});
     }
-    const QString folder = QFileInfo(path).absolutePath();
     fs::TempFile temp;
-    if (std::optional<WriteOutcome> failed = prepare(temp, folder, data)) {
+    if (std::optional<WriteOutcome> failed = prepare(temp, path, data)) {
         return *failed;
     }
     if (const fs::Status placed = temp.replace(path); placed.failed()) {
         return failure(Stage::Place, placed);
     }
-    fs::TempFile::removeStale(folder, QDateTime::currentSecsSinceEpoch() - kStaleSeconds);
+    removeLeftovers(path);
     return WriteOutcome{true, {}, path, false};
 }
 

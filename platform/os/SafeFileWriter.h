@@ -47,8 +47,8 @@ public:
 
 private:
     fs::Status writeAll(fs::TempFile& temp, const QByteArray& data) const;
-    // Writes data to temp in folder; a failure, if any.
-    std::optional<WriteOutcome> prepare(fs::TempFile& temp, const QString& folder,
+    // Writes data to temp in path's folder; a failure, if any.
+    std::optional<WriteOutcome> prepare(fs::TempFile& temp, const QString& path,
                                         const QByteArray& data) const;
 
     WriteHook m_hook;

@@ -18,7 +18,6 @@ public:
 
     void begin(std::function<void()> onEscape);
     void end();
-    bool active() const { return m_active; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
