@@ -13,6 +13,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/PixelProbes.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
 #include "support/TestPictures.h"
 
 #include <QDir>
@@ -64,11 +65,6 @@ QImage scaledTo(const QImage& image, int side) {
     return image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The sampling factors of a JPEG's frame, one byte per component (0x11: full resolution).
 QByteArray jpegSampling(const QByteArray& jpeg) {
     for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
@@ -82,10 +78,6 @@ QByteArray jpegSampling(const QByteArray& jpeg) {
         }
     }
     return {};
-}
-
-QStringList entriesOf(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // A document, the download and the export, with the avatar host behind a loopback proxy and
@@ -153,7 +145,7 @@ private Q_SLOTS:
         QFETCH(bool, jpeg);
         Fixture f;
         QVERIFY(f.exportTo(name, {side, false}));
-        const QByteArray bytes = contentOf(f.path(name));
+        const QByteArray bytes = test::contentOf(f.path(name));
         QCOMPARE(bytes.startsWith("\xff\xd8\xff"), jpeg);
         QCOMPARE(bytes.startsWith("\x89PNG"), !jpeg);
         if (jpeg) {
@@ -193,8 +185,8 @@ private Q_SLOTS:
         QCOMPARE(options.size(), size_t(3));
         QCOMPARE(options[0].proposed, ExportChoice{});
         QCOMPARE(options[2].proposed, ExportChoice({2048, true}));
-        QCOMPARE(entriesOf(f.dir.path()), QStringList{"out"});
-        QCOMPARE(entriesOf(f.path("out")), QStringList{"x.png"});
+        QCOMPARE(test::entriesOf(f.dir.path()), QStringList{"out"});
+        QCOMPARE(test::entriesOf(f.path("out")), QStringList{"x.png"});
     }
 
     // The export is drawn from the picture's own pixels: fine detail the screen's 150 pixels
@@ -339,7 +331,7 @@ private Q_SLOTS:
             QCOMPARE(image.size(), QSize(640, 640));
             QCOMPARE(test::meanDifference(image, filled({640, 640}, Qt::green)) < 1, true);
         } else {
-            QVERIFY(entriesOf(f.dir.path()).isEmpty());
+            QVERIFY(test::entriesOf(f.dir.path()).isEmpty());
         }
     }
 
@@ -363,8 +355,8 @@ private Q_SLOTS:
         QCOMPARE(told.title, messages::ExportFailedTitle);
         QCOMPARE(told.text, text.isEmpty() ? messages::exportFormatUnknown(f.path(name))
                                            : messages::exportFailed(f.path(name), text));
-        QCOMPARE(entriesOf(f.dir.path()), QStringList{"taken.png"});
-        QVERIFY(entriesOf(f.path("taken.png")).isEmpty());
+        QCOMPARE(test::entriesOf(f.dir.path()), QStringList{"taken.png"});
+        QVERIFY(test::entriesOf(f.path("taken.png")).isEmpty());
     }
 
     // The dialog asked before replacing, so a confirmed name is replaced; a name typed
@@ -388,9 +380,9 @@ private Q_SLOTS:
         QCOMPARE(QImage(f.path(written)).size(), QSize(640, 640));
         const QStringList expected = written == "mine.png" ? QStringList{"mine.png"}
                                                            : QStringList{"mine(2).png", "mine.png"};
-        QCOMPARE(entriesOf(f.dir.path()), expected);
+        QCOMPARE(test::entriesOf(f.dir.path()), expected);
         if (written != "mine.png") {
-            QCOMPARE(contentOf(f.path("mine.png")), QByteArray("an older picture"));
+            QCOMPARE(test::contentOf(f.path("mine.png")), QByteArray("an older picture"));
         }
     }
 
@@ -433,7 +425,7 @@ private Q_SLOTS:
         QCOMPARE(done.size(), 1);
         QCOMPARE(done.first().first().toBool(), false);
         QCOMPARE(main->controls().download->text(), caption);
-        QCOMPARE(entriesOf(dir.path()), QStringList{"w.png"});
+        QCOMPARE(test::entriesOf(dir.path()), QStringList{"w.png"});
     }
 };
 

@@ -4,6 +4,7 @@
 // Qt's decoders warn once per problem, not once per entry a damaged header claims.
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/ScriptedServer.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,11 +23,6 @@ int g_messages = 0;
 
 void countMessage(QtMsgType, const QMessageLogContext&, const QString&) {
     ++g_messages;
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void addInputsOf(const QString& target) {
@@ -54,7 +50,7 @@ private Q_SLOTS:
     void pictureInput_data() { addInputsOf(QStringLiteral("picture")); }
     void pictureInput() {
         QFETCH(QString, path);
-        const QByteArray bytes = contentOf(path);
+        const QByteArray bytes = test::contentOf(path);
         QVERIFY(!bytes.isEmpty());
         g_messages = 0;
         QElapsedTimer clock;
@@ -70,7 +66,7 @@ private Q_SLOTS:
     void httpInput_data() { addInputsOf(QStringLiteral("http")); }
     void httpInput() {
         QFETCH(QString, path);
-        const QByteArray input = contentOf(path);
+        const QByteArray input = test::contentOf(path);
         QVERIFY(!input.isEmpty());
         QElapsedTimer clock;
         clock.start();

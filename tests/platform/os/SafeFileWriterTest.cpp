@@ -1,5 +1,7 @@
 #include "platform/os/SafeFileWriter.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,21 +30,10 @@ QByteArray sampleBytes(int size) {
     return bytes;
 }
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void putFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// Everything in the folder, hidden files included, to spot leftovers.
-QStringList entriesOf(const QString& dir) {
-    return QDir(dir).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 mode_t modeOf(const QString& path) {
@@ -149,8 +140,8 @@ void SafeFileWriterTest::writesCompleteFile() {
     QVERIFY2(outcome.ok, qPrintable(outcome.reason));
     QVERIFY(outcome.reason.isEmpty());
     QCOMPARE(outcome.path, target);
-    QCOMPARE(contentOf(target), data);
-    QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("头像.jpg")});
+    QCOMPARE(test::contentOf(target), data);
+    QCOMPARE(test::entriesOf(m_dir->path()), QStringList{QStringLiteral("头像.jpg")});
 }
 
 void SafeFileWriterTest::setsUsualPermissions() {
@@ -232,24 +223,24 @@ void SafeFileWriterTest::takenNameIsKept() {
     if (occupant == "file and (2)") {
         putFile(path(QStringLiteral("avatar(2).jpg")), "second picture");
     }
-    const QStringList before = entriesOf(m_dir->path());
+    const QStringList before = test::entriesOf(m_dir->path());
 
     SafeFileWriter writer;
     writer.setPlacementForTesting(placement);
     const WriteOutcome outcome = writer.write(target, "new picture");
     QVERIFY2(outcome.ok, qPrintable(outcome.reason));
     QCOMPARE(outcome.path, path(expected));
-    QCOMPARE(contentOf(outcome.path), QByteArray("new picture"));
-    QStringList after = entriesOf(m_dir->path());
+    QCOMPARE(test::contentOf(outcome.path), QByteArray("new picture"));
+    QStringList after = test::entriesOf(m_dir->path());
     after.removeOne(expected);
     QCOMPARE(after, before);
-    QCOMPARE(contentOf(own), QByteArray("someone's own file"));
-    QCOMPARE(entriesOf(elsewhere), QStringList{QStringLiteral("own.txt")});
+    QCOMPARE(test::contentOf(own), QByteArray("someone's own file"));
+    QCOMPARE(test::entriesOf(elsewhere), QStringList{QStringLiteral("own.txt")});
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("gone.txt"))));
     if (occupant.startsWith("file")) {
-        QCOMPARE(contentOf(target), QByteArray("earlier picture"));
+        QCOMPARE(test::contentOf(target), QByteArray("earlier picture"));
     } else if (occupant == "folder") {
-        QVERIFY(entriesOf(target).isEmpty());
+        QVERIFY(test::entriesOf(target).isEmpty());
     } else {
         QVERIFY(QFileInfo(target).isSymLink());
     }
@@ -282,7 +273,7 @@ void SafeFileWriterTest::writeOverReplacesWhole() {
     } else if (occupant == "link to file") {
         QVERIFY(QFile::link(own, target));
     }
-    const QStringList before = entriesOf(m_dir->path());
+    const QStringList before = test::entriesOf(m_dir->path());
     SafeFileWriter writer;
     if (failing) {
         writer.setWriteHookForTesting(failingSink(100, ENOSPC));
@@ -290,20 +281,20 @@ void SafeFileWriterTest::writeOverReplacesWhole() {
     const WriteOutcome outcome = writer.writeOver(target, sampleBytes(1000));
     QCOMPARE(outcome.reason, reason);
     QCOMPARE(outcome.ok, reason.isEmpty());
-    QCOMPARE(contentOf(own), QByteArray("someone's own file"));
+    QCOMPARE(test::contentOf(own), QByteArray("someone's own file"));
     if (outcome.ok) {
         QCOMPARE(outcome.path, target);
-        QCOMPARE(contentOf(target), sampleBytes(1000));
+        QCOMPARE(test::contentOf(target), sampleBytes(1000));
         QVERIFY(!QFileInfo(target).isSymLink());
         QStringList expected = before;
         if (occupant.isEmpty()) {
             expected = QStringList{QStringLiteral("own.txt"), QStringLiteral("头像.png")};
         }
-        QCOMPARE(entriesOf(m_dir->path()), expected);
+        QCOMPARE(test::entriesOf(m_dir->path()), expected);
     } else {
-        QCOMPARE(entriesOf(m_dir->path()), before);
+        QCOMPARE(test::entriesOf(m_dir->path()), before);
         if (occupant == "file") {
-            QCOMPARE(contentOf(target), QByteArray("earlier picture"));
+            QCOMPARE(test::contentOf(target), QByteArray("earlier picture"));
         }
     }
 }
@@ -342,11 +333,11 @@ void SafeFileWriterTest::racingWritersKeepEveryFile() {
     for (int n = 0; n < kWriters * kRounds; ++n) {
         const WriteOutcome& outcome = outcomes[size_t(n)];
         QVERIFY2(outcome.ok, qPrintable(outcome.reason));
-        QCOMPARE(contentOf(outcome.path), QByteArray::number(n));
+        QCOMPARE(test::contentOf(outcome.path), QByteArray::number(n));
         names.insert(QFileInfo(outcome.path).fileName());
     }
     QCOMPARE(names.size(), kWriters * kRounds);
-    const QStringList left = entriesOf(m_dir->path());
+    const QStringList left = test::entriesOf(m_dir->path());
     QCOMPARE(QSet<QString>(left.begin(), left.end()), names);
 }
 
@@ -368,14 +359,14 @@ void SafeFileWriterTest::rejectsUnusablePath() {
     QFETCH(QString, reason);
     QFETCH(bool, folderUnusable);
     putFile(path(QStringLiteral("file.txt")), "file");
-    const QStringList before = entriesOf(m_dir->path());
+    const QStringList before = test::entriesOf(m_dir->path());
 
     const WriteOutcome outcome = SafeFileWriter().write(path(name), sampleBytes(100));
     QVERIFY(!outcome.ok);
     QCOMPARE(outcome.reason, reason);
     QCOMPARE(outcome.folderUnusable, folderUnusable);
-    QCOMPARE(entriesOf(m_dir->path()), before);
-    QCOMPARE(contentOf(path(QStringLiteral("file.txt"))), QByteArray("file"));
+    QCOMPARE(test::entriesOf(m_dir->path()), before);
+    QCOMPARE(test::contentOf(path(QStringLiteral("file.txt"))), QByteArray("file"));
 }
 
 void SafeFileWriterTest::failedWriteLeavesNothing_data() {
@@ -406,7 +397,7 @@ void SafeFileWriterTest::failedWriteLeavesNothing() {
     if (existing) {
         putFile(target, "previous picture");
     }
-    const QStringList before = entriesOf(m_dir->path());
+    const QStringList before = test::entriesOf(m_dir->path());
 
     SafeFileWriter writer;
     writer.setWriteHookForTesting(failingSink(accepted, err));
@@ -414,9 +405,9 @@ void SafeFileWriterTest::failedWriteLeavesNothing() {
     QVERIFY(!outcome.ok);
     QCOMPARE(outcome.reason, reason);
     QCOMPARE(outcome.folderUnusable, folderUnusable);
-    QCOMPARE(entriesOf(m_dir->path()), before);
+    QCOMPARE(test::entriesOf(m_dir->path()), before);
     if (existing) {
-        QCOMPARE(contentOf(target), QByteArray("previous picture"));
+        QCOMPARE(test::contentOf(target), QByteArray("previous picture"));
     }
 }
 
@@ -438,8 +429,8 @@ void SafeFileWriterTest::realWriteErrorLeavesNothing() {
 
     QVERIFY(!outcome.ok);
     QCOMPARE(outcome.reason, QStringLiteral("写入失败（文件太大）"));
-    QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("avatar.jpg")});
-    QCOMPARE(contentOf(target), QByteArray("previous picture"));
+    QCOMPARE(test::entriesOf(m_dir->path()), QStringList{QStringLiteral("avatar.jpg")});
+    QCOMPARE(test::contentOf(target), QByteArray("previous picture"));
 }
 
 void SafeFileWriterTest::lockedFolderTakesNothing() {
@@ -455,7 +446,7 @@ void SafeFileWriterTest::lockedFolderTakesNothing() {
     QVERIFY(!outcome.ok);
     QCOMPARE(outcome.reason, QStringLiteral("无法创建文件（没有写入权限）"));
     QVERIFY(outcome.folderUnusable);
-    QVERIFY(entriesOf(locked).isEmpty());
+    QVERIFY(test::entriesOf(locked).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(SafeFileWriterTest)
