@@ -116,8 +116,8 @@ Difference differenceOf(const QImage& a, const QImage& b) {
 class EditGesturesTest : public QObject {
     Q_OBJECT
 private:
+    test::ScriptedPrompts m_prompts; // made before the window and gone after it
     std::unique_ptr<WindowAssembly> m_main;
-    test::ScriptedPrompts m_prompts;
 
     const WindowControls& c() const { return m_main->controls(); }
     AvatarDocument& doc() const { return m_main->document(); }

@@ -91,8 +91,8 @@ QByteArray gifBomb(int side) {
 
 struct Scene {
     QTemporaryDir dir;
+    test::ScriptedPrompts prompts; // made before the window and gone after it
     std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
-    test::ScriptedPrompts prompts;
 
     // With scripted prompts, or the desktop's own dialogs.
     explicit Scene(bool scripted = true) {

@@ -77,8 +77,8 @@ using Message = test::ScriptedPrompts::Message;
 struct Fixture {
     QTemporaryDir dir;
     QTemporaryDir pictures;
+    test::ScriptedPrompts prompts; // made before the window and gone after it
     std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
-    test::ScriptedPrompts prompts;
 
     Fixture() {
         main->setPrompts(&prompts);
