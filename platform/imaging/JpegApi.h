@@ -17,7 +17,6 @@ namespace pelomir {
     X(jpeg_start_compress)                                                                         \
     X(jpeg_write_scanlines)                                                                        \
     X(jpeg_finish_compress)                                                                        \
-    X(jpeg_mem_src)                                                                                \
     X(jpeg_resync_to_restart)                                                                      \
     X(jpeg_save_markers)                                                                           \
     X(jpeg_read_header)                                                                            \

@@ -120,13 +120,6 @@ public:
         m_trap.readingPixels = false;
         m_trap.damaged = false;
         libjpeg().jpeg_CreateDecompress(&m_cinfo, JPEG_LIB_VERSION, sizeof(m_cinfo));
-        if (stream.inMemory()) {
-            const QByteArray& bytes = stream.memoryBytes();
-            libjpeg().jpeg_mem_src(&m_cinfo,
-                                   reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                   static_cast<unsigned long>(bytes.size()));
-            return;
-        }
         m_source.mgr.init_source = startSource;
         m_source.mgr.fill_input_buffer = fillSource;
         m_source.mgr.skip_input_data = skipSource;
@@ -277,7 +270,7 @@ qint64 coefficientBytes(const jpeg_decompress_struct& cinfo) {
     return bytes;
 }
 
-// The smallest DCT scale that still gives at least the target's pixels.
+// The stored size scaled by num/8, rounded up as libjpeg rounds it.
 QSize scaledBy(QSize stored, unsigned num) {
     return QSize(int((qint64(stored.width()) * num + 7) / 8),
                  int((qint64(stored.height()) * num + 7) / 8));
@@ -298,13 +291,13 @@ std::optional<QSize> nearScale(jpeg_decompress_struct* cinfo, QSize stored, QSiz
     return std::nullopt;
 }
 
+// The smallest DCT scale that still gives at least the target's pixels.
 void chooseScale(jpeg_decompress_struct* cinfo, QSize stored, QSize target) {
     cinfo->scale_denom = 8;
     cinfo->scale_num = 8;
     for (unsigned num = 1; num < 8; ++num) {
-        const qint64 w = (qint64(stored.width()) * num + 7) / 8;
-        const qint64 h = (qint64(stored.height()) * num + 7) / 8;
-        if (w >= target.width() && h >= target.height()) {
+        const QSize out = scaledBy(stored, num);
+        if (out.width() >= target.width() && out.height() >= target.height()) {
             cinfo->scale_num = num;
             return;
         }

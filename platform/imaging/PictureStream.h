@@ -34,15 +34,12 @@ public:
     // The format that the first bytes name.
     PictureFormat format() const { return m_format; }
 
-    // Data in memory is there whole: the decoders may read it in place.
-    bool inMemory() const { return !m_file; }
-    const QByteArray& memoryBytes() const { return m_bytes; }
     // The data's size; for a file, what the file system reported on opening, which may be
     // wrong: only what is read counts.
     qint64 size() const { return m_size; }
 
     qint64 pos() const { return m_at; }
-    // False past the limit; a position past the end reads nothing.
+    // False for a negative offset; past the end or the limit, reads give nothing.
     bool seek(qint64 offset);
     // Copies up to count bytes from the position on and moves past them; fewer at the end.
     qint64 read(char* out, qint64 count);

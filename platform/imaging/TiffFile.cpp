@@ -14,11 +14,8 @@ constexpr tmsize_t kMaxAllocation = 256 * 1024 * 1024;
 
 } // namespace
 
+// Only made once libtiff is loaded (decodeTiff).
 TiffFile::TiffFile(const QByteArray& bytes) : m_bytes(bytes) {
-    if (!TiffApi::instance()) {
-        m_failed = true; // libtiff is missing: no TIFF can be read
-        return;
-    }
     TIFFOpenOptions* options = libtiff().TIFFOpenOptionsAlloc();
     libtiff().TIFFOpenOptionsSetErrorHandlerExtR(options, onError, this);
     libtiff().TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, nullptr);

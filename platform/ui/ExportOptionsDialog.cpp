@@ -19,9 +19,7 @@ ExportOptionsDialog::ExportOptionsDialog(const ExportRequest& request, QWidget* 
     layout->addWidget(new QLabel(request.sizeLabel, this));
     int index = 0;
     for (const int side : ExportChoice::kSides) {
-        const QString text = index < request.sideTexts.size() ? request.sideTexts[index]
-                                                              : QStringLiteral("%1 × %1").arg(side);
-        auto* button = new QRadioButton(text, this);
+        auto* button = new QRadioButton(request.sideTexts.value(index), this);
         button->setChecked(side == request.proposed.side || index == 0);
         m_sides->addButton(button, side);
         layout->addWidget(button);
