@@ -35,7 +35,7 @@ bool near(QColor a, QColor b) {
 }
 
 struct Scene : test::GestureScene {
-    bool start() { return GestureScene::start() && icon->pos() == kIconStart; }
+    bool start() { return show() && icon->pos() == kIconStart; }
     // The icon's place in the document, in window coordinates.
     QPoint documentIconPos() const { return main->document().iconPos() + avatar->pos(); }
     QPoint centreOf(const QString& name) const { return widget(name)->geometry().center(); }

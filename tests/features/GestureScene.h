@@ -48,7 +48,12 @@ struct GestureScene {
     QTemporaryDir dir;
 
     // scripted: the window's questions are answered by `prompts`, else by the desktop.
+    // The window shown and active, the number box focused, as the keys need it.
     bool start(bool scripted = false) {
+        return show(scripted) && QTest::qWaitForWindowActive(main->window()) && number->hasFocus();
+    }
+    // The window shown, whether or not the window system made it active.
+    bool show(bool scripted = false) {
         main = WindowAssembly::load(mainWindowDescription());
         if (!main || !dir.isValid()) {
             return false;
@@ -73,7 +78,7 @@ struct GestureScene {
         }
         document().setPicture(Layer::Icon, holdImage(half));
         main->show();
-        return QTest::qWaitForWindowActive(main->window()) && number->hasFocus();
+        return QTest::qWaitForWindowExposed(main->window());
     }
 
     SkinWindow* window() const { return main->window(); }
