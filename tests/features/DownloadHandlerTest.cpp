@@ -405,16 +405,18 @@ private Q_SLOTS:
         f.type("10001");
         DownloadHandler& handler = f.main->download();
         QSignalSpy done(&handler, &DownloadHandler::finished);
-        int ticks = 0;
+        // Ticks of the event loop counted while the answer is in and still being decoded.
+        int ticksWhileBusy = 0;
         QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-        ticker.start(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (!f.server.requests().isEmpty() && handler.busy()) {
+                ++ticksWhileBusy;
+            }
+        });
+        ticker.start(5);
         handler.download(f.main->controls().number->text());
-        QTRY_COMPARE(f.server.requests().size(), 1);
-        QTest::qWait(150);
-        QVERIFY(handler.busy()); // decoding, while the event loop runs
-        QVERIFY(ticks > 0);
         QVERIFY(done.wait(60000));
+        QVERIFY(ticksWhileBusy > 0);
         QCOMPARE(f.avatarPicture()->sourceSize(), QSize(8000, 6000));
     }
 
