@@ -130,7 +130,7 @@ bool EditController::dropOffered(const QMimeData* data, QPoint windowPos, bool d
         return offered;
     }
     m_view.markDropTarget(std::nullopt);
-    const PictureSource source = PictureSource::fromMime(data, kMaxPictureBytes);
+    const PictureSource source = PictureSource::fromMime(data, m_import.byteLimit());
     if (source.kind == PictureSource::Kind::None) {
         return false;
     }
@@ -169,7 +169,7 @@ bool EditController::paste(bool inTextBox) {
         return false;
     }
     const PictureSource source =
-        PictureSource::read(*m_clipboard, offer.names, kMaxPictureBytes, deadline);
+        PictureSource::read(*m_clipboard, offer.names, m_import.byteLimit(), deadline);
     if (source.kind == PictureSource::Kind::NoAnswer) {
         clipboardGaveNoAnswer();
         return true;

@@ -22,6 +22,7 @@ struct ImportJob {
     QString path; // empty for data
     QByteArray bytes;
     bool cutOff = false;
+    qint64 maxBytes = kMaxPictureBytes;
 };
 
 struct ImportResult {
@@ -68,7 +69,7 @@ ImportResult readFile(const ImportJob& job) {
     }
     // Decoded as it is read; its first bytes must name a picture format before the rest is.
     BoundedFileReader::Outcome outcome = BoundedFileReader::Outcome::Ok;
-    HeldDecode decoded = holdFile(path, kMaxPictureBytes, &outcome);
+    HeldDecode decoded = holdFile(path, job.maxBytes, &outcome);
     if (outcome != BoundedFileReader::Outcome::Ok) {
         return {{}, readFailure(path, outcome)};
     }
@@ -85,7 +86,7 @@ ImportResult run(const ImportJob& job) {
     if (!isPictureHead(job.bytes)) {
         return {{}, messages::dataNotShown(Status::NotAPicture)};
     }
-    if (job.cutOff || job.bytes.size() > kMaxPictureBytes) {
+    if (job.cutOff || job.bytes.size() > job.maxBytes) {
         return {{}, messages::dataNotShown(Status::TooLarge)};
     }
     return {holdPicture(job.bytes), {}};
@@ -94,7 +95,7 @@ ImportResult run(const ImportJob& job) {
 } // namespace
 
 ImportHandler::ImportHandler(Prompts& prompts)
-    : m_prompts(prompts), m_courier(std::make_shared<Courier>()) {
+    : m_prompts(prompts), m_courier(std::make_shared<Courier>()), m_byteLimit(kMaxPictureBytes) {
     m_courier->handler = this;
 }
 
@@ -140,7 +141,7 @@ bool ImportHandler::loadFile(Layer layer, const QString& path) {
         return false;
     }
     m_path = path;
-    start(layer, {path, {}, false});
+    start(layer, {path, {}, false, m_byteLimit});
     return true;
 }
 
@@ -158,7 +159,7 @@ bool ImportHandler::take(Layer layer, const PictureSource& source) {
         return false;
     }
     m_path.clear();
-    start(layer, {{}, source.bytes, source.cutOff});
+    start(layer, {{}, source.bytes, source.cutOff, m_byteLimit});
     return true;
 }
 

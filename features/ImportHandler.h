@@ -32,13 +32,16 @@ public:
     // dialog was cancelled or an import is under way.
     bool importPicture(Layer layer);
     // Only a file whose first bytes name a picture format is read on, and never past
-    // kMaxPictureBytes. False, with nothing started, while an import is under way.
+    // byteLimit(). False, with nothing started, while an import is under way.
     bool loadFile(Layer layer, const QString& path);
     // A dropped or pasted picture: a file as loadFile(), data decoded as it is. False when
     // the source holds nothing to take or an import is under way.
     bool take(Layer layer, const PictureSource& source);
 
     bool busy() const { return m_busy; }
+    // The most a file or a pasted or dropped picture may hold: kMaxPictureBytes, less in tests.
+    qint64 byteLimit() const { return m_byteLimit; }
+    void setByteLimit(qint64 bytes) { m_byteLimit = bytes; }
     // The open-file dialog's request: in the folder of the file chosen last.
     FileRequest fileRequest() const;
     // Workers still reading or decoding, whether or not their result is still wanted.
@@ -59,6 +62,7 @@ private:
     Prompts& m_prompts;
     std::shared_ptr<Courier> m_courier;
     bool m_busy = false;
+    qint64 m_byteLimit;
     Layer m_layer = Layer::Avatar;
     QString m_path;     // empty for picture data
     QString m_lastFile; // the file the dialog confirmed last

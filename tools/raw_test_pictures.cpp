@@ -260,6 +260,21 @@ std::vector<uchar> tiffSamples(const Tiff& t, GridColour colourAt, QRect area, i
     return out;
 }
 
+// Samples below 8 bits packed into bytes, the first in the high bits; each row of the caller's
+// fills whole bytes.
+void packSamples(std::vector<uchar>& data, int bits) {
+    const size_t each = size_t(8 / bits);
+    for (size_t i = 0; i < data.size(); i += each) {
+        uchar byte = 0;
+        for (size_t k = 0; k < each; ++k) {
+            const uchar sample = i + k < data.size() ? data[i + k] : 0;
+            byte = uchar(byte | sample << (8 - bits * int(k + 1)));
+        }
+        data[i / each] = byte;
+    }
+    data.resize((data.size() + each - 1) / each);
+}
+
 void writeTiffData(TIFF* tiff, const Tiff& t, GridColour colourAt) {
     const int planes = t.planar ? t.samples : 1;
     for (int plane = 0; plane < planes; ++plane) {
@@ -269,11 +284,8 @@ void writeTiffData(TIFF* tiff, const Tiff& t, GridColour colourAt) {
             for (int x = 0; x < (t.tile > 0 ? t.width : 1); x += step) {
                 const QRect area(x, y, t.tile > 0 ? t.tile : t.width, step);
                 std::vector<uchar> data = tiffSamples(t, colourAt, area, sample);
-                if (t.bits == 4) { // two samples a byte
-                    for (size_t i = 0; i < data.size(); i += 2) {
-                        const uchar low = i + 1 < data.size() ? data[i + 1] : 0;
-                        data[i / 2] = uchar(data[i] << 4 | low);
-                    }
+                if (t.bits < 8) {
+                    packSamples(data, t.bits);
                 }
                 if (t.tile > 0) {
                     TIFFWriteTile(tiff, data.data(), uint32_t(x), uint32_t(y), 0, uint16_t(plane));
@@ -381,6 +393,27 @@ void writeRawTiffs(SavePicture save, GridColour colourAt) {
     }
     palette.pixel = gridIndex;
     save("palette4.tiff", tiffFile(palette, colourAt));
+
+    // Grey with 0 as white: 1 bit a pixel, black on the left of the top row and the right of
+    // the bottom one; and 8 bits, 0, 64, 200 and 255 across.
+    Tiff white;
+    white.width = 8;
+    white.height = 2;
+    white.photometric = PHOTOMETRIC_MINISWHITE;
+    white.samples = 1;
+    white.bits = 1;
+    white.pixel = [](int x, int y, GridColour) {
+        return std::vector<uchar>{uchar((x < 4) == (y == 0))};
+    };
+    save("miniswhite_1bit.tiff", tiffFile(white, colourAt));
+    white.width = 4;
+    white.height = 1;
+    white.bits = 8;
+    white.pixel = [](int x, int, GridColour) {
+        static const uchar levels[] = {0, 64, 200, 255};
+        return std::vector<uchar>{levels[x]};
+    };
+    save("miniswhite_8bit.tiff", tiffFile(white, colourAt));
 
     // Noise does not compress: cutting the file in half cuts into the pixels.
     Tiff noise;

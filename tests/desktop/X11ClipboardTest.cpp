@@ -10,8 +10,10 @@
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
@@ -82,6 +84,12 @@ private Q_SLOTS:
         QTest::newRow("in many pieces") << 300'000 << 65'536 << qint64(1 << 20) << O::Ok;
         QTest::newRow("exactly the limit, in pieces")
             << 200'000 << 65'536 << qint64(200'000) << O::Ok;
+        QTest::newRow("exactly the limit, in one piece")
+            << 200'000 << 0 << qint64(200'000) << O::Ok;
+        QTest::newRow("a byte over the limit, in one piece")
+            << 200'001 << 0 << qint64(200'000) << O::TooLarge;
+        QTest::newRow("a byte over the limit, in pieces")
+            << 200'001 << 65'536 << qint64(200'000) << O::TooLarge;
         QTest::newRow("over the limit, in pieces")
             << 300'000 << 65'536 << qint64(100'000) << O::TooLarge;
         QTest::newRow("over the limit, in one piece")
@@ -153,6 +161,52 @@ private Q_SLOTS:
         QCOMPARE(main->document().picture(Layer::Avatar)->sourceSize(), QSize(40, 40));
         const QColor shown = avatar->grab().toImage().pixelColor(75, 75);
         QVERIFY2(shown.green() > 200 && shown.red() < 40, qPrintable(shown.name()));
+    }
+
+    // Another program's picture data up to the byte limit is pasted; a byte more is refused
+    // as too large, though what came within the limit holds a whole picture.
+    void pastesUpToTheLimit_data() {
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<int>("over"); // bytes past the limit
+        QTest::newRow("one piece, exactly the limit") << 1'000'000 << 0;
+        QTest::newRow("one piece, a byte over") << 1'000'000 << 1;
+        QTest::newRow("many pieces, exactly the limit") << 100 << 0;
+        QTest::newRow("many pieces, a byte over") << 100 << 1;
+    }
+    void pastesUpToTheLimit() {
+        QFETCH(int, piece);
+        QFETCH(int, over);
+        test::ScriptedPrompts prompts;
+        auto main = activeWindow(&prompts);
+        QVERIFY(main);
+        test::PointerDriver(main->window()).click(main->controls().avatar->geometry().center());
+        QImage green(40, 40, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && green.save(&buffer, "PNG"));
+        const qint64 limit = png.size() + 1000;
+        main->editor().importer().setByteLimit(limit);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("padded.png"));
+        // Bytes after the picture's end marker, which no reader looks at.
+        QVERIFY(file.open(QIODevice::WriteOnly) &&
+                file.write(png + QByteArray(int(limit - png.size()) + over, '\0')) > 0);
+        file.close();
+        Owner owner({"serve", "@" + file.fileName(), QString::number(piece)});
+        QVERIFY(owner.ready());
+        const PictureRef before = main->document().picture(Layer::Avatar);
+        QTest::keyClick(main->window()->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(test::waitForImport(main->editor().importer()), over == 0);
+        if (over == 0) {
+            QVERIFY2(prompts.messages().empty(), qPrintable(prompts.lastMessage().text));
+            QCOMPARE(main->document().picture(Layer::Avatar)->sourceSize(), QSize(40, 40));
+            return;
+        }
+        QCOMPARE(prompts.messages().size(), size_t(1));
+        QCOMPARE(prompts.lastMessage().text,
+                 messages::dataNotShown(DecodedPicture::Status::TooLarge));
+        QCOMPARE(main->document().picture(Layer::Avatar), before);
     }
 
     // A program that holds the clipboard and is stuck: Ctrl+V gives up after two

@@ -288,6 +288,40 @@ private Q_SLOTS:
         QVERIFY(f.server.requests().isEmpty());
     }
 
+    // Digits typed into the middle of the number, full-width ones too, leave the caret right
+    // after them, as keys reach the focused box.
+    void caretStaysAfterDigitsTypedInTheMiddle_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("full-width") << "１２"
+                                    << "12125634";
+        QTest::newRow("ASCII") << "12"
+                               << "12125634";
+        QTest::newRow("full-width among letters") << "１x"
+                                                  << "1215634";
+    }
+    void caretStaysAfterDigitsTypedInTheMiddle() {
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        Fixture f;
+        SkinEdit* box = f.main->controls().number;
+        f.main->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main->window()));
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClicks(QApplication::focusWidget(), "125634");
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        }
+        QCOMPARE(box->cursorPosition(), 2);
+        for (const QChar c : typed) { // a full-width digit comes as text, as a layout sends it
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
+                                QString(c), {});
+        }
+        QCOMPARE(box->text(), after);
+        QCOMPARE(box->cursorPosition(), after.size() - 4);
+    }
+
     void failureKeepsThePictureAndSaysWhy_data() {
         QTest::addColumn<int>("script");
         QTest::addColumn<QStringList>("says"); // every part appears in the message

@@ -126,6 +126,7 @@ struct Fixture {
 } // namespace
 
 Q_DECLARE_METATYPE(pelomir::Framing)
+Q_DECLARE_METATYPE(pelomir::IconPlace)
 
 class ExportHandlerTest : public QObject {
     Q_OBJECT
@@ -225,6 +226,60 @@ private Q_SLOTS:
         const QImage screen = AvatarRenderer::render(f.document, 1);
         const double difference = test::meanDifference(scaledTo(written, 150), screen);
         QVERIFY2(difference < 3, qPrintable(QString::number(difference)));
+    }
+
+    // The icon lands where its geometry puts it, worked out here rather than drawn: its
+    // picture mirrored, scaled from the 60-pixel start, turned clockwise about its centre,
+    // and then the box enlarged to the export.
+    void iconWhereItsGeometryPutsIt_data() {
+        QTest::addColumn<IconPlace>("place");
+        QTest::newRow("scaled") << IconPlace{{50, 95}, {1.5, 0, false, false}};
+        QTest::newRow("turned and mirrored") << IconPlace{{50, 95}, {1.5, 30, true, false}};
+        QTest::newRow("a quarter turn back, smaller")
+            << IconPlace{{80, 60}, {0.8, -90, false, false}};
+    }
+    void iconWhereItsGeometryPutsIt() {
+        QFETCH(IconPlace, place);
+        Fixture f;
+        f.document.setPicture(Layer::Avatar, holdImage(filled({300, 300}, Qt::white)));
+        f.document.setFraming(Framing{});
+        f.document.setPicture(Layer::Icon, holdImage(quadrants(120)));
+        f.document.setIconPlace(place);
+        QVERIFY(f.exportTo("icon.png", {1024, false}));
+        const QImage written = QImage(f.path("icon.png")).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(written.size(), QSize(1024, 1024));
+
+        const double side = 60 * place.look.scale;
+        const double turn = qDegreesToRadians(place.look.angle);
+        int checked = 0;
+        for (int y = 4; y < 1024; y += 8) {
+            for (int x = 4; x < 1024; x += 8) {
+                // Back from the export to the box, to the icon's own square, in fractions.
+                const QPointF d = QPointF(x + 0.5, y + 0.5) * (150.0 / 1024) - place.centre;
+                double u = d.x() * std::cos(turn) + d.y() * std::sin(turn);
+                const double v = -d.x() * std::sin(turn) + d.y() * std::cos(turn);
+                u = place.look.mirrored ? -u : u;
+                // Clear of the icon's edges and of its quadrants' by a box pixel.
+                const double edge = side / 2 - std::max(std::abs(u), std::abs(v));
+                if (std::abs(edge) < 1 || std::abs(u) < 1 || std::abs(v) < 1) {
+                    continue;
+                }
+                const QColor expected = edge < 0  ? QColor(Qt::white)
+                                        : v < 0   ? (u < 0 ? Qt::red : Qt::green)
+                                        : (u < 0) ? Qt::blue
+                                                  : Qt::yellow;
+                const QColor got = written.pixelColor(x, y);
+                QVERIFY2(qAbs(got.red() - expected.red()) <= 12 &&
+                             qAbs(got.green() - expected.green()) <= 12 &&
+                             qAbs(got.blue() - expected.blue()) <= 12,
+                         qPrintable(QStringLiteral("(%1,%2): %3, not %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(got.name(), expected.name())));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 10000);
     }
 
     void roundCorners_data() {

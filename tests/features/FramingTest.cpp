@@ -31,6 +31,8 @@ struct Scene {
 
 } // namespace
 
+Q_DECLARE_METATYPE(pelomir::Framing)
+
 class FramingTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -111,6 +113,34 @@ private Q_SLOTS:
         QCOMPARE(s.document.framing().sourceIn(QSize(600, 600)), QRect(0, 300, 300, 300));
         s.framing.panFinished();
         QCOMPARE(s.history.undoCount(), 2); // the crop and zoom of one run, and the drag
+    }
+
+    // The cut's side and corner are the nearest whole pixels, not the ones below.
+    void cutRoundsToTheNearestPixel_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<Framing>("framing");
+        QTest::addColumn<QRect>("cut");
+        // Side 66.67 at (116.67, 66.67).
+        QTest::newRow("a third of 200, centred")
+            << QSize(300, 200) << Framing{true, 3, {0.5, 0.5}} << QRect(117, 67, 67, 67);
+        // Side 466.67 at (266.67, 116.67).
+        QTest::newRow("zoom 1.5, centred")
+            << QSize(1000, 700) << Framing{true, 1.5, {0.5, 0.5}} << QRect(267, 117, 467, 467);
+        // Side 282.35 at (50.82, 146.82).
+        QTest::newRow("off centre")
+            << QSize(640, 480) << Framing{true, 1.7, {0.3, 0.6}} << QRect(51, 147, 282, 282);
+        // Side 50.5 (up to 51) at (25.25, 25.25).
+        QTest::newRow("half a pixel")
+            << QSize(101, 101) << Framing{true, 2, {0.5, 0.5}} << QRect(25, 25, 51, 51);
+        // Against the lower right corner: side 66.67 at (233.33, 133.33).
+        QTest::newRow("in the corner")
+            << QSize(300, 200) << Framing{true, 3, {1, 1}} << QRect(233, 133, 67, 67);
+    }
+    void cutRoundsToTheNearestPixel() {
+        QFETCH(QSize, picture);
+        QFETCH(Framing, framing);
+        QFETCH(QRect, cut);
+        QCOMPARE(framing.sourceIn(picture), cut);
     }
 
     void stretchedPictureDoesNotPan() {

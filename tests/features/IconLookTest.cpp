@@ -129,6 +129,44 @@ private Q_SLOTS:
         QCOMPARE(QRectF(s.document.iconRect()).center(), QPointF(75, 75));
     }
 
+    // Every angle comes into (-180, 180]: a half turn either way is 180.
+    void angleComesIntoRange_data() {
+        QTest::addColumn<qreal>("angle");
+        QTest::addColumn<qreal>("limited");
+        QTest::newRow("0") << 0.0 << 0.0;
+        QTest::newRow("180") << 180.0 << 180.0;
+        QTest::newRow("-180") << -180.0 << 180.0;
+        QTest::newRow("540") << 540.0 << 180.0;
+        QTest::newRow("-540") << -540.0 << 180.0;
+        QTest::newRow("just past -180") << -180.0000001 << 179.9999999;
+        QTest::newRow("just past 180") << 180.0000001 << -179.9999999;
+        QTest::newRow("-179") << -179.0 << -179.0;
+        QTest::newRow("190") << 190.0 << -170.0;
+        QTest::newRow("-190") << -190.0 << 170.0;
+        QTest::newRow("360") << 360.0 << 0.0;
+        QTest::newRow("-735") << -735.0 << -15.0;
+    }
+    void angleComesIntoRange() {
+        QFETCH(qreal, angle);
+        QFETCH(qreal, limited);
+        IconLook look;
+        look.angle = angle;
+        const qreal got = look.limited().angle;
+        QVERIFY2(std::abs(got - limited) < 1e-9, qPrintable(QString::number(got, 'g', 12)));
+        QVERIFY(got > -180 && got <= 180);
+    }
+
+    // Half a turn back, step by step, shows as 180 degrees.
+    void halfTurnBackIs180() {
+        Scene s;
+        for (int i = 0; i < 12; ++i) {
+            s.look.turn(-IconLookControl::kTurnStep);
+        }
+        QCOMPARE(s.document.iconPlace().look.angle, 180.0);
+        s.document.setIconPlace({{75, 75}, {1, -180, false, false}});
+        QCOMPARE(s.document.iconPlace().look.angle, 180.0);
+    }
+
     // A mirrored icon is its picture's mirror image; shown again, the picture as it was.
     void flipMirrors() {
         Scene s;

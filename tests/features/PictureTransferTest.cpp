@@ -1,5 +1,6 @@
 #include "GestureScene.h"
 #include "features/Messages.h"
+#include "features/PictureSource.h"
 #include "features/SaveHandler.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -318,6 +319,58 @@ private Q_SLOTS:
         if (outcome == Outcome::Refused) {
             QCOMPARE(f.hint->text(), messages::ClipboardHasNoPicture);
         }
+    }
+
+    // Pasted picture data up to the byte limit is taken; a byte more is refused as too large,
+    // though what lies within the limit is a whole picture.
+    void pastedDataUpToTheLimit_data() {
+        QTest::addColumn<int>("over"); // bytes past the limit
+        QTest::newRow("exactly the limit") << 0;
+        QTest::newRow("a byte over") << 1;
+        QTest::newRow("far over") << 5000;
+    }
+    void pastedDataUpToTheLimit() {
+        QFETCH(int, over);
+        Fixture f;
+        QVERIFY(f.ready);
+        const QByteArray png = test::encoded(test::filled({20, 20}, Qt::green));
+        const qint64 limit = png.size() + 100;
+        ImportHandler& importer = f.main->editor().importer();
+        importer.setByteLimit(limit);
+        auto* data = new QMimeData;
+        // Bytes after the picture's end marker, which no reader looks at.
+        data->setData("image/png", png + QByteArray(int(limit - png.size()) + over, '\0'));
+        f.focusPictures();
+        f.pointer().moveTo(QPoint(60, 80));
+        f.setClipboard(data);
+        const PictureRef avatarBefore = f.picture(Layer::Avatar);
+        const PictureRef iconBefore = f.picture(Layer::Icon);
+        f.key(Qt::Key_V, Qt::ControlModifier); // waits for the import
+        if (over == 0) {
+            f.expect(Outcome::Taken, names::AvatarBox, avatarBefore, iconBefore);
+            return;
+        }
+        QCOMPARE(f.prompts.messages().size(), size_t(1));
+        QCOMPARE(f.prompts.lastMessage().title, messages::ImportFailedTitle);
+        QCOMPARE(f.prompts.lastMessage().text,
+                 messages::dataNotShown(DecodedPicture::Status::TooLarge));
+        QCOMPARE(f.picture(Layer::Avatar), avatarBefore);
+        QCOMPARE(f.picture(Layer::Icon), iconBefore);
+    }
+
+    // What a drop or the clipboard offers past the limit is marked as cut off, whatever
+    // the bytes read hold.
+    void dataPastTheLimitIsMarkedCutOff() {
+        const QByteArray png = test::encoded(test::filled({20, 20}, Qt::green));
+        QMimeData data;
+        data.setData("image/png", png);
+        const PictureSource whole = PictureSource::fromMime(&data, png.size());
+        QCOMPARE(whole.kind, PictureSource::Kind::Data);
+        QCOMPARE(whole.bytes, png);
+        QVERIFY(!whole.cutOff);
+        const PictureSource over = PictureSource::fromMime(&data, png.size() - 1);
+        QCOMPARE(over.kind, PictureSource::Kind::Data);
+        QVERIFY(over.cutOff);
     }
 
     // Right after start the number box has the keys. Ctrl+V there takes a copied

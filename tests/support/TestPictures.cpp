@@ -73,6 +73,42 @@ QByteArray pngFile(QSize size, const QByteArray& zlibData, int depth = 8, int co
            pngChunk("IDAT", zlibData) + pngChunk("IEND", {});
 }
 
+void putLe16(QByteArray& out, int v) {
+    out.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+}
+
+// LZW data that sends each index as a 9-bit literal, with a clear code often enough that
+// the codes never grow.
+QByteArray gifLiterals(const std::vector<uchar>& indices) {
+    constexpr quint32 kClear = 256;
+    constexpr quint32 kEnd = 257;
+    QByteArray bytes;
+    quint32 acc = 0;
+    int count = 0;
+    const auto put = [&](quint32 code) {
+        acc |= code << count;
+        for (count += 9; count >= 8; count -= 8, acc >>= 8) {
+            bytes.append(char(acc & 0xff));
+        }
+    };
+    for (size_t i = 0; i < indices.size(); ++i) {
+        if (i % 250 == 0) {
+            put(kClear);
+        }
+        put(indices[i]);
+    }
+    put(kEnd);
+    if (count > 0) {
+        bytes.append(char(acc & 0xff));
+    }
+    QByteArray blocks(1, char(8)); // minimum code size
+    for (qsizetype at = 0; at < bytes.size(); at += 255) {
+        const QByteArray part = bytes.mid(at, 255);
+        blocks.append(char(part.size())).append(part);
+    }
+    return blocks.append('\0');
+}
+
 void appendPng(png_structp png, png_bytep data, size_t length) {
     static_cast<QByteArray*>(png_get_io_ptr(png))
         ->append(reinterpret_cast<const char*>(data), qsizetype(length));
@@ -161,6 +197,38 @@ QByteArray makeStripes(QSize size, const char* format, bool oneBit) {
         image.convertTo(QImage::Format_Mono, Qt::ThresholdDither);
     }
     return encoded(image, format, 95);
+}
+
+QRgb rowColour(int y) {
+    return qRgb(y * 37 % 256, 255 - y * 11 % 256, y % 2 ? 255 : y * 3 % 256);
+}
+
+QByteArray makeInterlacedGif(QSize size) {
+    QByteArray out("GIF89a");
+    putLe16(out, size.width());
+    putLe16(out, size.height());
+    out.append(char(0xf7)).append('\0').append('\0'); // a global table of 256 colours
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = rowColour(i);
+        out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+    }
+    out.append(',');
+    putLe16(out, 0);
+    putLe16(out, 0);
+    putLe16(out, size.width());
+    putLe16(out, size.height());
+    out.append('\x40'); // interlaced
+    // The rows in the order sent: every 8th from 0, every 8th from 4, every 4th from 2,
+    // every 2nd from 1.
+    std::vector<uchar> sent;
+    const int starts[] = {0, 4, 2, 1};
+    const int steps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int y = starts[pass]; y < size.height(); y += steps[pass]) {
+            sent.insert(sent.end(), size_t(size.width()), uchar(y));
+        }
+    }
+    return out.append(gifLiterals(sent)).append(';');
 }
 
 QByteArray makePngHeader(QSize declared) {

@@ -34,6 +34,11 @@ QByteArray makeRgbPng(const QImage& image, bool interlaced);
 // with one bit a pixel, where the format can.
 QByteArray makeStripes(QSize size, const char* format, bool oneBit = false);
 
+// An interlaced GIF, each row in its own colour (rowColour) of a 256-colour table; at most
+// 256 rows.
+QByteArray makeInterlacedGif(QSize size);
+QRgb rowColour(int y);
+
 // A PNG whose header declares `declared` pixels, with a valid checksum, but whose data holds
 // almost nothing: a picture bomb when the size is huge.
 QByteArray makePngHeader(QSize declared);

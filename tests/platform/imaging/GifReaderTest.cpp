@@ -44,6 +44,8 @@ class GifReaderTest : public QObject {
 private Q_SLOTS:
     void showsTheFirstFrameOnItsCanvas_data();
     void showsTheFirstFrameOnItsCanvas();
+    void putsInterlacedRowsInPlace_data();
+    void putsInterlacedRowsInPlace();
     void refusesCutOrCorruptData_data();
     void refusesCutOrCorruptData();
 };
@@ -82,6 +84,36 @@ void GifReaderTest::showsTheFirstFrameOnItsCanvas() {
     const QString wrong = probeMismatches(picture.image, probes, 0);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QCOMPARE(decodeGif(bytes, QSize(100, 100), DisplayMode::Fit).image, picture.image);
+}
+
+void GifReaderTest::putsInterlacedRowsInPlace_data() {
+    QTest::addColumn<QSize>("size");
+    // Every height modulo 8 changes how many rows the first passes hold.
+    for (int height = 1; height <= 17; ++height) {
+        QTest::addRow("4 x %d", height) << QSize(4, height);
+    }
+    QTest::newRow("wide, 8 rows and 5 more") << QSize(300, 13);
+}
+
+// Each row of the picture in its own colour, wherever its pass sent it.
+void GifReaderTest::putsInterlacedRowsInPlace() {
+    QFETCH(QSize, size);
+
+    const DecodedPicture picture =
+        decodeGif(makeInterlacedGif(size), QSize(400, 100), DisplayMode::Fit);
+    QCOMPARE(picture.status, Status::Ok);
+    QCOMPARE(picture.image.size(), size);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb got = picture.image.pixel(x, y);
+            QVERIFY2(got == rowColour(y),
+                     qPrintable(QStringLiteral("(%1,%2): %3, row %4's colour is %5")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(QColor(got).name(), QString::number(y),
+                                         QColor(rowColour(y)).name())));
+        }
+    }
 }
 
 void GifReaderTest::refusesCutOrCorruptData_data() {

@@ -50,6 +50,19 @@ void TiffReaderTest::decodesEachLayout_data() {
     QTest::newRow("cmyk") << "cmyk.tiff" << QSize(64, 32) << quadrantCentres() << 0;
     QTest::newRow("jpeg-coded YCbCr")
         << "jpeg_ycbcr.tiff" << QSize(64, 32) << quadrantCentres() << 12;
+    // 0 is white: samples 1 on the left of the top row and the right of the bottom one.
+    QTest::newRow("1-bit, 0 is white")
+        << "miniswhite_1bit.tiff" << QSize(8, 2)
+        << PixelProbes{{{0, 0}, Qt::black}, {{3, 0}, Qt::black}, {{4, 0}, Qt::white},
+                       {{7, 0}, Qt::white}, {{0, 1}, Qt::white}, {{7, 1}, Qt::black}}
+        << 0;
+    // Samples 0, 64, 200 and 255.
+    QTest::newRow("8-bit, 0 is white") << "miniswhite_8bit.tiff" << QSize(4, 1)
+                                       << PixelProbes{{{0, 0}, Qt::white},
+                                                      {{1, 0}, QColor(191, 191, 191)},
+                                                      {{2, 0}, QColor(55, 55, 55)},
+                                                      {{3, 0}, Qt::black}}
+                                       << 0;
     QTest::newRow("turned right") << "rotated.tiff" << QSize(32, 64) << turnedQuadrantCentres()
                                   << 0;
     QTest::newRow("turned right, in tiles")
