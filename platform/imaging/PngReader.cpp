@@ -32,6 +32,20 @@ void readBytes(png_structp png, png_bytep out, size_t count) {
 
 void onWarning(png_structp, png_const_charp) {}
 
+// Per chunk other than the pixel data, and so for a colour profile once inflated.
+constexpr png_alloc_size_t kMaxChunkBytes = 8'000'000;
+constexpr png_uint_32 kMaxCachedChunks = 64;
+
+// Only the chunks that change the pixels are read: text, time, a histogram and unknown
+// chunks are skipped unread, so that neither inflating nor keeping them can fill the memory.
+void skipUnusedChunks(png_structp png) {
+    static constexpr png_byte kUsed[] = "gAMA\0sRGB\0iCCP";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kUsed, 3);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_chunk_cache_max(png, kMaxCachedChunks);
+}
+
 // Owns libpng's state for one file.
 class PngFile {
 public:
@@ -40,6 +54,7 @@ public:
         m_info = m_png ? png_create_info_struct(m_png) : nullptr;
         if (m_info) {
             png_set_read_fn(m_png, &m_source, readBytes);
+            skipUnusedChunks(m_png);
         }
     }
     ~PngFile() { png_destroy_read_struct(&m_png, &m_info, nullptr); }

@@ -52,6 +52,8 @@ quint32 crc32(const QByteArray& bytes) {
     return ~crc;
 }
 
+} // namespace
+
 QByteArray pngChunk(const char* type, const QByteArray& body) {
     QByteArray out(4, '\0');
     qToBigEndian(quint32(body.size()), out.data());
@@ -60,6 +62,13 @@ QByteArray pngChunk(const char* type, const QByteArray& body) {
     qToBigEndian(crc32(typed), crc.data());
     return out + typed + crc;
 }
+
+QByteArray withPngChunks(const QByteArray& png, const QByteArray& chunks) {
+    constexpr qsizetype kAfterHeader = 8 + 25; // signature, IHDR
+    return png.first(kAfterHeader) + chunks + png.sliced(kAfterHeader);
+}
+
+namespace {
 
 // A PNG, 8-bit RGB unless told; zlibData is the deflated rows (qCompress output without its
 // length prefix).

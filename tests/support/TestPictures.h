@@ -43,4 +43,9 @@ QRgb rowColour(int y);
 // almost nothing: a picture bomb when the size is huge.
 QByteArray makePngHeader(QSize declared);
 
+// One PNG chunk: length, type, body and checksum.
+QByteArray pngChunk(const char* type, const QByteArray& body);
+// The PNG with the chunks put right after its header chunk.
+QByteArray withPngChunks(const QByteArray& png, const QByteArray& chunks);
+
 } // namespace pelomir::test

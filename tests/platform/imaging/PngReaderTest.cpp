@@ -4,6 +4,10 @@
 
 #include <QTest>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
+
 using namespace pelomir;
 using namespace pelomir::test;
 using Status = DecodedPicture::Status;
@@ -26,17 +30,50 @@ QImage gradient(QSize size) {
     return image;
 }
 
+// The process's peak resident memory so far, in bytes; 0 where it is not known.
+qint64 peakMemory() {
+#ifdef Q_OS_LINUX
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+#else
+    return 0;
+#endif
+}
+
 } // namespace
 
 class PngReaderTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void skipsTextChunks();
     void takesPictureWithoutEndMarker_data();
     void takesPictureWithoutEndMarker();
     void refusesPictureCutBeforeItsLastRow_data();
     void refusesPictureCutBeforeItsLastRow();
 };
+
+// Text is never inflated, let alone kept: the memory stays far below what it would take.
+// Each kind alone would take some 190 MB; the peak only grows, so both are in one file.
+void PngReaderTest::skipsTextChunks() {
+    const QByteArray text = qCompress(QByteArray(7'500'000, 'a'), 9).sliced(4);
+    QByteArray chunks;
+    for (int i = 0; i < 25; ++i) {
+        chunks += pngChunk("zTXt", QByteArray("Comment\0\0", 9) + text);
+        chunks += pngChunk("iTXt", QByteArray("Comment\0\1\0\0\0", 12) + text);
+    }
+    const QImage image = gradient(QSize(61, 37));
+    const QByteArray png = withPngChunks(makeRgbPng(image, false), chunks);
+    QVERIFY(png.size() < 1'000'000);
+
+    const qint64 before = peakMemory();
+    const DecodedPicture picture = PictureDecoder::decode(png, image.size(), DisplayMode::Fit);
+    const qint64 grown = peakMemory() - before;
+    QCOMPARE(picture.status, Status::Ok);
+    QCOMPARE(picture.image.convertToFormat(QImage::Format_RGB32), image);
+    QVERIFY2(grown < 40'000'000, qPrintable(QString::number(grown)));
+}
 
 void PngReaderTest::takesPictureWithoutEndMarker_data() {
     QTest::addColumn<QByteArray>("whole");
