@@ -1,6 +1,7 @@
 #include "features/Messages.h"
 
 #include <QDir>
+#include <optional>
 
 namespace pelomir::messages {
 
@@ -50,8 +51,37 @@ QString errorStatus(int status) {
     return text + QStringLiteral("请稍后再试。");
 }
 
-QString tooLargeForFormatHint() {
-    return QStringLiteral("请把图片缩小到1600万像素以内，或另存为普通的 JPG 或 PNG 后再试。");
+// A picture within the pixel limit that would still take more memory or time than one of
+// its kind may: what is wrong, without the full stop, and what to do.
+struct KindLimit {
+    QString what;
+    QString advice;
+};
+
+std::optional<KindLimit> kindLimit(DecodedPicture::Status status) {
+    using Status = DecodedPicture::Status;
+    switch (status) {
+    case Status::TooLargeForFormat:
+        return KindLimit{
+            QStringLiteral("图片像素太多，这种格式的图片无法在有限的内存里打开"),
+            QStringLiteral("请把图片缩小到1600万像素以内，或另存为普通的 JPG 或 PNG 后再试。")};
+    case Status::TooLargeProgressive:
+        return KindLimit{QStringLiteral("图片像素太多，渐进式 JPEG 图片要整张放进内存，"
+                                        "无法在有限的内存里打开"),
+                         QStringLiteral("请把图片缩小到2000万像素以内，"
+                                        "或另存为普通（非渐进式）的 JPG 或 PNG 后再试。")};
+    case Status::TooLargeBlocks:
+        return KindLimit{QStringLiteral("图片的数据块太大：这张 TIFF 图片一次要读入超过64MB，"
+                                        "无法在有限的内存里打开"),
+                         QStringLiteral("请另存为普通的 JPG 或 PNG，"
+                                        "或分成小条存放的 TIFF 后再试。")};
+    case Status::TooManyScans:
+        return KindLimit{QStringLiteral("图片的扫描层太多：这张渐进式 JPEG 分了300层以上，"
+                                        "打开要花太长时间"),
+                         QStringLiteral("图片可能已损坏。请另存为普通的 JPG 或 PNG 后再试。")};
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -144,8 +174,8 @@ QString downloadNotShown(DecodedPicture::Status status) {
     if (status == DecodedPicture::Status::Damaged) {
         return QStringLiteral("服务器返回的图片已损坏，无法完整显示，请稍后再试。");
     }
-    if (status == DecodedPicture::Status::TooLargeForFormat) {
-        return QStringLiteral("服务器返回的图片像素太多，这种格式的图片无法在有限的内存里打开。");
+    if (const std::optional<KindLimit> limit = kindLimit(status)) {
+        return QStringLiteral("服务器返回的") + limit->what + QStringLiteral("。");
     }
     if (status == DecodedPicture::Status::TooLarge) {
         return QStringLiteral("服务器返回的图片太大，无法安全打开。");
@@ -174,9 +204,8 @@ QString fileNotShown(const QString& path, DecodedPicture::Status status) {
     if (status == DecodedPicture::Status::Damaged) {
         return QStringLiteral("图片已损坏，无法完整显示：\n%1").arg(shown(path));
     }
-    if (status == DecodedPicture::Status::TooLargeForFormat) {
-        return QStringLiteral("图片像素太多，这种格式的图片无法在有限的内存里打开：\n%1\n\n%2")
-            .arg(shown(path), tooLargeForFormatHint());
+    if (const std::optional<KindLimit> limit = kindLimit(status)) {
+        return limit->what + QStringLiteral("：\n%1\n\n%2").arg(shown(path), limit->advice);
     }
     if (status == DecodedPicture::Status::TooLarge) {
         return QStringLiteral("图片太大，无法安全打开：\n%1\n\n请换一张不超过1.5亿像素的图片。")
@@ -191,9 +220,8 @@ QString dataNotShown(DecodedPicture::Status status) {
     if (status == DecodedPicture::Status::Damaged) {
         return QStringLiteral("图片已损坏，无法完整显示。");
     }
-    if (status == DecodedPicture::Status::TooLargeForFormat) {
-        return QStringLiteral("图片像素太多，这种格式的图片无法在有限的内存里打开。\n\n") +
-               tooLargeForFormatHint();
+    if (const std::optional<KindLimit> limit = kindLimit(status)) {
+        return limit->what + QStringLiteral("。\n\n") + limit->advice;
     }
     if (status == DecodedPicture::Status::TooLarge) {
         return QStringLiteral("图片太大，无法安全打开。\n\n请换一张不超过1.5亿像素的图片。");

@@ -15,8 +15,21 @@ enum class DisplayMode {
 struct DecodedPicture {
     // Damaged: the format's decoder found corrupt or missing data. TooLargeForFormat: within
     // the pixel limit, but a picture of its kind must be held whole, which would not fit the
-    // memory set aside for decoding.
-    enum class Status { Ok, Empty, NotAPicture, TooLarge, Damaged, TooLargeForFormat };
+    // memory set aside for decoding. The rest are within the pixel limit too, but take more
+    // than a picture of their kind may: TooLargeProgressive, a progressive (or multi-scan)
+    // JPEG's coefficients; TooLargeBlocks, a TIFF strip or row of tiles read at once;
+    // TooManyScans, a JPEG's scans, each a pass over the whole picture.
+    enum class Status {
+        Ok,
+        Empty,
+        NotAPicture,
+        TooLarge,
+        Damaged,
+        TooLargeForFormat,
+        TooLargeProgressive,
+        TooLargeBlocks,
+        TooManyScans,
+    };
     Status status = Status::Empty;
     QImage image;       // ready to draw: premultiplied ARGB, already cropped/scaled for the mode
     QSize sourceSize;   // the picture's own pixel size, upright

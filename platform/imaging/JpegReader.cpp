@@ -25,15 +25,29 @@ using Status = DecodedPicture::Status;
 // above this they are refused rather than fill the memory.
 constexpr qint64 kMaxCoefficientBytes = 120 * 1024 * 1024;
 
+// Each scan is a pass over the whole picture: a progressive JPEG has some ten, and one of
+// thousands would hold the decode for a minute.
+constexpr int kMaxScans = 300;
+
 struct Trap {
     jpeg_error_mgr mgr; // first member: libjpeg only sees this part
     std::jmp_buf jump;
     bool readingPixels;
     bool damaged;
+    bool tooManyScans;
 };
 
 [[noreturn]] void onError(j_common_ptr cinfo) {
     std::longjmp(reinterpret_cast<Trap*>(cinfo->err)->jump, 1);
+}
+
+// Called between the scans' rows while the scans are read.
+void onProgress(j_common_ptr cinfo) {
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+        auto* trap = reinterpret_cast<Trap*>(cinfo->err);
+        trap->tooManyScans = true;
+        std::longjmp(trap->jump, 1);
+    }
 }
 
 // Warnings that the pixel data is corrupt or missing: libjpeg fills such gaps with grey.
@@ -119,7 +133,10 @@ public:
         m_trap.mgr.emit_message = onMessage;
         m_trap.readingPixels = false;
         m_trap.damaged = false;
+        m_trap.tooManyScans = false;
         libjpeg().jpeg_CreateDecompress(&m_cinfo, JPEG_LIB_VERSION, sizeof(m_cinfo));
+        m_progress.progress_monitor = onProgress;
+        m_cinfo.progress = &m_progress;
         m_source.mgr.init_source = startSource;
         m_source.mgr.fill_input_buffer = fillSource;
         m_source.mgr.skip_input_data = skipSource;
@@ -137,6 +154,7 @@ public:
 
 private:
     Trap m_trap{};
+    jpeg_progress_mgr m_progress{};
     StreamSource m_source{};
     jpeg_decompress_struct m_cinfo{};
 };
@@ -328,8 +346,10 @@ DecodedPicture readPixels(JpegFile& file, QSize stored, Transformations transfor
     }
     chooseColours(cinfo);
     if (!start(cinfo, file.trap())) {
-        return DecodedPicture::refused(file.trap()->damaged ? Status::Damaged
-                                                            : Status::NotAPicture);
+        const Trap* trap = file.trap();
+        return DecodedPicture::refused(trap->tooManyScans ? Status::TooManyScans
+                                       : trap->damaged    ? Status::Damaged
+                                                          : Status::NotAPicture);
     }
     const QSize output(int(cinfo->output_width), int(cinfo->output_height));
     JpegRows rows(*cinfo, plan.crop ? used : QRect(QPoint(0, 0), output), target);
@@ -368,7 +388,7 @@ DecodedPicture decodeJpeg(PictureStream& stream, QSize boxPixels, DisplayMode mo
     }
     if (keepsAllCoefficients(*file.cinfo()) &&
         coefficientBytes(*file.cinfo()) > kMaxCoefficientBytes) {
-        return DecodedPicture::refused(Status::TooLargeForFormat);
+        return DecodedPicture::refused(Status::TooLargeProgressive);
     }
     const Transformations transform = orientationOf(*file.cinfo());
     const QColorSpace profile = profileOf(file);

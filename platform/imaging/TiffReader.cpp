@@ -13,7 +13,7 @@ namespace {
 using Status = DecodedPicture::Status;
 
 // A strip or a row of tiles read as a whole through libtiff's RGBA interface may hold no
-// more; a picture needing more is refused as too large.
+// more; a picture needing more is refused for it.
 constexpr qint64 kMaxBandBytes = 64 * 1024 * 1024;
 
 Transformations orientationOf(TIFF* tiff) {
@@ -103,7 +103,7 @@ DecodedPicture readRgba(const TiffFile& file, const TiffSamples& samples, BoxRow
     const int width = rows.width();
     const int height = samples.height();
     const int band = bandHeight(tiff, height);
-    Status status = qint64(width) * band * 4 > kMaxBandBytes ? Status::TooLarge : Status::Ok;
+    Status status = qint64(width) * band * 4 > kMaxBandBytes ? Status::TooLargeBlocks : Status::Ok;
     std::vector<uint32_t> raster(status == Status::Ok ? size_t(width) * size_t(band) : 0);
     std::vector<QRgb> row(static_cast<size_t>(width));
     for (int top = 0; status == Status::Ok && top < height; top += band) {

@@ -9,6 +9,7 @@
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/CostlyPictures.h"
 #include "support/ImportWait.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
@@ -224,6 +225,16 @@ void BadFileTest::fileIsShownOrRefused_data() {
     // Under the pixel limit, but 50 bytes cannot hold 144 megapixels.
     QTest::newRow("gif bomb under the limit")
         << avatar << bytes << "blank.gif" << gifBomb(12000) << notShown << QSize() << 0 << Probes{};
+    // Within the pixel limit, but too costly for their kind: the message names the limit.
+    QTest::newRow("progressive jpeg too large to hold")
+        << avatar << bytes << "big.jpg" << test::makeProgressiveJpegHeader(QSize(9000, 6000))
+        << "2000万像素" << QSize() << 0 << Probes{};
+    QTest::newRow("jpeg of 640 scans")
+        << icon << bytes << "scans.jpg" << test::makeProgressiveJpeg(QSize(24, 16), 640) << "300层"
+        << QSize() << 0 << Probes{};
+    QTest::newRow("tiff of 20 MP in one strip")
+        << avatar << bytes << "strip.tif" << test::makeDeflateTiff(QSize(5000, 4000), 0) << "64MB"
+        << QSize() << 0 << Probes{};
     QTest::newRow("48-megapixel photo")
         << avatar << bytes << "camera.jpg" << test::makeLargeJpeg(QSize(8000, 6000)) << QString()
         << QSize(8000, 6000) << 1 << Probes{{{37, 75}, Qt::red}, {{112, 75}, Qt::blue}};

@@ -1,4 +1,5 @@
 #include "platform/imaging/PictureDecoder.h"
+#include "support/CostlyPictures.h"
 #include "support/PixelProbes.h"
 #include "support/TestPictures.h"
 
@@ -14,6 +15,8 @@ class JpegReaderTest : public QObject {
 private Q_SLOTS:
     void fitsTheHeldSize_data();
     void fitsTheHeldSize();
+    void boundsTheScans_data();
+    void boundsTheScans();
 };
 
 // A picture is held fitted into 2048 × 2048. libjpeg's fast 1/2, 1/4 and 1/8 scales are
@@ -51,6 +54,29 @@ void JpegReaderTest::fitsTheHeldSize() {
         picture.image, {{{held.width() / 4, y}, Qt::red}, {{held.width() * 3 / 4, y}, Qt::blue}},
         16);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void JpegReaderTest::boundsTheScans_data() {
+    QTest::addColumn<int>("scans");
+    QTest::addColumn<Status>("status");
+
+    QTest::newRow("a usual progression") << 10 << Status::Ok;
+    QTest::newRow("as many as allowed") << 300 << Status::Ok;
+    QTest::newRow("one more") << 301 << Status::TooManyScans;
+    QTest::newRow("every bit of every coefficient") << 640 << Status::TooManyScans;
+}
+
+// Each scan is a pass over the whole picture: past a few hundred, the picture is refused
+// before the rest is read.
+void JpegReaderTest::boundsTheScans() {
+    QFETCH(int, scans);
+    QFETCH(Status, status);
+    const QByteArray jpeg = makeProgressiveJpeg(QSize(24, 16), scans);
+    QVERIFY(jpeg.size() < 64 * 1024);
+
+    const DecodedPicture picture = PictureDecoder::decode(jpeg, QSize(24, 16), DisplayMode::Fit);
+    QCOMPARE(picture.status, status);
+    QCOMPARE(picture.image.isNull(), status != Status::Ok);
 }
 
 QTEST_MAIN(JpegReaderTest)

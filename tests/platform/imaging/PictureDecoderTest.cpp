@@ -1,5 +1,6 @@
 #include "platform/imaging/PictureDecoder.h"
 
+#include "support/CostlyPictures.h"
 #include "support/TestPictures.h"
 
 #include <QDir>
@@ -84,21 +85,6 @@ QByteArray webpHeader(QSize size) {
     };
     const QByteArray chunk = "VP8L" + le32(quint32(vp8l.size())) + vp8l;
     return "RIFF" + le32(quint32(4 + chunk.size())) + "WEBP" + chunk;
-}
-
-// The header of a progressive 4:2:0 JPEG declaring `size`, up to its first scan.
-QByteArray progressiveJpegHeader(QSize size) {
-    auto be16 = [](int v) {
-        QByteArray out(2, '\0');
-        out[0] = char(v >> 8);
-        out[1] = char(v & 0xff);
-        return out;
-    };
-    const QByteArray frame = QByteArray("\x08", 1) + be16(size.height()) + be16(size.width()) +
-                             QByteArray("\x03\x01\x22\x00\x02\x11\x00\x03\x11\x00", 10);
-    const QByteArray scan("\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 10);
-    return QByteArray("\xff\xd8\xff\xc2", 4) + be16(int(frame.size()) + 2) + frame +
-           QByteArray("\xff\xda", 2) + be16(int(scan.size()) + 2) + scan + QByteArray(64, '\0');
 }
 
 // Keeps the decoders' complaints about damaged data out of the test log.
@@ -419,7 +405,7 @@ void PictureDecoderTest::refusesWhatIsNotAPicture_data() {
     QTest::newRow("png without pixels") << makePngHeader(QSize(0, 10)) << Status::NotAPicture;
     // Decoded whole by Qt, 20 megapixels would not fit the memory for decoding.
     QTest::newRow("progressive jpeg too large to hold")
-        << progressiveJpegHeader(QSize(9000, 6000)) << Status::TooLargeForFormat;
+        << makeProgressiveJpegHeader(QSize(9000, 6000)) << Status::TooLargeProgressive;
     QTest::newRow("webp too large to hold")
         << webpHeader(QSize(5000, 4000)) << Status::TooLargeForFormat;
     // Qt reads these, but they are not among the picture kinds offered.

@@ -1,5 +1,6 @@
 #include "platform/imaging/TiffReader.h"
 
+#include "support/CostlyPictures.h"
 #include "support/PixelProbes.h"
 #include "support/TestPictures.h"
 
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void turnsUprightForEachMode();
     void refusesDamagedFiles_data();
     void refusesDamagedFiles();
+    void boundsTheBlockReadAtOnce_data();
+    void boundsTheBlockReadAtOnce();
 };
 
 void TiffReaderTest::decodesEachLayout_data() {
@@ -140,6 +143,38 @@ void TiffReaderTest::refusesDamagedFiles() {
     const DecodedPicture picture = decodeTiff(bytes, QSize(60, 60), DisplayMode::Stretch);
     QCOMPARE(picture.status, status);
     QVERIFY(picture.image.isNull());
+}
+
+void TiffReaderTest::boundsTheBlockReadAtOnce_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("tileSide");
+    QTest::addColumn<Status>("status");
+
+    QTest::newRow("planes apart, small") << QSize(64, 48) << 0 << Status::Ok;
+    QTest::newRow("tiles, small") << QSize(100, 80) << 32 << Status::Ok;
+    QTest::newRow("planes apart, 20 MP in one strip")
+        << QSize(5000, 4000) << 0 << Status::TooLargeBlocks;
+    QTest::newRow("144 MP in tiles of 2048")
+        << QSize(12000, 12000) << 2048 << Status::TooLargeBlocks;
+}
+
+// Within the pixel limit, but a strip or row of tiles is read whole: above the memory set
+// aside for one, the picture is refused for its layout, not its size.
+void TiffReaderTest::boundsTheBlockReadAtOnce() {
+    QFETCH(QSize, size);
+    QFETCH(int, tileSide);
+    QFETCH(Status, status);
+
+    const QByteArray tiff = makeDeflateTiff(size, tileSide);
+    QVERIFY(tiff.size() < 1'000'000);
+    const DecodedPicture picture = decodeTiff(tiff, QSize(60, 60), DisplayMode::Stretch);
+    QCOMPARE(picture.status, status);
+    if (status == Status::Ok) {
+        QCOMPARE(picture.sourceSize, size);
+        const QString wrong =
+            probeMismatches(picture.image, {{{30, 30}, QColor(0x60, 0x60, 0x60)}}, 2);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
 }
 
 QTEST_MAIN(TiffReaderTest)
