@@ -1,6 +1,7 @@
 #include "platform/imaging/QtPictureReader.h"
 
 #include "platform/imaging/BoxPlan.h"
+#include "platform/imaging/IconEntries.h"
 #include "platform/imaging/PictureSignature.h"
 
 #include <QBuffer>
@@ -36,6 +37,18 @@ Status checkDeclaredSize(QSize declared) {
     }
     return qint64(declared.width()) * declared.height() > kQtMaxPixels ? Status::TooLargeForFormat
                                                                        : Status::Ok;
+}
+
+// Any of an icon's pictures may be the one read: each is checked by its own header.
+Status checkIconEntries(const QByteArray& file) {
+    for (const QSize size : iconEntrySizes(file)) {
+        const bool blank = size.width() == 0 || size.height() == 0;
+        const Status status = blank ? Status::Ok : checkDeclaredSize(size);
+        if (status != Status::Ok) {
+            return status;
+        }
+    }
+    return Status::Ok;
 }
 
 // Icons hold one picture at several sizes: take the largest, the deepest among equals. The
@@ -78,7 +91,7 @@ bool configureReader(QImageReader& reader, QSize stored, const BoxPlan& plan) {
 }
 
 // Sniffs the format by content and checks the size its header declares.
-Status inspect(QImageReader& reader, qint64 fileBytes, QSize& stored) {
+Status inspect(QImageReader& reader, const QByteArray& file, QSize& stored) {
     reader.setAutoTransform(true);
     reader.setQuality(100); // lets the JPEG decoder scale smoothly
     // Asked once: asking again re-probes the device from wherever earlier reads left it.
@@ -87,7 +100,10 @@ Status inspect(QImageReader& reader, qint64 fileBytes, QSize& stored) {
         return Status::NotAPicture;
     }
     if (format == "ico" || format == "cur") {
-        jumpToLargestIcon(reader, fileBytes);
+        if (const Status own = checkIconEntries(file); own != Status::Ok) {
+            return own;
+        }
+        jumpToLargestIcon(reader, file.size());
     }
     stored = reader.size();
     return checkDeclaredSize(stored);
@@ -135,7 +151,7 @@ DecodedPicture decodeWithQt(const QByteArray& bytes, QSize boxPixels, DisplayMod
     QImageReader reader(&buffer);
     pinFormat(reader, bytes);
     QSize stored;
-    DecodedPicture result = DecodedPicture::refused(inspect(reader, bytes.size(), stored));
+    DecodedPicture result = DecodedPicture::refused(inspect(reader, bytes, stored));
     if (!result.ok()) {
         return result;
     }
