@@ -70,6 +70,19 @@ bool isDamage(const jpeg_error_mgr& mgr) {
     }
 }
 
+// Errors in a header that is whole, of kinds of JPEG that libjpeg does not read.
+bool isUnsupported(const jpeg_error_mgr& mgr) {
+    switch (mgr.msg_code) {
+    case JERR_BAD_PRECISION:
+    case JERR_NOT_COMPILED:
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_ARITH_NOTIMPL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A damaging warning while the pixels are read ends the decode; after the last row, only the
 // end of the file is missing or odd, and the picture is whole.
 void onMessage(j_common_ptr cinfo, int level) {
@@ -377,11 +390,12 @@ DecodedPicture decodeJpeg(PictureStream& stream, QSize boxPixels, DisplayMode mo
     }
     JpegFile file(stream);
     if (!readHeader(file.cinfo(), file.trap())) {
-        return DecodedPicture::refused(Status::NotAPicture);
+        return DecodedPicture::refused(isUnsupported(file.trap()->mgr) ? Status::NotAPicture
+                                                                       : Status::Damaged);
     }
     const QSize stored(int(file.cinfo()->image_width), int(file.cinfo()->image_height));
     if (stored.isEmpty()) {
-        return DecodedPicture::refused(Status::NotAPicture);
+        return DecodedPicture::refused(Status::Damaged);
     }
     if (tooManyPixels(stored)) {
         return DecodedPicture::refused(Status::TooLarge);

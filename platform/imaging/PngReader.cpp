@@ -187,8 +187,9 @@ DecodedPicture decodePng(PictureStream& stream, QSize boxPixels, DisplayMode mod
     if (!file.valid()) {
         return DecodedPicture::refused(Status::NotAPicture);
     }
+    // Past the signature, a header that libpng cannot read is a damaged one.
     if (!readInfo(file.png(), file.info())) {
-        return DecodedPicture::refused(Status::NotAPicture);
+        return DecodedPicture::refused(Status::Damaged);
     }
     const png_uint_32 width = png_get_image_width(file.png(), file.info());
     const png_uint_32 height = png_get_image_height(file.png(), file.info());
@@ -197,7 +198,7 @@ DecodedPicture decodePng(PictureStream& stream, QSize boxPixels, DisplayMode mod
     }
     const QSize size{int(width), int(height)};
     if (size.isEmpty()) {
-        return DecodedPicture::refused(Status::NotAPicture);
+        return DecodedPicture::refused(Status::Damaged);
     }
     if (tooManyPixels(size)) {
         return DecodedPicture::refused(Status::TooLarge);

@@ -134,6 +134,15 @@ QByteArray formatBySignature(const QByteArray& head) {
     return {};
 }
 
+// A file that Qt cannot read although its first bytes name a format that Qt has a reader
+// for is a damaged picture of that format.
+Status unreadable(const QByteArray& bytes) {
+    const QByteArray format = formatBySignature(bytes);
+    return !format.isEmpty() && QImageReader::supportedImageFormats().contains(format)
+               ? Status::Damaged
+               : Status::NotAPicture;
+}
+
 } // namespace
 
 void pinFormat(QImageReader& reader, const QByteArray& head) {
@@ -151,17 +160,19 @@ DecodedPicture decodeWithQt(const QByteArray& bytes, QSize boxPixels, DisplayMod
     QImageReader reader(&buffer);
     pinFormat(reader, bytes);
     QSize stored;
-    DecodedPicture result = DecodedPicture::refused(inspect(reader, bytes, stored));
-    if (!result.ok()) {
-        return result;
+    const Status inspected = inspect(reader, bytes, stored);
+    if (inspected != Status::Ok) {
+        return DecodedPicture::refused(inspected == Status::NotAPicture ? unreadable(bytes)
+                                                                        : inspected);
     }
+    DecodedPicture result = DecodedPicture::refused(Status::Ok);
     const bool sizeKnown = stored != QSize();
     const QSize shown = shownSize(stored, reader.transformation());
     const bool shaped =
         sizeKnown && configureReader(reader, stored, planFor(shown, boxPixels, mode));
     const QImage image = reader.read();
     if (image.isNull()) {
-        return DecodedPicture::refused(Status::NotAPicture);
+        return DecodedPicture::refused(unreadable(bytes));
     }
     if (!sizeKnown && checkDeclaredSize(image.size()) != Status::Ok) {
         return DecodedPicture::refused(checkDeclaredSize(image.size()));

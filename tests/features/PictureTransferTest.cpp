@@ -90,7 +90,8 @@ struct Fixture : GestureScene {
             return messages::fileNotShown(test::fixturePath("notes.txt"),
                                           DecodedPicture::Status::NotAPicture);
         }
-        return messages::dataNotShown(DecodedPicture::Status::NotAPicture);
+        // the data begins as a PNG does
+        return messages::dataNotShown(DecodedPicture::Status::Damaged);
     }
     // Checks that only `changed` (a box name, or empty) has a new picture and shows green,
     // and that the message matches the outcome.

@@ -170,10 +170,10 @@ void BadFileTest::fileIsShownOrRefused_data() {
     const QByteArray gif = fixtureBytes("grid.gif");
     const Kind bytes = Kind::Bytes;
 
-    QTest::newRow("jpeg cut in its header")
-        << avatar << bytes << "cut.jpg" << fixtureBytes("truncated_header.jpg") << notShown
-        << QSize() << 0 << Probes{};
     const QString damaged = QStringLiteral("图片已损坏，无法完整显示");
+    QTest::newRow("jpeg cut in its header")
+        << avatar << bytes << "cut.jpg" << fixtureBytes("truncated_header.jpg") << damaged
+        << QSize() << 0 << Probes{};
     QTest::newRow("jpeg cut in its scan")
         << avatar << bytes << "cut.jpg" << fixtureBytes("truncated_scan.jpg") << damaged << QSize()
         << 0 << Probes{};

@@ -154,7 +154,7 @@ void HostileServerTest::answerIsShownOrRefused_data() {
         << Hops{paced(Reply::raw(pngHeaders + fullLength + "\r\n" + png), 1, 200)} << 1200
         << "超时";
     QTest::newRow("length smaller than the body")
-        << Hops{Reply::raw(pngHeaders + "Content-Length: 40\r\n\r\n" + png)} << quick << "不是图片";
+        << Hops{Reply::raw(pngHeaders + "Content-Length: 40\r\n\r\n" + png)} << quick << "已损坏";
     Reply reset = Reply::raw(pngHeaders + fullLength + "\r\n" + png.left(png.size() / 2));
     reset.ending = Reply::Ending::Reset;
     reset.pauseBeforeEndingMs = 100;

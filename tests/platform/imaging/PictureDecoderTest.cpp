@@ -396,14 +396,9 @@ void PictureDecoderTest::refusesWhatIsNotAPicture_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Status>("status");
 
-    const QByteArray png = fixtureBytes("grid.png");
     QTest::newRow("nothing") << QByteArray() << Status::Empty;
     QTest::newRow("text") << fixtureBytes("notes.txt") << Status::NotAPicture;
-    QTest::newRow("png signature only") << png.left(8) << Status::NotAPicture;
-    QTest::newRow("jpeg cut in its header")
-        << fixtureBytes("truncated_header.jpg") << Status::NotAPicture;
-    QTest::newRow("png without pixels") << makePngHeader(QSize(0, 10)) << Status::NotAPicture;
-    // Decoded whole by Qt, 20 megapixels would not fit the memory for decoding.
+    // Held whole while decoding, 20 megapixels would not fit the memory for decoding.
     QTest::newRow("progressive jpeg too large to hold")
         << makeProgressiveJpegHeader(QSize(9000, 6000)) << Status::TooLargeProgressive;
     QTest::newRow("webp too large to hold")
@@ -455,6 +450,10 @@ void PictureDecoderTest::refusesDamagedPictures_data() {
     QByteArray badChecksum = fixtureBytes("grid.png");
     badChecksum[badChecksum.size() - 13] = char(badChecksum[badChecksum.size() - 13] ^ 1);
     QTest::newRow("png data checksum") << badChecksum;
+    // A header that names the format but cannot be read is a damaged one.
+    QTest::newRow("png signature only") << badChecksum.left(8);
+    QTest::newRow("png without pixels") << makePngHeader(QSize(0, 10));
+    QTest::newRow("jpeg cut in its header") << fixtureBytes("truncated_header.jpg");
     // libjpeg fills what is missing or unreadable with grey.
     QTest::newRow("jpeg cut in its scan") << fixtureBytes("truncated_scan.jpg");
     QTest::newRow("jpeg with corrupt data") << fixtureBytes("corrupt_scan.jpg");

@@ -36,6 +36,44 @@ QByteArray bitmapHead(int infoSize) {
 class PictureSignatureTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A file whose first bytes name a format is a damaged picture when its header is cut.
+    void cutHeaderIsDamaged_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QList<int>>("lengths");
+
+        QTest::newRow("png") << "grid.png" << QList<int>{8, 16, 33, 45};
+        QTest::newRow("jpeg") << "quadrants.jpg" << QList<int>{3, 4, 20, 100, 300};
+        QTest::newRow("gif") << "grid.gif" << QList<int>{6, 10, 13, 20};
+        QTest::newRow("bmp") << "grid.bmp" << QList<int>{18, 30, 54};
+        QTest::newRow("tiff") << "grid.tiff" << QList<int>{4, 8, 12, 30};
+        QTest::newRow("ico") << "icon.ico" << QList<int>{22, 30, 54, 70};
+        QTest::newRow("webp") << "alpha.webp" << QList<int>{12, 16, 20, 30};
+    }
+    void cutHeaderIsDamaged() {
+        QFETCH(QString, fixture);
+        QFETCH(QList<int>, lengths);
+        const QByteArray whole = test::fixtureBytes(fixture);
+        QCOMPARE(PictureDecoder::decode(whole, QSize(40, 30), DisplayMode::Fit).status,
+                 DecodedPicture::Status::Ok);
+        for (const int length : lengths) {
+            const DecodedPicture picture =
+                PictureDecoder::decode(whole.left(length), QSize(40, 30), DisplayMode::Fit);
+            QVERIFY2(
+                picture.status == DecodedPicture::Status::Damaged,
+                qPrintable(QStringLiteral("%1 bytes: %2").arg(length).arg(int(picture.status))));
+        }
+    }
+    void otherFilesAreNoPictures_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("text") << test::fixtureBytes("notes.txt");
+        QTest::newRow("RIFF, not WebP") << QByteArray("RIFF\x24\0\0\0AVI LIST", 16);
+        QTest::newRow("cut before a signature is whole") << QByteArray("\x89PNG", 4);
+    }
+    void otherFilesAreNoPictures() {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(PictureDecoder::decode(bytes, QSize(40, 30), DisplayMode::Fit).status,
+                 DecodedPicture::Status::NotAPicture);
+    }
     void namesTheFormat_data() {
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<PictureFormat>("format");
