@@ -182,6 +182,9 @@ Status parseBmp(const QByteArray& bytes, BmpInfo& info) {
     }
     const quint32 used = headerSize >= 36 ? le32(header + 32) : 0;
     readPalette(paletteAt, data + info.pixelsAt, headerSize == kCoreHeader ? 3 : 4, used, info);
+    if (info.bitCount <= 8 && info.palette.empty()) {
+        return Status::Damaged; // indices into a palette that is not there
+    }
     info.stride = (qint64(info.size.width()) * info.bitCount + 31) / 32 * 4;
     return Status::Ok;
 }
@@ -276,7 +279,7 @@ DecodedPicture readRle(const QByteArray& bytes, const BmpInfo& info, BoxRows& ro
     const int height = info.size.height();
     const BmpRle rle(pixels, bytes.size() - info.pixelsAt, info.size.width(), height,
                      info.compression == Rle4);
-    if (!rle.complete()) {
+    if (!rle.complete() || !rle.drawsAnything()) {
         return DecodedPicture::refused(Status::Damaged);
     }
     const std::vector<QRgb> colours = colourTable(info);

@@ -37,6 +37,7 @@ void BmpRle::findRowStarts() {
         at += 2;
         if (count > 0) {
             x = std::min(m_width, x + count);
+            m_draws = true;
         } else if (code == EndOfLine) {
             x = 0;
             if (++row < m_height) {
@@ -61,6 +62,7 @@ void BmpRle::findRowStarts() {
             }
             at += literalBytes(code);
             x = std::min(m_width, x + code);
+            m_draws = true;
         }
     }
     m_complete = true;

@@ -14,6 +14,8 @@ public:
 
     // False when the stream ends before its end-of-picture code and its last row.
     bool complete() const { return m_complete; }
+    // False when the stream sets no pixel at all.
+    bool drawsAnything() const { return m_draws; }
 
     // A row as stored (0 is the bottom row of a bottom-up picture) in the colours of the
     // 256 indices; transparent where nothing was delivered.
@@ -36,6 +38,7 @@ private:
     int m_height;
     bool m_fourBit;
     bool m_complete = false;
+    bool m_draws = false;
     std::vector<RowStart> m_starts;
 };
 

@@ -107,6 +107,16 @@ void BmpReaderTest::refusesBrokenFiles_data() {
     QTest::newRow("mask with a gap") << withLe32(masks, kHeader + 40, 0x5400) << Status::Damaged;
     QTest::newRow("mask wider than the pixel")
         << withLe32(masks, kHeader + 40, 0x7c0000) << Status::Damaged;
+    // Pixels all missing: a picture of nothing but transparency.
+    const QByteArray os2 = fixtureBytes("os2.bmp");
+    constexpr int kOs2Palette = kHeader + 12;
+    QTest::newRow("palette left out")
+        << withLe32(os2.left(kOs2Palette) + os2.sliced(62), 10, kOs2Palette) << Status::Damaged;
+    const QByteArray rle8 = fixtureBytes("rle8.bmp");
+    QTest::newRow("rle8 that ends at once")
+        << rle8.left(66) + QByteArray("\0\1", 2) << Status::Damaged;
+    QTest::newRow("rle8 of end-of-line codes only")
+        << rle8.left(66) + QByteArray("\0\0\0\0\0\0\0\1", 8) << Status::Damaged;
     QTest::newRow("unknown header") << withLe32(grid, kHeader, 7) << Status::NotAPicture;
     QTest::newRow("3 bits a pixel") << withLe16(grid, kHeader + 14, 3) << Status::NotAPicture;
     QTest::newRow("no width") << withLe32(grid, kHeader + 4, 0) << Status::NotAPicture;
