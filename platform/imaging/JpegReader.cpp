@@ -7,6 +7,7 @@
 #include "platform/imaging/RowScaler.h"
 
 #include <QColorSpace>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ struct Trap {
     jpeg_error_mgr mgr; // first member: libjpeg only sees this part
     std::jmp_buf jump;
     bool readingPixels;
+    bool afterRows;
     bool damaged;
     bool tooManyScans;
 };
@@ -50,10 +52,33 @@ void onProgress(j_common_ptr cinfo) {
     }
 }
 
+// Hands libjpeg the stream's blocks as they are, without a copy.
+struct StreamSource {
+    jpeg_source_mgr mgr; // first member: libjpeg only sees this part
+    PictureStream* stream;
+    const JOCTET* blockStart; // of the block at hand
+    JOCTET endMarker[2];
+};
+
+// Whether the bytes that libjpeg skipped to reach the marker it has just read, as far as they
+// are still at hand, are padding: zeros or fill bytes, as some cameras write before the end
+// marker. Entropy data left over means that the decoder lost its way in damaged data.
+bool skippedPadding(j_common_ptr common, int count) {
+    const auto* source =
+        reinterpret_cast<const StreamSource*>(reinterpret_cast<j_decompress_ptr>(common)->src);
+    const JOCTET* at = source->mgr.next_input_byte; // the marker's 0xff
+    if (!at || !source->blockStart) {
+        return true;
+    }
+    const JOCTET* from = std::max(source->blockStart, at - count);
+    return std::all_of(from, at, [](JOCTET b) { return b == 0x00 || b == 0xff; });
+}
+
 // Warnings that the pixel data is corrupt or missing: libjpeg fills such gaps with grey.
 // Stray bytes just before the end marker, which some cameras write, cost no pixel.
-bool isDamage(const jpeg_error_mgr& mgr) {
+bool isDamage(j_common_ptr cinfo) {
     constexpr int kEndMarker = 0xd9;
+    const jpeg_error_mgr& mgr = *cinfo->err;
     switch (mgr.msg_code) {
     case JWRN_JPEG_EOF:
     case JWRN_HIT_MARKER:
@@ -64,7 +89,7 @@ bool isDamage(const jpeg_error_mgr& mgr) {
     case JWRN_BOGUS_PROGRESSION:
         return true;
     case JWRN_EXTRANEOUS_DATA:
-        return mgr.msg_parm.i[1] != kEndMarker;
+        return mgr.msg_parm.i[1] != kEndMarker || !skippedPadding(cinfo, mgr.msg_parm.i[0]);
     default:
         return false;
     }
@@ -83,22 +108,20 @@ bool isUnsupported(const jpeg_error_mgr& mgr) {
     }
 }
 
-// A damaging warning while the pixels are read ends the decode; after the last row, only the
-// end of the file is missing or odd, and the picture is whole.
+// A damaging warning while the pixels are read ends the decode. After the last row, a
+// missing end is no damage, but entropy data left over is: the rows came from data read
+// out of step.
 void onMessage(j_common_ptr cinfo, int level) {
     auto* trap = reinterpret_cast<Trap*>(cinfo->err);
-    if (level < 0 && trap->readingPixels && isDamage(trap->mgr)) {
+    if (level >= 0) {
+        return;
+    }
+    const bool leftOver = trap->mgr.msg_code == JWRN_EXTRANEOUS_DATA && isDamage(cinfo);
+    if (trap->readingPixels ? isDamage(cinfo) : trap->afterRows && leftOver) {
         trap->damaged = true;
         std::longjmp(trap->jump, 1);
     }
 }
-
-// Hands libjpeg the stream's blocks as they are, without a copy.
-struct StreamSource {
-    jpeg_source_mgr mgr; // first member: libjpeg only sees this part
-    PictureStream* stream;
-    JOCTET endMarker[2];
-};
 
 void startSource(j_decompress_ptr) {}
 void endSource(j_decompress_ptr) {}
@@ -112,11 +135,13 @@ boolean fillSource(j_decompress_ptr cinfo) {
         source->endMarker[0] = 0xff;
         source->endMarker[1] = JPEG_EOI;
         source->mgr.next_input_byte = source->endMarker;
+        source->blockStart = source->endMarker;
         source->mgr.bytes_in_buffer = 2;
         return TRUE;
     }
     source->mgr.next_input_byte = reinterpret_cast<const JOCTET*>(block.data());
     source->mgr.bytes_in_buffer = size_t(block.size());
+    source->blockStart = source->mgr.next_input_byte;
     return TRUE;
 }
 
@@ -145,6 +170,7 @@ public:
         m_trap.mgr.error_exit = onError;
         m_trap.mgr.emit_message = onMessage;
         m_trap.readingPixels = false;
+        m_trap.afterRows = false;
         m_trap.damaged = false;
         m_trap.tooManyScans = false;
         libjpeg().jpeg_CreateDecompress(&m_cinfo, JPEG_LIB_VERSION, sizeof(m_cinfo));
@@ -254,12 +280,15 @@ bool readRows(jpeg_decompress_struct* cinfo, Trap* trap, JpegRows* rows) {
     return true;
 }
 
-void finish(jpeg_decompress_struct* cinfo, Trap* trap) {
+// False when data is left over after the last row.
+bool finish(jpeg_decompress_struct* cinfo, Trap* trap) {
     trap->readingPixels = false;
+    trap->afterRows = true;
     if (setjmp(trap->jump)) {
-        return;
+        return !trap->damaged;
     }
     libjpeg().jpeg_finish_decompress(cinfo);
+    return true;
 }
 
 Transformations orientationOf(const jpeg_decompress_struct& cinfo) {
@@ -369,7 +398,9 @@ DecodedPicture readPixels(JpegFile& file, QSize stored, Transformations transfor
     if (!readRows(cinfo, file.trap(), &rows)) {
         return DecodedPicture::refused(Status::Damaged);
     }
-    finish(cinfo, file.trap());
+    if (!finish(cinfo, file.trap())) {
+        return DecodedPicture::refused(Status::Damaged);
+    }
     QImage image = rows.result();
     if (image.isNull()) {
         return DecodedPicture::refused(Status::NotAPicture);

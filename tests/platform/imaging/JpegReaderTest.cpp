@@ -3,11 +3,67 @@
 #include "support/PixelProbes.h"
 #include "support/TestPictures.h"
 
+#include <QBuffer>
+#include <QImageWriter>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace pelomir;
 using namespace pelomir::test;
 using Status = DecodedPicture::Status;
+
+namespace {
+
+// Gradients with noise: a JPEG of it has entropy data enough for damage to lead astray.
+QByteArray noisyJpeg(bool progressive) {
+    QImage image(256, 192, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixel(x, y,
+                           qRgb((x * 3 + y) % 256, (y * 2 + (x / 16) * 40) % 256,
+                                int(random.bounded(64)) + ((x ^ y) & 0x80)));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+enum class Patch { Zeros, Flip, Overwrite };
+
+// The entropy data of the last scan with a patch at sixteenths of its length.
+QByteArray patched(const QByteArray& jpeg, Patch patch, int sixteenths) {
+    const qsizetype scan = jpeg.lastIndexOf("\xff\xda");
+    const qsizetype data = scan + 2 + (uchar(jpeg[scan + 2]) << 8 | uchar(jpeg[scan + 3]));
+    const qsizetype at = data + (jpeg.size() - 2 - data) * sixteenths / 16;
+    QByteArray bytes = jpeg;
+    switch (patch) {
+    case Patch::Zeros:
+        bytes.replace(at, 16, QByteArray(16, '\0'));
+        break;
+    case Patch::Flip:
+        bytes[at] = char(bytes[at] ^ 0x5a);
+        bytes[at + 1] = char(bytes[at + 1] ^ 0xa5);
+        break;
+    case Patch::Overwrite:
+        bytes.replace(at, 4, "\x37\x38\x39\x3a");
+        break;
+    }
+    return bytes;
+}
+
+// Bytes put just before the end marker.
+QByteArray beforeEnd(const QByteArray& jpeg, const QByteArray& extra) {
+    return jpeg.chopped(2) + extra + jpeg.last(2);
+}
+
+} // namespace
 
 class JpegReaderTest : public QObject {
     Q_OBJECT
@@ -17,6 +73,8 @@ private Q_SLOTS:
     void fitsTheHeldSize();
     void boundsTheScans_data();
     void boundsTheScans();
+    void refusesDamagedEntropyData_data();
+    void refusesDamagedEntropyData();
 };
 
 // A picture is held fitted into 2048 × 2048. libjpeg's fast 1/2, 1/4 and 1/8 scales are
@@ -75,6 +133,47 @@ void JpegReaderTest::boundsTheScans() {
     QVERIFY(jpeg.size() < 64 * 1024);
 
     const DecodedPicture picture = PictureDecoder::decode(jpeg, QSize(24, 16), DisplayMode::Fit);
+    QCOMPARE(picture.status, status);
+    QCOMPARE(picture.image.isNull(), status != Status::Ok);
+}
+
+void JpegReaderTest::refusesDamagedEntropyData_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Status>("status");
+
+    // Each damaged copy is one that djpeg calls corrupt: the decoder loses its way and ends
+    // with scan data left over, or meets a code that no table holds.
+    const QByteArray plain = noisyJpeg(false);
+    const QByteArray progressive = noisyJpeg(true);
+    QTest::newRow("baseline as made") << plain << Status::Ok;
+    QTest::newRow("baseline, bytes flipped") << patched(plain, Patch::Flip, 5) << Status::Damaged;
+    QTest::newRow("baseline, bytes flipped later")
+        << patched(plain, Patch::Flip, 9) << Status::Damaged;
+    QTest::newRow("baseline, bytes overwritten")
+        << patched(plain, Patch::Overwrite, 7) << Status::Damaged;
+    QTest::newRow("progressive as made") << progressive << Status::Ok;
+    QTest::newRow("progressive, bytes zeroed")
+        << patched(progressive, Patch::Zeros, 1) << Status::Damaged;
+    QTest::newRow("progressive, bytes flipped")
+        << patched(progressive, Patch::Flip, 13) << Status::Damaged;
+    QTest::newRow("progressive, bytes overwritten")
+        << patched(progressive, Patch::Overwrite, 14) << Status::Damaged;
+    // Padding before the end marker, as some cameras write, is no damage; data is.
+    const QByteArray padding(40, '\0');
+    const QByteArray data = plain.sliced(plain.size() / 2, 40).replace('\xff', '\x7f');
+    QTest::newRow("baseline, padding at the end") << beforeEnd(plain, padding) << Status::Ok;
+    QTest::newRow("baseline, data at the end") << beforeEnd(plain, data) << Status::Damaged;
+    QTest::newRow("progressive, padding at the end")
+        << beforeEnd(progressive, padding) << Status::Ok;
+    QTest::newRow("progressive, data at the end")
+        << beforeEnd(progressive, data) << Status::Damaged;
+}
+
+void JpegReaderTest::refusesDamagedEntropyData() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Status, status);
+
+    const DecodedPicture picture = PictureDecoder::decode(bytes, QSize(256, 192), DisplayMode::Fit);
     QCOMPARE(picture.status, status);
     QCOMPARE(picture.image.isNull(), status != Status::Ok);
 }
