@@ -3,11 +3,11 @@
 #include "platform/imaging/BoxPlan.h"
 #include "platform/imaging/ExifOrientation.h"
 #include "platform/imaging/JpegApi.h"
+#include "platform/imaging/JpegSource.h"
 #include "platform/imaging/PictureStream.h"
 #include "platform/imaging/RowScaler.h"
 
 #include <QColorSpace>
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -50,28 +50,6 @@ void onProgress(j_common_ptr cinfo) {
         trap->tooManyScans = true;
         std::longjmp(trap->jump, 1);
     }
-}
-
-// Hands libjpeg the stream's blocks as they are, without a copy.
-struct StreamSource {
-    jpeg_source_mgr mgr; // first member: libjpeg only sees this part
-    PictureStream* stream;
-    const JOCTET* blockStart; // of the block at hand
-    JOCTET endMarker[2];
-};
-
-// Whether the bytes that libjpeg skipped to reach the marker it has just read, as far as they
-// are still at hand, are padding: zeros or fill bytes, as some cameras write before the end
-// marker. Entropy data left over means that the decoder lost its way in damaged data.
-bool skippedPadding(j_common_ptr common, int count) {
-    const auto* source =
-        reinterpret_cast<const StreamSource*>(reinterpret_cast<j_decompress_ptr>(common)->src);
-    const JOCTET* at = source->mgr.next_input_byte; // the marker's 0xff
-    if (!at || !source->blockStart) {
-        return true;
-    }
-    const JOCTET* from = std::max(source->blockStart, at - count);
-    return std::all_of(from, at, [](JOCTET b) { return b == 0x00 || b == 0xff; });
 }
 
 // Warnings that the pixel data is corrupt or missing: libjpeg fills such gaps with grey.
@@ -123,45 +101,6 @@ void onMessage(j_common_ptr cinfo, int level) {
     }
 }
 
-void startSource(j_decompress_ptr) {}
-void endSource(j_decompress_ptr) {}
-
-// At the end of the data, as libjpeg's own sources do: a warning, then an end marker.
-boolean fillSource(j_decompress_ptr cinfo) {
-    auto* source = reinterpret_cast<StreamSource*>(cinfo->src);
-    const QByteArrayView block = source->stream->next();
-    if (block.isEmpty()) {
-        WARNMS(cinfo, JWRN_JPEG_EOF);
-        source->endMarker[0] = 0xff;
-        source->endMarker[1] = JPEG_EOI;
-        source->mgr.next_input_byte = source->endMarker;
-        source->blockStart = source->endMarker;
-        source->mgr.bytes_in_buffer = 2;
-        return TRUE;
-    }
-    source->mgr.next_input_byte = reinterpret_cast<const JOCTET*>(block.data());
-    source->mgr.bytes_in_buffer = size_t(block.size());
-    source->blockStart = source->mgr.next_input_byte;
-    return TRUE;
-}
-
-// Skipped data past the block at hand is never read.
-void skipSource(j_decompress_ptr cinfo, long count) {
-    auto* source = reinterpret_cast<StreamSource*>(cinfo->src);
-    if (count <= 0) {
-        return;
-    }
-    if (size_t(count) <= source->mgr.bytes_in_buffer) {
-        source->mgr.next_input_byte += count;
-        source->mgr.bytes_in_buffer -= size_t(count);
-        return;
-    }
-    const qint64 past = qint64(count) - qint64(source->mgr.bytes_in_buffer);
-    source->stream->seek(source->stream->pos() + past);
-    source->mgr.next_input_byte = nullptr;
-    source->mgr.bytes_in_buffer = 0;
-}
-
 // Owns libjpeg's state for one file.
 class JpegFile {
 public:
@@ -176,13 +115,7 @@ public:
         libjpeg().jpeg_CreateDecompress(&m_cinfo, JPEG_LIB_VERSION, sizeof(m_cinfo));
         m_progress.progress_monitor = onProgress;
         m_cinfo.progress = &m_progress;
-        m_source.mgr.init_source = startSource;
-        m_source.mgr.fill_input_buffer = fillSource;
-        m_source.mgr.skip_input_data = skipSource;
-        m_source.mgr.resync_to_restart = libjpeg().jpeg_resync_to_restart;
-        m_source.mgr.term_source = endSource;
-        m_source.stream = &stream;
-        m_cinfo.src = &m_source.mgr;
+        readFrom(&m_cinfo, &m_source, stream);
     }
     ~JpegFile() { libjpeg().jpeg_destroy_decompress(&m_cinfo); }
     JpegFile(const JpegFile&) = delete;
