@@ -76,9 +76,10 @@ std::optional<KindLimit> kindLimit(DecodedPicture::Status status) {
                          QStringLiteral("请另存为普通的 JPG 或 PNG，"
                                         "或分成小条存放的 TIFF 后再试。")};
     case Status::TooManyScans:
-        return KindLimit{QStringLiteral("图片的扫描层太多：这张渐进式 JPEG 分了300层以上，"
+        return KindLimit{QStringLiteral("图片的扫描层太多：这张渐进式 JPEG 分的层太多，"
                                         "打开要花太长时间"),
-                         QStringLiteral("图片可能已损坏。请另存为普通的 JPG 或 PNG 后再试。")};
+                         QStringLiteral("渐进式 JPEG 最多可以分300层，图片越大，可以分的层越少。"
+                                        "图片也可能已损坏。请另存为普通的 JPG 或 PNG 后再试。")};
     default:
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include "platform/imaging/RowScaler.h"
 
 #include <QColorSpace>
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +28,15 @@ using Status = DecodedPicture::Status;
 constexpr qint64 kMaxCoefficientBytes = 120 * 1024 * 1024;
 
 // Each scan is a pass over the whole picture: a progressive JPEG has some ten, and one of
-// thousands would hold the decode for a minute.
+// thousands would hold the decode for a minute. A large picture may have fewer: some 5 ms
+// a scan at 60 megapixels, so about a second in all.
 constexpr int kMaxScans = 300;
+constexpr qint64 kMaxScanPixels = 4'000'000'000;
+
+int maxScansFor(QSize stored) {
+    const qint64 pixels = qint64(stored.width()) * stored.height();
+    return int(std::clamp<qint64>(kMaxScanPixels / std::max<qint64>(pixels, 1), 10, kMaxScans));
+}
 
 struct Trap {
     jpeg_error_mgr mgr; // first member: libjpeg only sees this part
@@ -37,6 +45,7 @@ struct Trap {
     bool afterRows;
     bool damaged;
     bool tooManyScans;
+    int maxScans;
 };
 
 [[noreturn]] void onError(j_common_ptr cinfo) {
@@ -45,8 +54,8 @@ struct Trap {
 
 // Called between the scans' rows while the scans are read.
 void onProgress(j_common_ptr cinfo) {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
-        auto* trap = reinterpret_cast<Trap*>(cinfo->err);
+    auto* trap = reinterpret_cast<Trap*>(cinfo->err);
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > trap->maxScans) {
         trap->tooManyScans = true;
         std::longjmp(trap->jump, 1);
     }
@@ -112,6 +121,7 @@ public:
         m_trap.afterRows = false;
         m_trap.damaged = false;
         m_trap.tooManyScans = false;
+        m_trap.maxScans = kMaxScans;
         libjpeg().jpeg_CreateDecompress(&m_cinfo, JPEG_LIB_VERSION, sizeof(m_cinfo));
         m_progress.progress_monitor = onProgress;
         m_cinfo.progress = &m_progress;
@@ -364,6 +374,7 @@ DecodedPicture decodeJpeg(PictureStream& stream, QSize boxPixels, DisplayMode mo
     if (tooManyPixels(stored)) {
         return DecodedPicture::refused(Status::TooLarge);
     }
+    file.trap()->maxScans = maxScansFor(stored);
     if (keepsAllCoefficients(*file.cinfo()) &&
         coefficientBytes(*file.cinfo()) > kMaxCoefficientBytes) {
         return DecodedPicture::refused(Status::TooLargeProgressive);

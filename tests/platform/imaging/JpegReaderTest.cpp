@@ -115,22 +115,28 @@ void JpegReaderTest::fitsTheHeldSize() {
 }
 
 void JpegReaderTest::boundsTheScans_data() {
+    QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("scans");
     QTest::addColumn<Status>("status");
 
-    QTest::newRow("a usual progression") << 10 << Status::Ok;
-    QTest::newRow("as many as allowed") << 300 << Status::Ok;
-    QTest::newRow("one more") << 301 << Status::TooManyScans;
-    QTest::newRow("every bit of every coefficient") << 640 << Status::TooManyScans;
+    const QSize small(24, 16);
+    QTest::newRow("a usual progression") << small << 10 << Status::Ok;
+    QTest::newRow("as many as allowed") << small << 300 << Status::Ok;
+    QTest::newRow("one more") << small << 301 << Status::TooManyScans;
+    QTest::newRow("every bit of every coefficient") << small << 640 << Status::TooManyScans;
+    // 59 megapixels: 67 scans at most.
+    QTest::newRow("large, one more than allowed")
+        << QSize(7680, 7680) << 68 << Status::TooManyScans;
 }
 
-// Each scan is a pass over the whole picture: past a few hundred, the picture is refused
-// before the rest is read.
+// Each scan is a pass over the whole picture: past a few hundred, or fewer for a large
+// picture, it is refused before the rest is read.
 void JpegReaderTest::boundsTheScans() {
+    QFETCH(QSize, size);
     QFETCH(int, scans);
     QFETCH(Status, status);
-    const QByteArray jpeg = makeProgressiveJpeg(QSize(24, 16), scans);
-    QVERIFY(jpeg.size() < 64 * 1024);
+    const QByteArray jpeg = makeProgressiveJpeg(size, scans);
+    QVERIFY(jpeg.size() < 1024 * 1024);
 
     const DecodedPicture picture = PictureDecoder::decode(jpeg, QSize(24, 16), DisplayMode::Fit);
     QCOMPARE(picture.status, status);
