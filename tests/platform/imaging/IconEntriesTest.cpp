@@ -25,8 +25,8 @@ QByteArray iconFile(int type, int side, const QByteArray& picture) {
 
 // A 32-bit bitmap's info header as icons hold it: twice the height, for the mask.
 QByteArray bitmapHeader(QSize size) {
-    return le(40, 4) + le(quint32(size.width()), 4) + le(quint32(size.height() * 2), 4) + le(1, 2) +
-           le(32, 2) + QByteArray(24, '\0');
+    return le(40, 4) + le(quint32(size.width()), 4) + le(quint32(size.height()) * 2u, 4) +
+           le(1, 2) + le(32, 2) + QByteArray(24, '\0');
 }
 
 } // namespace
