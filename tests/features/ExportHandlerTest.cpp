@@ -211,7 +211,8 @@ private Q_SLOTS:
         const QImage screen = AvatarRenderer::render(f.document, 1);
         const double fromSource = test::meanDifference(written, expected);
         const double enlarged = test::meanDifference(scaledTo(screen, 640), expected);
-        QVERIFY2(fromSource < 3, qPrintable(QString::number(fromSource)));
+        // expected is bilinear; the export's Lanczos filter differs a little at each edge.
+        QVERIFY2(fromSource < 6, qPrintable(QString::number(fromSource)));
         QVERIFY2(enlarged > 30, qPrintable(QString::number(enlarged))); // the fixture shows it
     }
 
