@@ -44,18 +44,33 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     SafeFileWriter& writer() { return m_writer; }
 
+    // Why an export of side from document will not be sharp, and which side would be; empty
+    // when it will be. largeAvatar: the size the avatar picture will have by then.
+    static QString warningAt(const AvatarDocument& document, int side, QSize largeAvatar = QSize());
+
 Q_SIGNALS:
     // The export ended: written, or not (cancelled, failed).
     void finished(bool written);
+    // The user cancelled the large picture's download (Esc).
+    void cancelled();
 
 private:
     struct Target {
         QString path;
         ExportFormat format = ExportFormat::Png;
-        bool replace = false; // the user confirmed the name, so what has it goes
+        // The file the save dialog asked about replacing, as it was then; it alone is
+        // replaced, and only while it is unchanged.
+        std::optional<fs::FileIdentity> asked;
     };
 
-    std::optional<Target> targetOf(const QString& chosen);
+    // The save dialog until it gives a name with a known ending, or is cancelled.
+    std::optional<Target> askTarget(const ExportChoice& choice);
+    static std::optional<Target> targetOf(const QString& chosen);
+    // The size a downloaded avatar's large picture is expected to have; none for another.
+    QSize largeAvatarSize() const;
+    // After the large picture came: whether to go on when it is smaller than expected.
+    bool goOnWith(const AvatarDocument& document, const ExportChoice& choice);
+    WriteOutcome writeTo(const Target& target, const QByteArray& bytes) const;
     void fetchLarge(const QString& number, std::shared_ptr<AvatarDocument> copy,
                     const ExportChoice& choice, const Target& target);
     void write(const AvatarDocument& document, const ExportChoice& choice, const Target& target);

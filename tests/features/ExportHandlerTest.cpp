@@ -344,7 +344,6 @@ private Q_SLOTS:
         QTest::newRow("folder of that name")
             << QStringLiteral("taken.png")
             << QStringLiteral("无法保存为目标文件（目标是一个文件夹）");
-        QTest::newRow("other ending") << QStringLiteral("a.bmp") << QString();
     }
     void failureIsTold() {
         QFETCH(QString, name);
