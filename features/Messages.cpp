@@ -107,7 +107,7 @@ QString avatarNotSharp(QSize pixels, bool part, int side) {
 }
 
 QString iconNotSharp(QSize pixels, QSize drawn) {
-    return QStringLiteral("图标原图只有 %1 × %2，导出时要放大到 %3 × %4，会不清晰")
+    return QStringLiteral("图标原图只有 %1 × %2，要放大到 %3 × %4，会不清晰")
         .arg(pixels.width())
         .arg(pixels.height())
         .arg(drawn.width())
@@ -118,7 +118,7 @@ QString sharpSuggestion(int offered, int sharpSide) {
     if (offered > 0) {
         return QStringLiteral("建议导出 %1 × %1。").arg(offered);
     }
-    return QStringLiteral("清晰的大小最多约 %1 × %1，要更大请换一张更大的图片。").arg(sharpSide);
+    return QStringLiteral("约 %1 × %1 以内才清晰，可以换一张更大的图片。").arg(sharpSide);
 }
 
 QString largeAvatarSmall(QSize pixels, const QString& notSharp) {

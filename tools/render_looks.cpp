@@ -90,6 +90,10 @@ void renderExportDialogs(WindowAssembly& main, DesktopPrompts& prompts) {
     const ExportHandler& exporter = main.exporter();
     grabNextModal(QStringLiteral("export-options"));
     prompts.exportOptions(exporter.optionsRequest());
+    grabNextModal(QStringLiteral("export-options-round-2048"));
+    ExportRequest round = exporter.optionsRequest();
+    round.proposed = ExportChoice{2048, true};
+    prompts.exportOptions(round);
     grabNextModal(QStringLiteral("export-file-dialog"));
     prompts.saveFile(exporter.fileRequest(ExportChoice{}));
     grabNextModal(QStringLiteral("message-large-avatar-failed"));

@@ -14,7 +14,6 @@ namespace pelomir {
 
 namespace {
 
-constexpr int kWarningWidth = 250;
 const QColor kWarningColour(0xb0, 0x4a, 0x00);
 
 // Grey and white squares behind the preview, so that transparent corners show as such.
@@ -82,12 +81,11 @@ QWidget* ExportOptionsDialog::optionsColumn(const ExportRequest& request) {
     if (request.warning) {
         m_warning = new QLabel(column);
         m_warning->setObjectName(QString::fromLatin1(kWarningName));
-        m_warning->setWordWrap(true);
-        m_warning->setFixedWidth(kWarningWidth);
         QPalette palette = m_warning->palette();
         palette.setColor(QPalette::WindowText, kWarningColour);
         m_warning->setPalette(palette);
-        layout->addWidget(m_warning);
+        layout->addSpacing(4);
+        layout->addWidget(m_warning); // a line a point, never broken inside one
     }
     layout->addSpacing(8);
     m_round->setParent(column);
