@@ -15,11 +15,13 @@ namespace pelomir {
 class AvatarDocument;
 class DownloadHandler;
 
-// Exports the avatar in high definition: asks for the size and shape, then for the file, and
-// writes a PNG or a JPEG (by the name's ending) drawn from the pictures' own pixels, not from
-// the screen. A downloaded avatar is fetched again at 640 pixels for it, through the
-// download, so that it shows busy and Esc cancels; if that fails, the user may export from
-// the small picture. A file the user chose to replace is replaced; the user hears where the
+// Exports the avatar in high definition: asks for the size and shape (with a preview, and a
+// warning when a source has too few pixels for the size), then for the file, until its name
+// has an ending it can write, and writes a PNG or a JPEG (by that ending) drawn from the
+// pictures' own pixels, not from the screen. A downloaded avatar is fetched again at 640
+// pixels for it, through the download, so that it shows busy and Esc cancels; if that fails,
+// the user may export from the small picture, and if it comes smaller, is asked. Only the file
+// the save dialog asked about is replaced, while it is unchanged; the user hears where the
 // picture went or why it did not.
 class ExportHandler : public QObject {
     Q_OBJECT

@@ -29,8 +29,13 @@ std::optional<FileIdentity> identityOf(const QString& path) {
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISDIR(st.st_mode)) {
         return std::nullopt;
     }
+#ifdef __APPLE__
+    const timespec& written = st.st_mtimespec;
+#else
+    const timespec& written = st.st_mtim;
+#endif
     return FileIdentity{qint64(st.st_size),
-                        qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                        qint64(written.tv_sec) * 1'000'000'000 + written.tv_nsec,
                         quint64(st.st_dev), quint64(st.st_ino)};
 }
 
