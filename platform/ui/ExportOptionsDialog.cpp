@@ -84,6 +84,14 @@ QWidget* ExportOptionsDialog::optionsColumn(const ExportRequest& request) {
         QPalette palette = m_warning->palette();
         palette.setColor(QPalette::WindowText, kWarningColour);
         m_warning->setPalette(palette);
+        // Room for the longest warning, so that the dialog keeps its size as choices change.
+        QSize room;
+        for (const int side : ExportChoice::kSides) {
+            m_warning->setText(request.warning(ExportChoice{side, request.proposed.round}));
+            room = room.expandedTo(m_warning->sizeHint());
+        }
+        m_warning->setMinimumSize(room);
+        m_warning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         layout->addSpacing(4);
         layout->addWidget(m_warning); // a line a point, never broken inside one
     }
@@ -122,9 +130,7 @@ QWidget* ExportOptionsDialog::previewColumn(const ExportRequest& request) {
 void ExportOptionsDialog::follow() {
     const ExportChoice now = choice();
     if (m_warning) {
-        const QString text = m_request.warning(now);
-        m_warning->setText(text);
-        m_warning->setVisible(!text.isEmpty());
+        m_warning->setText(m_request.warning(now));
     }
     if (m_preview) {
         const qreal ratio = devicePixelRatioF();

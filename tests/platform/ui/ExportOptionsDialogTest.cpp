@@ -66,14 +66,15 @@ private Q_SLOTS:
         auto* warning = dialog.findChild<QLabel*>(ExportOptionsDialog::kWarningName);
         auto* preview = dialog.findChild<QLabel*>(ExportOptionsDialog::kPreviewName);
         QVERIFY(warning && preview);
-        QVERIFY(!warning->isVisible());
+        QVERIFY(warning->text().isEmpty());
+        const QSize size = dialog.size();
         QCOMPARE(drawn.back().first, ExportChoice{});
         QCOMPARE(drawn.back().second,
                  qRound(ExportOptionsDialog::kPreviewSide * dialog.devicePixelRatioF()));
 
         click(sideButton(dialog, QStringLiteral("2048")));
-        QVERIFY(warning->isVisible());
         QCOMPARE(warning->text(), QStringLiteral("不清晰：2048"));
+        QCOMPARE(dialog.size(), size); // room kept for the warning, nothing jumps
         QCOMPARE(drawn.back().first, ExportChoice({2048, false}));
         QCOMPARE(preview->pixmap().toImage().pixelColor(0, 0), kOpaque);
 
@@ -84,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(preview->pixmap().toImage().pixelColor(0, 0), QColor(0xe4, 0xe4, 0xe4));
 
         click(sideButton(dialog, QStringLiteral("640")));
-        QVERIFY(!warning->isVisible());
+        QVERIFY(warning->text().isEmpty());
         QCOMPARE(dialog.choice(), ExportChoice({640, true}));
     }
 
