@@ -40,7 +40,7 @@ std::vector<Taps> tapsFor(int from, int to) {
 }
 
 // One source row resampled across into `out`, four floats a pixel: red, green, blue, alpha.
-void across(const QRgb* row, const std::vector<Taps>& taps, float* out) {
+void resampleAcross(const QRgb* row, const std::vector<Taps>& taps, float* out) {
     for (const Taps& t : taps) {
         float r = 0, g = 0, b = 0, a = 0;
         const QRgb* from = row + t.first;
@@ -58,8 +58,24 @@ void across(const QRgb* row, const std::vector<Taps>& taps, float* out) {
     }
 }
 
+void addWeighted(float* __restrict sum, const float* __restrict row, size_t n, float weight) {
+    for (size_t i = 0; i < n; ++i) {
+        sum[i] += weight * row[i];
+    }
+}
+
 int level(float value, int most) {
     return std::clamp(int(std::lround(value)), 0, most);
+}
+
+// Rounded and clamped, each colour to no more than the alpha, so that the result is valid
+// premultiplied ARGB however far the filter overshoots.
+void store(const float* sums, QRgb* line, int width) {
+    for (int x = 0; x < width; ++x) {
+        const float* p = sums + size_t(x) * 4;
+        const int a = level(p[3], 255);
+        line[x] = qRgba(level(p[0], a), level(p[1], a), level(p[2], a), a);
+    }
 }
 
 } // namespace
@@ -84,29 +100,28 @@ QImage LanczosScaler::scaled(const QImage& input, QSize target) {
     const std::vector<Taps> cols = tapsFor(source.width(), target.width());
     const std::vector<Taps> rows = tapsFor(source.height(), target.height());
     const size_t stride = size_t(target.width()) * 4;
-    std::vector<float> wide(stride * size_t(source.height()));
-    for (int y = 0; y < source.height(); ++y) {
-        across(reinterpret_cast<const QRgb*>(source.constScanLine(y)), cols,
-               wide.data() + stride * size_t(y));
-    }
+    // Source rows resampled across, made when a target row first needs them and dropped once
+    // no later one does: a few rows at a time, whatever the picture's height.
+    std::vector<std::vector<float>> across(size_t(source.height()));
     QImage out(target, QImage::Format_ARGB32_Premultiplied);
     std::vector<float> sum(stride);
     for (int y = 0; y < target.height(); ++y) {
-        std::fill(sum.begin(), sum.end(), 0.0F);
         const Taps& t = rows[size_t(y)];
+        for (int drop = y > 0 ? rows[size_t(y - 1)].first : 0; drop < t.first; ++drop) {
+            std::vector<float>().swap(across[size_t(drop)]);
+        }
+        std::fill(sum.begin(), sum.end(), 0.0F);
         for (size_t k = 0; k < t.weights.size(); ++k) {
-            const float w = t.weights[k];
-            const float* from = wide.data() + stride * size_t(t.first + int(k));
-            for (size_t i = 0; i < stride; ++i) {
-                sum[i] += w * from[i];
+            std::vector<float>& row = across[size_t(t.first) + k];
+            if (row.empty()) {
+                row.resize(stride);
+                resampleAcross(
+                    reinterpret_cast<const QRgb*>(source.constScanLine(t.first + int(k))), cols,
+                    row.data());
             }
+            addWeighted(sum.data(), row.data(), stride, t.weights[k]);
         }
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < target.width(); ++x) {
-            const float* p = sum.data() + size_t(x) * 4;
-            const int a = level(p[3], 255);
-            line[x] = qRgba(level(p[0], a), level(p[1], a), level(p[2], a), a);
-        }
+        store(sum.data(), reinterpret_cast<QRgb*>(out.scanLine(y)), target.width());
     }
     return out;
 }
