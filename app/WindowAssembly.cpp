@@ -38,6 +38,8 @@ namespace pelomir {
 
 namespace {
 
+const QKeySequence kExportKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+
 template <typename T> T* widgetNamed(SkinWindow* window, const QString& name) {
     return window->findChild<T*>(name, Qt::FindDirectChildrenOnly);
 }
@@ -203,14 +205,28 @@ void WindowAssembly::bindButtons() {
     // A download's picture is one step to take back.
     QObject::connect(&h.download, &DownloadHandler::arrived, &h.editor,
                      [&h](PictureRef picture) { h.editor.changePicture(Layer::Avatar, picture); });
+    QObject::connect(&h.exporter, &ExportHandler::cancelled, &h.editor, [&h] {
+        h.editor.hint().show(messages::ExportCancelled, EditController::kNoteMs);
+    });
     QObject::connect(&h.download, &DownloadHandler::cancelled, &h.editor, [&h] {
-        h.editor.hint().show(messages::DownloadCancelled, EditController::kNoteMs);
+        if (!h.editor.hint().showing(messages::ExportCancelled)) { // an export's, told already
+            h.editor.hint().show(messages::DownloadCancelled, EditController::kNoteMs);
+        }
     });
     QObject::connect(&h.download, &DownloadHandler::busyChanged, w, [this, &h](bool busy) {
         if (busy) {
             h.downloadCaption = m_c.download->text();
             m_c.download->setText(messages::DownloadBusyCaption);
-            h.hold.begin([&h] { h.download.cancel(); }); // Esc cancels; 关闭 still works
+            // Esc cancels; 关闭 still works; the export's keys hear why they wait.
+            h.hold.begin([&h] { h.download.cancel(); },
+                         [&h](const QKeySequence& keys) {
+                             if (keys == kExportKeys) {
+                                 h.editor.hint().show(h.exporter.busy()
+                                                          ? messages::ExportFetchUnderWay
+                                                          : messages::ExportWaitsForDownload,
+                                                      EditController::kNoteMs);
+                             }
+                         });
         } else {
             m_c.download->setText(h.downloadCaption);
             h.hold.end();
@@ -285,7 +301,7 @@ void WindowAssembly::bindShortcuts() {
     bind(QKeySequence(Qt::CTRL | Qt::Key_S), press(m_c.save));
     bind(QKeySequence(Qt::CTRL | Qt::Key_O), press(m_c.import));
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), press(m_c.iconImport));
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { editor().requestExport(); });
+    bind(kExportKeys, [this] { editor().requestExport(); });
 }
 
 // The picture boxes come right after the number box, so that the arrow keys can reach the icon.

@@ -3,6 +3,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/imaging/PictureDecoder.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,14 @@ inline const QStringList ExportSideTexts = {QStringLiteral("640 × 640（QQ头�
                                             QStringLiteral("2048 × 2048")};
 inline const QString ExportRoundCheck = QStringLiteral("圆形，透明边角");
 inline const QString ExportRoundNote = QStringLiteral("圆形以外的四角透明，存为 PNG 图片");
+inline const QString ExportPreviewLabel = QStringLiteral("预览：");
+inline const QString ExportAnywayButton = QStringLiteral("仍然导出");
+inline const QString ExportCancelled = QStringLiteral("已取消导出");
+// Ctrl+Shift+S while a download runs: for the avatar, or for an export's large picture.
+inline const QString ExportWaitsForDownload =
+    QStringLiteral("正在获取头像，获取完后再按 Ctrl+Shift+S 导出高清头像（Esc 取消获取）");
+inline const QString ExportFetchUnderWay =
+    QStringLiteral("正在为导出获取高清头像，请稍候（Esc 取消导出）");
 inline const QString NextButton = QStringLiteral("下一步");
 inline const QString CancelButton = QStringLiteral("取消");
 inline const QString PngFilter = QStringLiteral("PNG 图片 (*.png)");
@@ -57,6 +66,16 @@ QString exportFailed(const QString& fileName, const QString& reason);
 QString exportFormatUnknown(const QString& fileName);
 // The downloaded avatar's 640-pixel version did not come; problem says why.
 QString largeAvatarFailed(const QString& problem);
+// An export of side would enlarge the avatar's pixels (part: only a part of its picture is
+// used) or the icon's, drawn at drawn; and the sharp choice, if one is offered (else 0), or
+// the largest sharp side.
+QString avatarNotSharp(QSize pixels, bool part, int side);
+QString iconNotSharp(QSize pixels, QSize drawn);
+QString sharpSuggestion(int offered, int sharpSide);
+// The large avatar came smaller than asked for; notSharp says what that means.
+QString largeAvatarSmall(QSize pixels, const QString& notSharp);
+// The export's name was taken by another file after the dialog; it went elsewhere.
+QString nameTakenMeanwhile(const QString& fileName);
 
 QString invalidNumber();
 // The download button's caption while a download runs.

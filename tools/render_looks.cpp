@@ -90,6 +90,10 @@ void renderExportDialogs(WindowAssembly& main, DesktopPrompts& prompts) {
     const ExportHandler& exporter = main.exporter();
     grabNextModal(QStringLiteral("export-options"));
     prompts.exportOptions(exporter.optionsRequest());
+    grabNextModal(QStringLiteral("export-options-round-2048"));
+    ExportRequest round = exporter.optionsRequest();
+    round.proposed = ExportChoice{2048, true};
+    prompts.exportOptions(round);
     grabNextModal(QStringLiteral("export-file-dialog"));
     prompts.saveFile(exporter.fileRequest(ExportChoice{}));
     grabNextModal(QStringLiteral("message-large-avatar-failed"));
@@ -99,6 +103,11 @@ void renderExportDialogs(WindowAssembly& main, DesktopPrompts& prompts) {
     prompts.choice(messages::largeAvatarFailed(messages::downloadFailed(missing)),
                    messages::LargeAvatarFailedTitle,
                    {messages::SmallPictureButton, messages::CancelButton});
+    grabNextModal(QStringLiteral("message-large-avatar-small"));
+    prompts.choice(messages::largeAvatarSmall(
+                       {100, 100}, messages::avatarNotSharp({100, 100}, false, 640) +
+                                       QLatin1Char('\n') + messages::sharpSuggestion(0, 100)),
+                   messages::ExportTitle, {messages::ExportAnywayButton, messages::CancelButton});
     grabNextModal(QStringLiteral("message-export-failed"));
     prompts.message(messages::exportFailed(QStringLiteral("/media/U盘/头像.png"),
                                            QStringLiteral("无法创建文件（磁盘是只读的）")),

@@ -155,12 +155,28 @@ WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) 
 }
 
 WriteOutcome SafeFileWriter::writeOver(const QString& path, const QByteArray& data) const {
+    return replaceIf(path, data, std::nullopt);
+}
+
+WriteOutcome SafeFileWriter::writeOver(const QString& path, const QByteArray& data,
+                                       const fs::FileIdentity& asked) const {
+    return replaceIf(path, data, asked);
+}
+
+WriteOutcome SafeFileWriter::replaceIf(const QString& path, const QByteArray& data,
+                                       const std::optional<fs::FileIdentity>& asked) const {
     if (!path.isEmpty() && QFileInfo(path).isDir()) { // the same answer on every system
         return failure(Stage::Place, {Error::IsFolder, {}});
     }
     fs::TempFile temp;
     if (std::optional<WriteOutcome> failed = prepare(temp, path, data)) {
         return *failed;
+    }
+    // As late as can be: another program may have written the name since it was asked about.
+    if (asked && fs::identityOf(path) != *asked) {
+        WriteOutcome taken;
+        taken.nameTaken = true;
+        return taken;
     }
     if (const fs::Status placed = temp.replace(path); placed.failed()) {
         return failure(Stage::Place, placed);

@@ -59,7 +59,8 @@ public:
     // a dangling link included, has that name already.
     Status placeAs(const QString& target, Placement from = Placement::Rename);
     // Gives the closed file the name target in one step, replacing a file (or a link, never
-    // what it points to) that has it; a folder of that name is kept.
+    // what it points to) that has it, keeping a replaced file's permissions; a folder of that
+    // name is kept.
     Status replace(const QString& target);
 
     QString path() const { return m_path; }

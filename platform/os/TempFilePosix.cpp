@@ -143,6 +143,12 @@ Status TempFile::placeAs(const QString& target, Placement from) {
 }
 
 Status TempFile::replace(const QString& target) {
+    // The replaced file's permissions stay with the name (a private 0600 stays private).
+    struct stat old {};
+    if (::lstat(encoded(target).constData(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ::chmod(encoded(m_path).constData(), old.st_mode & 07777) != 0) {
+        return lastError();
+    }
     if (::rename(encoded(m_path).constData(), encoded(target).constData()) != 0) {
         return lastError();
     }

@@ -84,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(c.hint->text(), QString("可以用鼠标左键按住图标就可以任意调整位置拉 ＞ω＜"));
         QCOMPARE(c.hint->font().pixelSize(), 12);
         QCOMPARE(main->document().picture(Layer::Avatar)->sourceSize(), QSize(274, 275));
-        QCOMPARE(main->document().picture(Layer::Icon)->sourceSize(), QSize(89, 91));
+        QCOMPARE(main->document().picture(Layer::Icon)->sourceSize(), QSize(801, 819));
         QCOMPARE(main->document().iconPos(), c.icon->pos() - c.avatar->pos());
     }
 
