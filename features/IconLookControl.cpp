@@ -60,7 +60,7 @@ void IconLookControl::setKeepAspect(bool keep) {
 
 void IconLookControl::reset() {
     settle();
-    change({m_document.iconPlace().centre, IconLook{}}, -1);
+    change(m_document.iconHome(), -1);
 }
 
 void IconLookControl::settle() {

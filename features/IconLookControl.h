@@ -34,7 +34,8 @@ public:
     // Degrees clockwise.
     bool turn(qreal degrees);
 
-    // The menu's choices, each a step of its own.
+    // The menu's choices, each a step of its own; reset puts the icon back where, as large and
+    // as it came in (Home too).
     void flip();
     void setKeepAspect(bool keep);
     void reset();

@@ -22,7 +22,11 @@ void IconPlacement::nudge(QPoint step) {
         ++m_run;
         beginMoving();
     }
-    m_history.nudgeIcon(step, m_run);
+    const QPoint from = m_document.iconPos();
+    const QPoint by = inReach(from + step) - from;
+    if (!by.isNull()) {
+        m_history.nudgeIcon(by, m_run);
+    }
     checkCoverage();
     m_linger.start(kLingerMs);
 }
@@ -45,13 +49,17 @@ void IconPlacement::dragStarted() {
 }
 
 void IconPlacement::dragged(QPoint pos) {
-    m_document.setIconPos(pos);
+    m_document.setIconPos(inReach(pos));
     checkCoverage();
 }
 
 void IconPlacement::dragFinished(QPoint from) {
     m_history.iconMoved(from);
     m_linger.start(kLingerMs);
+}
+
+QPoint IconPlacement::inReach(QPoint pos) const {
+    return m_coverage.keptIn(pos, m_view.windowArea(), kLeastInWindow);
 }
 
 void IconPlacement::beginMoving() {

@@ -142,9 +142,9 @@ private Q_SLOTS:
     // The wheel frames the avatar where it is over the avatar, and scales or turns the icon
     // where it is over the icon.
     void wheelGoesToTheBoxUnderThePointer() {
+        QCOMPARE(doc().framing(), (Framing{true, 1, QPointF(0.5, 0.5)})); // the wide photo's cut
         turnWheel(c().avatar, avatarSpot(), 1);
-        QVERIFY(doc().framing().cropped);
-        QCOMPARE(doc().framing().zoom, 1.0);
+        QVERIFY(qFuzzyCompare(doc().framing().zoom, FramingControl::kStepFactor));
         turnWheel(c().avatar, avatarSpot(), 2);
         QVERIFY(doc().framing().zoom > 1.5);
         QVERIFY(c().guide->isVisible());
@@ -215,16 +215,16 @@ private Q_SLOTS:
                 actionNamed(menu, messages::MenuReset) && exportHd);
         QCOMPARE(exportHd->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
         QVERIFY(exportHd->isShortcutVisibleInContextMenu());
-        QVERIFY(actionNamed(menu, messages::MenuStretch)->isChecked());
+        QVERIFY(crop->isChecked()); // the wide photo came as its square cut
         keep(menu.grab().toImage(), "avatar-menu");
-        crop->trigger();
+        actionNamed(menu, messages::MenuStretch)->trigger();
         menu.close();
-        QVERIFY(doc().framing().cropped);
+        QVERIFY(!doc().framing().cropped);
         exportHd->trigger();
         QTest::keyClick(c().window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(exports.count(), 2);
         actionNamed(menu, messages::MenuReset)->trigger();
-        QCOMPARE(doc().framing(), Framing{});
+        QCOMPARE(doc().framing(), (Framing{true, 1, QPointF(0.5, 0.5)}));
         QCOMPARE(editor().history().undoCount(), 2);
     }
 
@@ -238,18 +238,21 @@ private Q_SLOTS:
         QCOMPARE(actionNamed(menu, messages::MenuTurnRight)->shortcut(),
                  QKeySequence(Qt::Key_BracketRight));
         keep(menu.grab().toImage(), "icon-menu");
+        const IconPlace arrived = doc().iconPlace();
+        QVERIFY(actionNamed(menu, messages::MenuKeepAspect)->isChecked());
+        QCOMPARE(doc().iconRect().size(), QSize(60, 40)); // the sticker's 3 : 2, as it came
         actionNamed(menu, messages::MenuFlip)->trigger();
         actionNamed(menu, messages::MenuKeepAspect)->trigger();
         menu.close();
         QVERIFY(doc().iconPlace().look.mirrored);
-        QVERIFY(doc().iconPlace().look.keepAspect);
-        QCOMPARE(doc().iconRect().size(), QSize(60, 40)); // the sticker's 3 : 2
+        QVERIFY(!doc().iconPlace().look.keepAspect);
+        QCOMPARE(doc().iconRect().size(), QSize(60, 60));
         askMenu(c().icon, QPoint(), QContextMenuEvent::Keyboard);
         QVERIFY(menu.isVisible());
         QVERIFY(actionNamed(menu, messages::MenuFlip)->isChecked());
         actionNamed(menu, messages::MenuReset)->trigger();
         menu.close();
-        QCOMPARE(doc().iconPlace().look, IconLook{});
+        QCOMPARE(doc().iconPlace(), arrived);
         QCOMPARE(editor().history().undoCount(), 3);
     }
 
@@ -271,9 +274,10 @@ private Q_SLOTS:
         keep(drawn, "rendered-box");
         keep(c().window->grab().toImage(), "turned-icon");
         // The screen blends the icon's own layer, the renderer draws it straight: the two may
-        // round apart by a few levels where the smoothed edge of the turned icon lies.
+        // round apart by a few levels where the smoothed edge of the turned icon lies (4 for the
+        // 3 : 2 sticker turned 33°).
         const Difference d = differenceOf(screen, drawn);
-        QVERIFY2(d.most <= 3 && d.pixels * 100 < screen.width() * screen.height(),
+        QVERIFY2(d.most <= 4 && d.pixels * 100 < screen.width() * screen.height(),
                  qPrintable(QStringLiteral("%1 levels at %2 pixels").arg(d.most).arg(d.pixels)));
     }
 
@@ -337,8 +341,9 @@ private Q_SLOTS:
     // A frame covers the whole avatar box, wherever the icon was.
     void galleryFrameCoversTheAvatar() {
         const auto& icons = galleryIcons();
-        const auto frame = std::find_if(icons.begin(), icons.end(),
-                                        [](const GalleryIcon& i) { return i.coversAvatar; });
+        const auto frame = std::find_if(icons.begin(), icons.end(), [](const GalleryIcon& i) {
+            return i.spot.kind == IconSpot::Kind::Frame;
+        });
         QVERIFY(frame != icons.end());
         m_main->menus().openGallery(QPoint(10, 10));
         m_main->menus().gallery().button(int(frame - icons.begin()))->click();
@@ -359,7 +364,7 @@ private Q_SLOTS:
         editor().framing().settle();
         QVERIFY(editor().history().undo() && editor().history().undo());
         QVERIFY(editor().history().undo());
-        QCOMPARE(doc().iconRect().size(), QSize(60, 60));
+        QCOMPARE(doc().iconRect().size(), QSize(60, 40)); // the sticker before, as it came
     }
 };
 

@@ -121,12 +121,14 @@ private Q_SLOTS:
         QCOMPARE(s.document.iconPlace().look.angle, -165.0); // 195 degrees clockwise
         s.look.turn(-IconLookControl::kFineTurnStep);
         QCOMPARE(s.document.iconPlace().look.angle, -166.0);
-        // Turned, the icon box holds the whole turned icon about the same centre.
+        // Turned, the icon box holds the whole turned icon about the same centre: the starting
+        // one, where reset brings the icon back.
         s.look.reset();
+        QCOMPARE(s.document.iconRect(), QRect(88, 88, 60, 60));
         s.look.turn(45);
         const qreal diagonal = 60 * std::sqrt(2.0);
         QVERIFY(std::abs(s.document.iconRect().width() - diagonal) <= 2);
-        QCOMPARE(QRectF(s.document.iconRect()).center(), QPointF(75, 75));
+        QCOMPARE(QRectF(s.document.iconRect()).center(), QPointF(118, 118));
     }
 
     // A mirrored icon is its picture's mirror image; shown again, the picture as it was.

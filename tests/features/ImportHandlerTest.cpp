@@ -182,9 +182,9 @@ struct Scene {
 
 // Where the centre of a picture's pixel lands in the window when the box
 // stretches it.
-QPoint windowPointOf(const SkinPicture* box, QSize source, QPoint pixel) {
-    const int x = (2 * pixel.x() + 1) * box->width() / (2 * source.width());
-    const int y = (2 * pixel.y() + 1) * box->height() / (2 * source.height());
+QPoint windowPointOf(const SkinPicture* box, QRect shown, QPoint pixel) {
+    const int x = (2 * (pixel.x() - shown.x()) + 1) * box->width() / (2 * shown.width());
+    const int y = (2 * (pixel.y() - shown.y()) + 1) * box->height() / (2 * shown.height());
     return box->pos() + QPoint(x, y);
 }
 
@@ -305,15 +305,18 @@ private Q_SLOTS:
         QCOMPARE(s.picture(otherLayer), otherBefore);
         QCOMPARE(s.remembered(), path);
 
-        // The window shows the first frame stretched over the box; transparent
-        // pixels of the icon show the avatar behind it.
+        // The window shows the first frame over the box, the avatar as its square cut and the
+        // icon in its own proportions; transparent pixels of the icon show the avatar behind it.
         const QImage source = QImageReader(path).read().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(s.picture(layer)->sourceSize(), source.size());
         QCOMPARE(s.picture(layer)->frameCount() > 1, fixture == "animated.gif");
+        const QRect shown = layer == Layer::Avatar
+                                ? s.main->document().framing().sourceIn(source.size())
+                                : source.rect();
         const QImage shot = s.main->window()->grab().toImage();
         const QImage avatarAlone = s.avatar->grab().toImage();
-        for (const QPoint pixel : {QPoint(0, 0), QPoint(source.width() - 1, 0)}) {
-            const QPoint at = windowPointOf(box, source.size(), pixel);
+        for (const QPoint pixel : {shown.topLeft(), shown.topRight()}) {
+            const QPoint at = windowPointOf(box, shown, pixel);
             const QColor expected = qAlpha(source.pixel(pixel)) == 0
                                         ? avatarAlone.pixelColor(at - s.avatar->pos())
                                         : source.pixelColor(pixel);

@@ -110,14 +110,15 @@ private Q_SLOTS:
         QTest::newRow("ctrl or alt with an arrow")
             << Focus::Pictures << s << Keys{{Qt::Key_Left, kCtrl}, {Qt::Key_Up, Qt::AltModifier}}
             << s;
-        QTest::newRow("no bounds past the window's edge")
+        // 12 pixels of the icon (its opaque left half, 30 wide) stay in the 369 x 253 window.
+        QTest::newRow("held at the window's edge")
             << Focus::Pictures << QPoint(350, 240)
-            << Keys{{Qt::Key_Right, kShift}, {Qt::Key_Down, kShift}} << QPoint(360, 250);
-        QTest::newRow("back from out of reach")
+            << Keys{{Qt::Key_Right, kShift}, {Qt::Key_Down, kShift}} << QPoint(357, 241);
+        QTest::newRow("back from out of reach at the first press")
             << Focus::Pictures << QPoint(-75, 260)
             << Keys{{Qt::Key_Right, kShift}, {Qt::Key_Right, kShift}, {Qt::Key_Up, kShift},
                     {Qt::Key_Up, kShift},    {Qt::Key_Up, kShift},    {Qt::Key_Up}}
-            << QPoint(-55, 229);
+            << QPoint(-8, 210);
         // A focused button would otherwise move the focus with the arrows.
         QTest::newRow("focus on a button")
             << Focus::Button << s << Keys{{Qt::Key_Up}, {Qt::Key_Left}} << s + QPoint(-1, -1);
