@@ -1,8 +1,6 @@
 #include "features/CircleCoverage.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace pelomir {
 
@@ -53,32 +51,6 @@ CircleCoverage::Place CircleCoverage::placeOf(QPoint topLeft, const QRect& bound
         }
     }
     return anyOutside ? Place::Outside : Place::Inside;
-}
-
-QPoint CircleCoverage::keptIn(QPoint topLeft, const QRect& area, int least) const {
-    if (m_spans.empty() || area.isEmpty()) {
-        return topLeft;
-    }
-    // Bounds of a run of pixels [first, last] placed at `at`, to overlap [low, high] by `n`.
-    const auto within = [least](int at, int first, int last, int low, int high) {
-        const int n = std::min(least, last - first + 1);
-        return std::clamp(at, low + n - 1 - last,
-                          std::max(low + n - 1 - last, high - n + 1 - first));
-    };
-    const int top =
-        within(topLeft.y(), m_spans.front().y, m_spans.back().y, area.top(), area.bottom());
-    int left = std::numeric_limits<int>::max();
-    int right = std::numeric_limits<int>::min();
-    for (const Span& s : m_spans) {
-        if (top + s.y >= area.top() && top + s.y <= area.bottom()) {
-            left = std::min(left, s.left);
-            right = std::max(right, s.right);
-        }
-    }
-    if (left > right) {
-        return QPoint(topLeft.x(), top); // the area is lower than the shape's gaps
-    }
-    return QPoint(within(topLeft.x(), left, right, area.left(), area.right()), top);
 }
 
 } // namespace pelomir

@@ -9,9 +9,8 @@ namespace pelomir {
 
 // Where a picture lies against the circle (an ellipse for a rectangle that is
 // no square) inscribed in a rectangle: the check behind the warning that a
-// round avatar cuts off part of the icon, and behind the icon kept in reach
-// of the window. Only the picture's visible pixels count, so transparent
-// corners of an icon may stick out.
+// round avatar cuts off part of the icon. Only the picture's visible pixels
+// count, so transparent corners of an icon may stick out.
 class CircleCoverage {
 public:
     enum class Place { Inside, PartlyOutside, Outside };
@@ -27,11 +26,6 @@ public:
     // Where the shape, its top-left corner at topLeft, lies against the circle
     // inscribed in bounds. A shape with no visible pixel is Inside.
     Place placeOf(QPoint topLeft, const QRect& bounds) const;
-    // The top-left corner nearest to topLeft at which the shape keeps at least `least` pixels
-    // of its visible height in the area, and of the rows it keeps there, at least `least`
-    // pixels of their visible width (fewer when the shape is smaller): some of it always
-    // shows in the area.
-    QPoint keptIn(QPoint topLeft, const QRect& area, int least) const;
 
 private:
     // Visible pixels of one row, from the leftmost to the rightmost.

@@ -59,12 +59,14 @@ void IconPlacement::dragFinished(QPoint from) {
 }
 
 QPoint IconPlacement::inReach(QPoint pos) const {
-    return m_coverage.keptIn(pos, m_view.windowArea(), kLeastInWindow);
+    return m_reach.keptIn(pos, m_view.windowArea(), kLeastInWindow);
 }
 
 void IconPlacement::beginMoving() {
     // The icon's shape as it shows, transparent pixels left clear.
-    m_coverage.setShape(AvatarRenderer::layer(m_document, Layer::Icon, 1));
+    const QImage shape = AvatarRenderer::layer(m_document, Layer::Icon, 1);
+    m_coverage.setShape(shape);
+    m_reach.setShape(shape);
     m_view.showGuide(true);
     checkCoverage();
 }

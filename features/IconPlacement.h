@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/CircleCoverage.h"
+#include "features/IconReach.h"
 
 #include <QObject>
 #include <QPoint>
@@ -55,6 +56,7 @@ private:
     HintNote& m_hint;
     EditHistory& m_history;
     CircleCoverage m_coverage;
+    IconReach m_reach;
     bool m_runOpen = false;
     int m_run = 0; // arrow presses of one run share its number
     QTimer m_linger;

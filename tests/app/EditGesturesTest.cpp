@@ -5,6 +5,7 @@
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
 #include "features/AvatarRenderer.h"
+#include "features/CircleCoverage.h"
 #include "features/EditController.h"
 #include "features/Messages.h"
 #include "platform/skin/CircleGuide.h"
@@ -109,6 +110,21 @@ Difference differenceOf(const QImage& a, const QImage& b) {
         }
     }
     return d;
+}
+
+// The icon's visible pixels (alpha 64 or more), in box coordinates.
+QRect visibleIcon(const AvatarDocument& doc) {
+    const QImage shown = AvatarRenderer::layer(doc, Layer::Icon, 1, AvatarRenderer::Use::Once)
+                             .convertToFormat(QImage::Format_ARGB32);
+    QRect seen;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (qAlpha(shown.pixel(x, y)) >= CircleCoverage::kVisibleAlpha) {
+                seen |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return seen.translated(doc.iconRect().topLeft());
 }
 
 } // namespace
@@ -365,6 +381,61 @@ private Q_SLOTS:
         QVERIFY(editor().history().undo() && editor().history().undo());
         QVERIFY(editor().history().undo());
         QCOMPARE(doc().iconRect().size(), QSize(60, 40)); // the sticker before, as it came
+    }
+
+    // Each built-in icon lands where a designer would put it, at its size and in its own
+    // proportions, chosen right after a frame: nothing of the frame's place carries over.
+    void galleryIconsLandInTheirPlaces_data() {
+        QTest::addColumn<int>("index");
+        const auto& icons = galleryIcons();
+        for (size_t i = 0; i < icons.size(); ++i) {
+            QTest::newRow(qPrintable(icons[i].label)) << int(i);
+        }
+    }
+    void galleryIconsLandInTheirPlaces() {
+        QFETCH(int, index);
+        const GalleryIcon& icon = galleryIcons().at(size_t(index));
+        const QStringList headwear{"皇冠", "派对帽", "圣诞帽", "猫耳朵"};
+        const QStringList frames{"光环框", "新春边框", "花环框"};
+        const auto choose = [this](int i) {
+            m_main->menus().openGallery(QPoint(10, 10));
+            m_main->menus().gallery().button(i)->click();
+        };
+        choose(13); // 光环框
+        QCOMPARE(galleryIcons().at(13).label, QStringLiteral("光环框"));
+        choose(index);
+        const qreal box = doc().boxSize().width();
+        const IconLook& look = doc().iconPlace().look;
+        QVERIFY(look.keepAspect && look.plain());
+        const QSize own = doc().picture(Layer::Icon)->image().size();
+        const QRectF frame = doc().iconFrame();
+        QVERIFY(qAbs(frame.width() / frame.height() - qreal(own.width()) / own.height()) < 0.01);
+        const qreal width = frame.width() / box;
+        const QRect seen = visibleIcon(doc());
+        const QRect inBox(QPoint(0, 0), doc().boxSize());
+        QVERIFY2(inBox.contains(seen), "the save cuts part of it off");
+        const qreal middle = frame.center().x() / box;
+        CircleCoverage round;
+        round.setShape(AvatarRenderer::layer(doc(), Layer::Icon, 1, AvatarRenderer::Use::Once));
+        if (frames.contains(icon.label)) {
+            QCOMPARE(doc().iconRect(), inBox);
+        } else if (headwear.contains(icon.label)) {
+            QVERIFY2(width >= 0.45 && width <= 0.62, qPrintable(QString::number(width)));
+            QVERIFY(qAbs(middle - 0.5) < 0.01);
+            QVERIFY2(seen.top() <= box * 0.05, "floats below the top");
+            QVERIFY2(seen.bottom() < box * 0.55, "covers the face");
+        } else if (icon.label == QStringLiteral("墨镜")) {
+            QVERIFY(qAbs(width - 0.6) < 0.01 && qAbs(middle - 0.5) < 0.01);
+            QVERIFY(seen.center().y() > box * 0.35 && seen.center().y() < box * 0.55);
+        } else { // a badge or ornament, in the lower right and inside the round crop
+            QVERIFY2(width >= 0.28 && width <= 0.4, qPrintable(QString::number(width)));
+            QVERIFY(seen.center().x() > box * 0.6 && seen.center().y() > box * 0.6);
+            QCOMPARE(round.placeOf(doc().iconPos(), inBox), CircleCoverage::Place::Inside);
+        }
+        // One step, taken back to the frame as it was.
+        const QRect chosen = doc().iconRect();
+        QVERIFY(editor().history().undo());
+        QCOMPARE(doc().iconRect(), index == 13 ? chosen : inBox);
     }
 };
 

@@ -1,7 +1,10 @@
 #include "GestureScene.h"
 #include "app/ControlNames.h"
+#include "app/GalleryIcons.h"
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
+#include "features/AvatarRenderer.h"
+#include "features/CircleCoverage.h"
 #include "features/EditController.h"
 #include "features/Messages.h"
 #include "features/SaveHandler.h"
@@ -15,6 +18,8 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,6 +136,49 @@ private Q_SLOTS:
                 shows == Shows::Dimmed ? dimmedOver(before.pixelColor(at)) : kIconColour;
             QVERIFY2(near(shot.pixelColor(at), icon) == (shows != Shows::Nothing),
                      qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+        }
+    }
+
+    // A frame, clear in its middle and corners, dragged far off a corner stops where 12 pixels
+    // of its ring, in height and in width, still show in the window.
+    void frameDraggedFarOffStillShows() {
+        Scene s;
+        QVERIFY(s.start());
+        const GalleryIcon& ring = galleryIcons().at(13);
+        QFile file(ring.resource);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(s.main->editor().chooseIcon(file.readAll(), ring.spot));
+        const auto layer = [&] {
+            return AvatarRenderer::layer(s.main->document(), Layer::Icon, 1,
+                                         AvatarRenderer::Use::Once)
+                .convertToFormat(QImage::Format_ARGB32);
+        };
+        int x = 0; // the ring's left edge, half way down
+        while (qAlpha(layer().pixel(x, 75)) < 255) {
+            ++x;
+        }
+        const QPoint press = s.icon->pos() + QPoint(x + 1, 75);
+        for (const QPoint far : {QPoint(900, 700), QPoint(-900, -700)}) {
+            s.drag(press, {press + QPoint(1, 0), press + far});
+            const QImage shown = layer();
+            const QRect window = s.main->window()->rect().translated(-s.icon->pos());
+            QSet<int> rows;
+            QSet<int> columns;
+            for (int j = 0; j < shown.height(); ++j) {
+                for (int i = 0; i < shown.width(); ++i) {
+                    if (window.contains(i, j) &&
+                        qAlpha(shown.pixel(i, j)) >= CircleCoverage::kVisibleAlpha) {
+                        rows.insert(j);
+                        columns.insert(i);
+                    }
+                }
+            }
+            // Held at the edge: no more than a sliver shows.
+            const QString seen = QStringLiteral("%1 rows, %2 columns");
+            QVERIFY2(rows.size() >= 12 && columns.size() >= 12 && rows.size() < 40 &&
+                         columns.size() < 40,
+                     qPrintable(seen.arg(rows.size()).arg(columns.size())));
+            s.main->editor().iconLook().reset();
         }
     }
 

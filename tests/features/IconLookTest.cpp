@@ -102,6 +102,13 @@ private Q_SLOTS:
         QTest::newRow("ctrl + is no gesture") << int(Qt::Key_Plus) << ctrl << int(A::None) << 0.0;
         QTest::newRow("alt ] is no gesture")
             << int(Qt::Key_BracketRight) << int(Qt::AltModifier) << int(A::None) << 0.0;
+        QTest::newRow("home") << int(Qt::Key_Home) << 0 << int(A::Reset) << 0.0;
+        QTest::newRow("keypad home")
+            << int(Qt::Key_Home) << int(Qt::KeypadModifier) << int(A::Reset) << 0.0;
+        QTest::newRow("ctrl home is no gesture")
+            << int(Qt::Key_Home) << ctrl << int(A::None) << 0.0;
+        QTest::newRow("shift home is no gesture")
+            << int(Qt::Key_Home) << int(Qt::ShiftModifier) << int(A::None) << 0.0;
     }
     void keys() {
         QFETCH(int, key);

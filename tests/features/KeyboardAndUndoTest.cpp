@@ -249,6 +249,37 @@ private Q_SLOTS:
         QVERIFY(!f.guide()->isVisible());
     }
 
+    // Home, sent where a key goes, brings the icon back where and as it came in, as one step;
+    // in the number box it stays the box's.
+    void homePutsTheIconBack() {
+        Fixture f;
+        QVERIFY(f.ready);
+        const IconPlace home = f.document().iconPlace();
+        const auto send = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        };
+        f.dragIcon({250, 30}); // under the buttons, far from the avatar
+        f.focusPictures();
+        send(Qt::Key_Plus);
+        send(Qt::Key_BracketRight);
+        f.main->editor().iconLook().settle();
+        const IconPlace moved = f.document().iconPlace();
+        QVERIFY(moved.centre != home.centre && moved.look != home.look);
+        const int steps = f.main->editor().history().undoCount();
+        send(Qt::Key_Home);
+        QCOMPARE(f.document().iconPlace(), home);
+        QCOMPARE(f.icon->pos(), GestureScene::kIconStart);
+        QCOMPARE(f.main->editor().history().undoCount(), steps + 1);
+        send(Qt::Key_Z, kCtrl);
+        QCOMPARE(f.document().iconPlace(), moved);
+
+        f.number->setFocus();
+        f.number->setText("10001");
+        send(Qt::Key_Home);
+        QCOMPARE(f.number->cursorPosition(), 0);
+        QCOMPARE(f.document().iconPlace(), moved);
+    }
+
     void undoAndRedoAcrossKinds() {
         Fixture f;
         QVERIFY(f.ready);
