@@ -338,10 +338,12 @@ private Q_SLOTS:
         Scene s;
         QVERIFY(s.start());
         AvatarDocument& doc = s.main->document();
+        s.main->editor().framing().zoom(1, QPointF(40, 40)); // the cut, then zoomed in
         s.main->editor().framing().zoom(3, QPointF(40, 40));
         s.main->editor().framing().settle();
         const PictureRef before = s.picture(Layer::Avatar);
         const Framing framed = doc.framing();
+        QVERIFY(framed.zoom > 1.5);
         // Thirds along the long side: red, green, blue.
         QImage photo(size, QImage::Format_RGB32);
         photo.fill(Qt::green);
