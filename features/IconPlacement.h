@@ -39,6 +39,9 @@ public:
     // The icon was scaled, turned or mirrored: the guide shows, and the warning follows its
     // new outline.
     void reshaped();
+    // The place nearest to pos (the icon's top-left corner) at which the icon, in its outline
+    // since the last move or reshape, keeps kLeastInWindow pixels in the window.
+    QPoint inReach(QPoint pos) const;
 
     // The icon follows the pointer (in box coordinates) from dragStarted() to dragFinished().
     void dragStarted();
@@ -46,7 +49,6 @@ public:
     void dragFinished(QPoint from);
 
 private:
-    QPoint inReach(QPoint pos) const;
     void beginMoving();
     void checkCoverage();
     void lingerEnded();

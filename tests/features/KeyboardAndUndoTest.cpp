@@ -280,6 +280,28 @@ private Q_SLOTS:
         QCOMPARE(f.document().iconPlace(), moved);
     }
 
+    // Shrunk about its centre while only its edge is in the window, the icon keeps 12 pixels
+    // there; the run of presses, the pull back included, is one step.
+    void shrinkingKeepsTheIconInReach() {
+        Fixture f;
+        QVERIFY(f.ready);
+        f.dragIcon({600, 100});
+        const QPoint held = f.icon->pos();
+        QCOMPARE(held, QPoint(357, 100)); // 12 of its opaque columns in the window
+        f.focusPictures();
+        const int steps = f.main->editor().history().undoCount();
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus);
+        }
+        const QRect icon = f.icon->geometry();
+        QVERIFY(f.document().iconPlace().look.scale < 0.5);
+        QVERIFY2(icon.left() + std::min(12, icon.width() / 2) <= f.window()->width(),
+                 qPrintable(QStringLiteral("left at %1").arg(icon.left())));
+        QCOMPARE(f.main->editor().history().undoCount(), steps + 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, kCtrl);
+        QCOMPARE(f.icon->pos(), held);
+    }
+
     void undoAndRedoAcrossKinds() {
         Fixture f;
         QVERIFY(f.ready);
