@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QTest>
+#include <cstdlib>
 
 using namespace pelomir;
 
