@@ -184,7 +184,7 @@ void EditMenus::choose(int index) {
     const GalleryIcon& icon = galleryIcons().at(size_t(index));
     QFile file(icon.resource);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    m_editor.chooseIcon(bytes, icon.coversAvatar);
+    m_editor.chooseIcon(bytes, icon.spot);
 }
 
 } // namespace pelomir

@@ -160,7 +160,7 @@ void WindowAssembly::bindDocument() {
     AvatarDocument& doc = *m_document;
     for (const Layer layer : {Layer::Avatar, Layer::Icon}) {
         m_view.box(layer)->setContent(
-            [&doc, layer](qreal dpr) { return AvatarRenderer::layer(doc, layer, dpr); });
+            [&doc, layer](qreal dpr) { return AvatarRenderer::screenLayer(doc, layer, dpr); });
     }
     QObject::connect(&doc, &AvatarDocument::pictureChanged, m_window.get(),
                      [this](Layer layer) { m_view.box(layer)->update(); });

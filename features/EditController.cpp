@@ -42,20 +42,15 @@ void EditController::changePicture(Layer layer, PictureRef picture) {
     m_history.changePicture(layer, std::move(picture));
 }
 
-bool EditController::chooseIcon(const QByteArray& png, bool coversAvatar) {
+bool EditController::chooseIcon(const QByteArray& png, const IconSpot& spot) {
     const PictureRef picture = holdPicture(png).picture;
     if (!picture) {
         m_hint.show(messages::BuiltInIconFailed, kNoteMs);
         return false;
     }
     settle();
-    std::optional<IconPlace> place;
-    if (coversAvatar) {
-        const QSizeF box = m_document.boxSize();
-        IconLook look;
-        look.scale = box.width() / m_document.iconBaseSize().width();
-        place = IconPlace{QPointF(box.width(), box.height()) / 2, look};
-    }
+    const IconPlace place = spot.placeFor(picture->image(), QSizeF(m_document.boxSize()),
+                                          QSizeF(m_document.iconBaseSize()));
     m_history.changePicture(Layer::Icon, picture, place);
     return true;
 }
@@ -104,6 +99,9 @@ bool EditController::keyPressed(int key, Qt::KeyboardModifiers modifiers, bool i
         break;
     case A::Turn:
         m_look.turn(gesture.by);
+        break;
+    case A::Reset:
+        m_look.reset();
         break;
     case A::Undo:
         undo();

@@ -6,6 +6,7 @@
 #include "features/HintNote.h"
 #include "features/IconLookControl.h"
 #include "features/IconPlacement.h"
+#include "features/IconSpot.h"
 #include "features/ImportHandler.h"
 
 #include <QObject>
@@ -44,9 +45,9 @@ public:
     // A layer's new picture from elsewhere (a download), as one step.
     void changePicture(Layer layer, PictureRef picture);
 
-    // A built-in icon (PNG bytes) replaces the icon, as one step; a frame is placed and scaled
-    // to cover the whole avatar. False when the picture cannot be shown.
-    bool chooseIcon(const QByteArray& png, bool coversAvatar);
+    // A built-in icon (PNG bytes) replaces the icon, as one step, placed and sized by its spot
+    // whatever the icon before it looked like. False when the picture cannot be shown.
+    bool chooseIcon(const QByteArray& png, const IconSpot& spot);
     // The HD export was asked for (the avatar's menu, Ctrl+Shift+S).
     void requestExport() { Q_EMIT exportRequested(); }
 

@@ -22,7 +22,8 @@ public:
                          qsizetype budgetBytes = kDefaultBudgetBytes);
 
     // A layer's new picture, as one step; nothing when it is the picture shown. A new icon
-    // may come with a place of its own.
+    // may come with a place of its own (a built-in icon's); else it comes where a new icon
+    // starts (AvatarDocument::newIconPlace).
     void changePicture(Layer layer, PictureRef picture,
                        std::optional<IconPlace> iconPlace = std::nullopt);
     // The avatar's framing, or the icon's look and centre, changed as part of a run of

@@ -5,6 +5,7 @@
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
 #include "features/AvatarRenderer.h"
+#include "features/CircleCoverage.h"
 #include "features/EditController.h"
 #include "features/Messages.h"
 #include "platform/skin/CircleGuide.h"
@@ -111,6 +112,21 @@ Difference differenceOf(const QImage& a, const QImage& b) {
     return d;
 }
 
+// The icon's visible pixels (alpha 64 or more), in box coordinates.
+QRect visibleIcon(const AvatarDocument& doc) {
+    const QImage shown = AvatarRenderer::layer(doc, Layer::Icon, 1, AvatarRenderer::Use::Once)
+                             .convertToFormat(QImage::Format_ARGB32);
+    QRect seen;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (qAlpha(shown.pixel(x, y)) >= CircleCoverage::kVisibleAlpha) {
+                seen |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return seen.translated(doc.iconRect().topLeft());
+}
+
 } // namespace
 
 class EditGesturesTest : public QObject {
@@ -142,9 +158,9 @@ private Q_SLOTS:
     // The wheel frames the avatar where it is over the avatar, and scales or turns the icon
     // where it is over the icon.
     void wheelGoesToTheBoxUnderThePointer() {
+        QCOMPARE(doc().framing(), (Framing{true, 1, QPointF(0.5, 0.5)})); // the wide photo's cut
         turnWheel(c().avatar, avatarSpot(), 1);
-        QVERIFY(doc().framing().cropped);
-        QCOMPARE(doc().framing().zoom, 1.0);
+        QVERIFY(qFuzzyCompare(doc().framing().zoom, FramingControl::kStepFactor));
         turnWheel(c().avatar, avatarSpot(), 2);
         QVERIFY(doc().framing().zoom > 1.5);
         QVERIFY(c().guide->isVisible());
@@ -215,16 +231,16 @@ private Q_SLOTS:
                 actionNamed(menu, messages::MenuReset) && exportHd);
         QCOMPARE(exportHd->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
         QVERIFY(exportHd->isShortcutVisibleInContextMenu());
-        QVERIFY(actionNamed(menu, messages::MenuStretch)->isChecked());
+        QVERIFY(crop->isChecked()); // the wide photo came as its square cut
         keep(menu.grab().toImage(), "avatar-menu");
-        crop->trigger();
+        actionNamed(menu, messages::MenuStretch)->trigger();
         menu.close();
-        QVERIFY(doc().framing().cropped);
+        QVERIFY(!doc().framing().cropped);
         exportHd->trigger();
         QTest::keyClick(c().window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(exports.count(), 2);
         actionNamed(menu, messages::MenuReset)->trigger();
-        QCOMPARE(doc().framing(), Framing{});
+        QCOMPARE(doc().framing(), (Framing{true, 1, QPointF(0.5, 0.5)}));
         QCOMPARE(editor().history().undoCount(), 2);
     }
 
@@ -238,18 +254,21 @@ private Q_SLOTS:
         QCOMPARE(actionNamed(menu, messages::MenuTurnRight)->shortcut(),
                  QKeySequence(Qt::Key_BracketRight));
         keep(menu.grab().toImage(), "icon-menu");
+        const IconPlace arrived = doc().iconPlace();
+        QVERIFY(actionNamed(menu, messages::MenuKeepAspect)->isChecked());
+        QCOMPARE(doc().iconRect().size(), QSize(60, 40)); // the sticker's 3 : 2, as it came
         actionNamed(menu, messages::MenuFlip)->trigger();
         actionNamed(menu, messages::MenuKeepAspect)->trigger();
         menu.close();
         QVERIFY(doc().iconPlace().look.mirrored);
-        QVERIFY(doc().iconPlace().look.keepAspect);
-        QCOMPARE(doc().iconRect().size(), QSize(60, 40)); // the sticker's 3 : 2
+        QVERIFY(!doc().iconPlace().look.keepAspect);
+        QCOMPARE(doc().iconRect().size(), QSize(60, 60));
         askMenu(c().icon, QPoint(), QContextMenuEvent::Keyboard);
         QVERIFY(menu.isVisible());
         QVERIFY(actionNamed(menu, messages::MenuFlip)->isChecked());
         actionNamed(menu, messages::MenuReset)->trigger();
         menu.close();
-        QCOMPARE(doc().iconPlace().look, IconLook{});
+        QCOMPARE(doc().iconPlace(), arrived);
         QCOMPARE(editor().history().undoCount(), 3);
     }
 
@@ -271,9 +290,10 @@ private Q_SLOTS:
         keep(drawn, "rendered-box");
         keep(c().window->grab().toImage(), "turned-icon");
         // The screen blends the icon's own layer, the renderer draws it straight: the two may
-        // round apart by a few levels where the smoothed edge of the turned icon lies.
+        // round apart by a few levels where the smoothed edge of the turned icon lies (4 for the
+        // 3 : 2 sticker turned 33°).
         const Difference d = differenceOf(screen, drawn);
-        QVERIFY2(d.most <= 3 && d.pixels * 100 < screen.width() * screen.height(),
+        QVERIFY2(d.most <= 4 && d.pixels * 100 < screen.width() * screen.height(),
                  qPrintable(QStringLiteral("%1 levels at %2 pixels").arg(d.most).arg(d.pixels)));
     }
 
@@ -337,8 +357,9 @@ private Q_SLOTS:
     // A frame covers the whole avatar box, wherever the icon was.
     void galleryFrameCoversTheAvatar() {
         const auto& icons = galleryIcons();
-        const auto frame = std::find_if(icons.begin(), icons.end(),
-                                        [](const GalleryIcon& i) { return i.coversAvatar; });
+        const auto frame = std::find_if(icons.begin(), icons.end(), [](const GalleryIcon& i) {
+            return i.spot.kind == IconSpot::Kind::Frame;
+        });
         QVERIFY(frame != icons.end());
         m_main->menus().openGallery(QPoint(10, 10));
         m_main->menus().gallery().button(int(frame - icons.begin()))->click();
@@ -359,7 +380,62 @@ private Q_SLOTS:
         editor().framing().settle();
         QVERIFY(editor().history().undo() && editor().history().undo());
         QVERIFY(editor().history().undo());
-        QCOMPARE(doc().iconRect().size(), QSize(60, 60));
+        QCOMPARE(doc().iconRect().size(), QSize(60, 40)); // the sticker before, as it came
+    }
+
+    // Each built-in icon lands where a designer would put it, at its size and in its own
+    // proportions, chosen right after a frame: nothing of the frame's place carries over.
+    void galleryIconsLandInTheirPlaces_data() {
+        QTest::addColumn<int>("index");
+        const auto& icons = galleryIcons();
+        for (size_t i = 0; i < icons.size(); ++i) {
+            QTest::newRow(qPrintable(icons[i].label)) << int(i);
+        }
+    }
+    void galleryIconsLandInTheirPlaces() {
+        QFETCH(int, index);
+        const GalleryIcon& icon = galleryIcons().at(size_t(index));
+        const QStringList headwear{"皇冠", "派对帽", "圣诞帽", "猫耳朵"};
+        const QStringList frames{"光环框", "新春边框", "花环框"};
+        const auto choose = [this](int i) {
+            m_main->menus().openGallery(QPoint(10, 10));
+            m_main->menus().gallery().button(i)->click();
+        };
+        choose(13); // 光环框
+        QCOMPARE(galleryIcons().at(13).label, QStringLiteral("光环框"));
+        choose(index);
+        const qreal box = doc().boxSize().width();
+        const IconLook& look = doc().iconPlace().look;
+        QVERIFY(look.keepAspect && look.plain());
+        const QSize own = doc().picture(Layer::Icon)->image().size();
+        const QRectF frame = doc().iconFrame();
+        QVERIFY(qAbs(frame.width() / frame.height() - qreal(own.width()) / own.height()) < 0.01);
+        const qreal width = frame.width() / box;
+        const QRect seen = visibleIcon(doc());
+        const QRect inBox(QPoint(0, 0), doc().boxSize());
+        QVERIFY2(inBox.contains(seen), "the save cuts part of it off");
+        const qreal middle = frame.center().x() / box;
+        CircleCoverage round;
+        round.setShape(AvatarRenderer::layer(doc(), Layer::Icon, 1, AvatarRenderer::Use::Once));
+        if (frames.contains(icon.label)) {
+            QCOMPARE(doc().iconRect(), inBox);
+        } else if (headwear.contains(icon.label)) {
+            QVERIFY2(width >= 0.45 && width <= 0.62, qPrintable(QString::number(width)));
+            QVERIFY(qAbs(middle - 0.5) < 0.01);
+            QVERIFY2(seen.top() <= box * 0.05, "floats below the top");
+            QVERIFY2(seen.bottom() < box * 0.55, "covers the face");
+        } else if (icon.label == QStringLiteral("墨镜")) {
+            QVERIFY(qAbs(width - 0.6) < 0.01 && qAbs(middle - 0.5) < 0.01);
+            QVERIFY(seen.center().y() > box * 0.35 && seen.center().y() < box * 0.55);
+        } else { // a badge or ornament, in the lower right and inside the round crop
+            QVERIFY2(width >= 0.28 && width <= 0.4, qPrintable(QString::number(width)));
+            QVERIFY(seen.center().x() > box * 0.6 && seen.center().y() > box * 0.6);
+            QCOMPARE(round.placeOf(doc().iconPos(), inBox), CircleCoverage::Place::Inside);
+        }
+        // One step, taken back to the frame as it was.
+        const QRect chosen = doc().iconRect();
+        QVERIFY(editor().history().undo());
+        QCOMPARE(doc().iconRect(), index == 13 ? chosen : inBox);
     }
 };
 

@@ -575,6 +575,31 @@ private Q_SLOTS:
         QVERIFY(done.wait(10000));
         QVERIFY(f.shows(png));
     }
+
+    // A square avatar, as every download is, fills the box as it always did: the whole picture
+    // scaled to the box, pixel for pixel, not a cut of it.
+    void squareAvatarFillsTheBoxAsItIs() {
+        Fixture f;
+        QImage detail(100, 100, QImage::Format_RGB32);
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                detail.setPixel(x, y, qRgb(x * 2, y * 2, ((x / 3 + y / 2) % 2) * 220));
+            }
+        }
+        const QByteArray png = test::encoded(detail, "PNG");
+        f.server.setHandler([&](const LoopbackHttpServer::Request&) {
+            return Reply::http(200, png, "Content-Type: image/png\r\n");
+        });
+        f.type("10001");
+        const test::SeenMessage seen = f.download();
+        QVERIFY2(!seen.shown, qPrintable(seen.text));
+        QVERIFY(f.shows(png));
+        QCOMPARE(f.main->document().framing(), Framing{});
+        const QImage shown = f.avatar()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole =
+            f.avatarPicture()->scaledTo(QSize(150, 150)).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, whole);
+    }
 };
 
 QTEST_MAIN(DownloadHandlerTest)

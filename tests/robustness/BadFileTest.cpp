@@ -253,6 +253,12 @@ void BadFileTest::fileIsShownOrRefused() {
         QVERIFY2(taken && s.prompts.messages().empty(), qPrintable(seen.text));
         QCOMPARE(s.picture(layer)->sourceSize(), size);
         QCOMPARE(s.picture(layer)->frameCount(), frames);
+        if (layer == Layer::Avatar) {
+            // A picture that is not square comes as its square cut; the probes see it stretched.
+            const QSize held = s.picture(layer)->image().size();
+            QCOMPARE(s.main->document().framing().cropped, held.width() != held.height());
+            s.main->editor().framing().stretch();
+        }
         const QString wrong = mismatches(target->grab().toImage(), probes);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         return;
