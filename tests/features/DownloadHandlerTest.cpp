@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 using namespace pelomir;
 using Reply = LoopbackHttpServer::Reply;
@@ -311,6 +312,7 @@ private Q_SLOTS:
         QTest::newRow("proxy wants a login") << 14 << QStringList{"代理", "登录", "407"};
         QTest::newRow("redirect to https, untrusted certificate")
             << 15 << QStringList{"HTTPS", "证书无法验证"};
+        QTest::newRow("redirect to the local network") << 16 << QStringList{"局域网", "拒绝"};
     }
     void failureKeepsThePictureAndSaysWhy() {
         QFETCH(int, script);
@@ -322,6 +324,11 @@ private Q_SLOTS:
 #endif
         Fixture f;
         const LoopbackHttpServer::UntrustedTlsPort tls;
+        HttpOptions options;
+        options.totalTimeoutMs = 1500;
+        // The https server stands for one on the internet.
+        options.trustedLoopbackPortsForTesting = {quint16(QUrl(tls.url("/")).port())};
+        f.main->download().setOptions(options);
         f.server.setHandler([script, &tls](const LoopbackHttpServer::Request& r) {
             const QByteArray html = "Content-Type: text/html; charset=utf-8\r\n";
             const QByteArray page = "\r\n  <!DOCTYPE HTML><html><title>Wi-Fi</title></html>";
@@ -361,6 +368,8 @@ private Q_SLOTS:
                 return Reply::http(511, page, html);
             case 15:
                 return Reply::http(302, {}, "Location: " + tls.url("/avatar") + "\r\n");
+            case 16:
+                return Reply::http(302, {}, "Location: http://192.168.1.1/admin\r\n");
             default:
                 return Reply::http(407, "<html>login</html>",
                                    "Proxy-Authenticate: Basic realm=\"office\"\r\n" + html);
