@@ -545,8 +545,8 @@ private Q_SLOTS:
         QSignalSpy done(&handler, &DownloadHandler::finished);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(handler.busy());
-        QVERIFY(done.wait(10000));
-        QTRY_VERIFY(!handler.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 10000);
+        QVERIFY(!handler.busy());
         QCOMPARE(arrived.size(), 1);
         QVERIFY(f.shows(second));
     }
