@@ -144,8 +144,9 @@ Status TempFile::replace(const QString& target) {
 }
 
 // DeleteFileW fails with a sharing violation on a file whose writer still has it open, so
-// a save in progress keeps its file whatever the times say. Between the writer's closing
-// and its move there is no hold: the cutoff covers that moment.
+// a save in progress keeps its file whatever the times say. Only between the writer's
+// closing and its move, a moment, is there no hold; the cutoff spares a file written
+// within it.
 void TempFile::removeStale(const QString& folder, qint64 cutoff) {
     WIN32_FIND_DATAW found{};
     const std::wstring pattern = native(QDir(folder).filePath(QStringLiteral(".pelomir-*.tmp")));
