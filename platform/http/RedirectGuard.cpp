@@ -75,12 +75,13 @@ bool isLocalName(const QByteArray& host) {
     return name == "localhost" || name.endsWith(".localhost") || name == "localhost.";
 }
 
-// The host and port of an http or https URL; false when it does not parse.
-bool hostAndPort(const QByteArray& url, QByteArray& host, quint16& port) {
+// The host and port of a URL; false when it does not parse. A proxy's may lack the scheme.
+bool hostAndPort(const QByteArray& url, QByteArray& host, quint16& port, bool proxy = false) {
     const CurlApi& curl = *CurlApi::instance();
     ParsedUrl parsed(curl.curl_url(), curl.curl_url_cleanup);
+    const unsigned int flags = proxy ? CURLU_GUESS_SCHEME : 0;
     if (!parsed ||
-        curl.curl_url_set(parsed.get(), CURLUPART_URL, url.constData(), 0) != CURLUE_OK) {
+        curl.curl_url_set(parsed.get(), CURLUPART_URL, url.constData(), flags) != CURLUE_OK) {
         return false;
     }
     char* text = nullptr;
@@ -90,10 +91,16 @@ bool hostAndPort(const QByteArray& url, QByteArray& host, quint16& port) {
     host = QByteArray(text);
     curl.curl_free(text);
     text = nullptr;
-    if (curl.curl_url_get(parsed.get(), CURLUPART_PORT, &text, CURLU_DEFAULT_PORT) != CURLUE_OK) {
+    if (curl.curl_url_get(parsed.get(), CURLUPART_PORT, &text, 0) == CURLUE_OK) {
+        port = quint16(QByteArray(text).toUInt());
+    } else if (proxy) {
+        port = 1080; // libcurl's port for a proxy that names none
+    } else if (curl.curl_url_get(parsed.get(), CURLUPART_PORT, &text, CURLU_DEFAULT_PORT) ==
+               CURLUE_OK) {
+        port = quint16(QByteArray(text).toUInt());
+    } else {
         return false;
     }
-    port = quint16(QByteArray(text).toUInt());
     curl.curl_free(text);
     return true;
 }
@@ -103,6 +110,20 @@ bool hostAndPort(const QByteArray& url, QByteArray& host, quint16& port) {
 RedirectGuard::RedirectGuard(const QByteArray& url, std::vector<quint16> trustedLoopbackPorts)
     : m_trustedPorts(std::move(trustedLoopbackPorts)) {
     hostAndPort(url, m_host, m_port);
+    trustProxies();
+}
+
+// The proxies libcurl takes from the environment; HTTP_PROXY in capitals it ignores.
+void RedirectGuard::trustProxies() {
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        const QByteArray value = qgetenv(name).trimmed();
+        QByteArray host;
+        quint16 port = 0;
+        if (!value.isEmpty() && hostAndPort(value, host, port, true)) {
+            m_proxies.push_back({literalAddress(host), port});
+        }
+    }
 }
 
 bool RedirectGuard::allows(const Endpoint& endpoint) const {
@@ -111,7 +132,10 @@ bool RedirectGuard::allows(const Endpoint& endpoint) const {
     }
     const bool trustedPort = std::find(m_trustedPorts.begin(), m_trustedPorts.end(),
                                        endpoint.port) != m_trustedPorts.end();
-    return (isLoopback(endpoint.address) && trustedPort) ||
+    const bool proxy = std::any_of(m_proxies.begin(), m_proxies.end(), [&](const Endpoint& p) {
+        return p.port == endpoint.port && (p.address.isEmpty() || p.address == endpoint.address);
+    });
+    return proxy || (isLoopback(endpoint.address) && trustedPort) ||
            std::find(m_firstHop.begin(), m_firstHop.end(), endpoint) != m_firstHop.end();
 }
 

@@ -9,11 +9,11 @@ namespace pelomir {
 // Keeps a transfer's redirects away from this machine and its local network (loopback,
 // private, link-local and unique-local addresses, and the IPv4-mapped forms of these), so
 // that an answer cannot make the program fetch from services the user never asked for.
-// The URL asked for is trusted wherever it is, and so is what its first hop connected to:
-// the server itself, or a proxy the user configured. A redirect hop is checked on the
-// address it is about to connect to, whatever name led there. Through a proxy the
-// program connects only to the proxy, which resolves the names; then a redirect is checked
-// on its host as written, an address or "localhost".
+// The URL asked for is trusted wherever it is, and so is what its first hop connected to
+// (the server itself, or its proxy) and every proxy the user configured. A redirect hop is checked
+// on the address it is about to connect to, whatever name led there. Through a proxy the program
+// connects only to the proxy, which resolves the names; then a redirect is checked on its host as
+// written, an address or "localhost".
 class RedirectGuard {
 public:
     // trustedLoopbackPorts: loopback ports a redirect may reach, for tests whose second
@@ -35,11 +35,15 @@ private:
     };
 
     bool allows(const Endpoint& endpoint) const;
+    void trustProxies();
 
     QByteArray m_host; // of the URL asked for, as curl writes it
     quint16 m_port = 0;
     std::vector<quint16> m_trustedPorts;
     std::vector<Endpoint> m_firstHop;
+    // From the environment; a proxy given by a host name has no address and is trusted on
+    // its port, as it is not looked up here.
+    std::vector<Endpoint> m_proxies;
     bool m_refused = false;
 };
 

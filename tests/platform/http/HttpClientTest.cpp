@@ -464,6 +464,19 @@ private Q_SLOTS:
         QVERIFY(service.requests().isEmpty());
     }
 
+    // A redirect to https goes to the https proxy, another loopback port: the user's own.
+    void configuredProxiesStayTrusted() {
+        Server tunnels([](const Server::Request&) { return Reply::http(403, "no tunnels"); });
+        Server server([](const Server::Request&) { return redirectTo("https://q.qlogo.cn/x"); });
+        test::EnvironmentGuard env;
+        env.proxyThrough(server.url({}));
+        env.set("https_proxy", "127.0.0.1:" + QByteArray::number(tunnels.port()));
+        const HttpResult result = HttpClient(testOptions()).get("http://q.qlogo.cn/start");
+        QCOMPARE(result.outcome, HttpOutcome::CannotReach); // the tunnel refused
+        QCOMPARE(tunnels.requests().size(), 1);
+        QCOMPARE(tunnels.requests()[0].method, QByteArray("CONNECT"));
+    }
+
     void failsWithoutAnswer_data() {
         // "PORT" stands for a live server's port, "CLOSED" for one nobody listens on.
         QTest::addColumn<QByteArray>("url");
