@@ -41,7 +41,7 @@ QString detailFor(const fs::Status& status) {
     case Error::Exists:
         return QStringLiteral("同名的文件太多");
     case Error::Gone:
-        return QStringLiteral("写好的临时文件被别的程序删掉了，请再试一次");
+        return QStringLiteral("临时文件被别的程序删掉了，请再试一次");
     default:
         return status.text;
     }

@@ -435,7 +435,7 @@ void SafeFileWriterTest::removedTemporaryFileIsNamed() {
         replacing ? writer.writeOver(target, "new picture") : writer.write(target, "new picture");
     QVERIFY(!outcome.ok);
     QCOMPARE(outcome.reason,
-             QStringLiteral("无法保存为目标文件（写好的临时文件被别的程序删掉了，请再试一次）"));
+             QStringLiteral("无法保存为目标文件（临时文件被别的程序删掉了，请再试一次）"));
     QCOMPARE(test::entriesOf(m_dir->path()),
              replacing ? QStringList{QStringLiteral("头像.jpg")} : QStringList{});
     if (replacing) {
