@@ -171,6 +171,9 @@ QString downloadFailed(const HttpResult& result) {
         return QStringLiteral("头像服务器把请求转到了不支持的地址，已停止下载。");
     case HttpOutcome::TooManyRedirects:
         return QStringLiteral("头像服务器的转向次数太多，已停止下载。");
+    case HttpOutcome::LocalRedirect:
+        return QStringLiteral("头像服务器把请求转到了你自己电脑或局域网里的地址。\n\n"
+                              "为了安全，已拒绝，没有去那里下载。");
     }
     return {};
 }

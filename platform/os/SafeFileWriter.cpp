@@ -10,7 +10,9 @@ namespace {
 
 using fs::Error;
 
-// A crashed save leaves its temporary file; one this old is no save running.
+// A crashed save leaves its temporary file. One that a writer holds is never removed; this
+// age spares as well the files of writers that take no hold (earlier versions of the
+// program) and the moment on Windows between a writer's closing and its move.
 constexpr qint64 kStaleSeconds = 60;
 // Names tried after the one asked for; past that something is wrong.
 constexpr int kMaxNumber = 10000;
@@ -38,6 +40,8 @@ QString detailFor(const fs::Status& status) {
         return QStringLiteral("磁盘读写出错");
     case Error::Exists:
         return QStringLiteral("同名的文件太多");
+    case Error::Gone:
+        return QStringLiteral("临时文件被别的程序删掉了，请再试一次");
     default:
         return status.text;
     }

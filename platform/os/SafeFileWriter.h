@@ -27,7 +27,7 @@ struct WriteOutcome {
 // file, a folder or a link, the file gets the first free one of
 // "name(2).ext", "name(3).ext" and so on. On any failure the temporary file
 // is removed. Our temporary files that a crash left in the folder go once the new file has
-// its name.
+// its name; those that another save still holds stay.
 class SafeFileWriter {
 public:
     // Seam for tests: takes the bytes instead of the temporary file; returns

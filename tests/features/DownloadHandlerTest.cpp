@@ -21,6 +21,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <chrono>
+#include <thread>
 
 using namespace pelomir;
 using Reply = LoopbackHttpServer::Reply;
@@ -345,6 +348,10 @@ private Q_SLOTS:
         QTest::newRow("proxy wants a login") << 14 << QStringList{"代理", "登录", "407"};
         QTest::newRow("redirect to https, untrusted certificate")
             << 15 << QStringList{"HTTPS", "证书无法验证"};
+        QTest::newRow("redirect to the local network") << 16 << QStringList{"局域网", "拒绝"};
+        // Sign-in pages saved by editors that put a byte-order mark first, sent as a picture.
+        QTest::newRow("sign-in page after a UTF-8 mark") << 17 << QStringList{webPage, "登录"};
+        QTest::newRow("sign-in page in UTF-16") << 18 << QStringList{webPage, "登录"};
     }
     void failureKeepsThePictureAndSaysWhy() {
         QFETCH(int, script);
@@ -356,6 +363,11 @@ private Q_SLOTS:
 #endif
         Fixture f;
         const LoopbackHttpServer::UntrustedTlsPort tls;
+        HttpOptions options;
+        options.totalTimeoutMs = 1500;
+        // The https server stands for one on the internet.
+        options.trustedLoopbackPortsForTesting = {quint16(QUrl(tls.url("/")).port())};
+        f.main->download().setOptions(options);
         f.server.setHandler([script, &tls](const LoopbackHttpServer::Request& r) {
             const QByteArray html = "Content-Type: text/html; charset=utf-8\r\n";
             const QByteArray page = "\r\n  <!DOCTYPE HTML><html><title>Wi-Fi</title></html>";
@@ -395,6 +407,16 @@ private Q_SLOTS:
                 return Reply::http(511, page, html);
             case 15:
                 return Reply::http(302, {}, "Location: " + tls.url("/avatar") + "\r\n");
+            case 16:
+                return Reply::http(302, {}, "Location: http://192.168.1.1/admin\r\n");
+            case 17:
+                return Reply::http(200, "\xef\xbb\xbf" + page, "Content-Type: image/jpeg\r\n");
+            case 18: {
+                const QString text = QStringLiteral("\ufeff<html><title>登录</title></html>");
+                const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()),
+                                       text.size() * 2);
+                return Reply::http(200, utf16, "Content-Type: image/jpeg\r\n");
+            }
             default:
                 return Reply::http(407, "<html>login</html>",
                                    "Proxy-Authenticate: Basic realm=\"office\"\r\n" + html);
@@ -515,6 +537,54 @@ private Q_SLOTS:
         QVERIFY2(!seen.shown, qPrintable(seen.text));
         QVERIFY(f.shows(png));
         QCOMPARE(cancelled.size(), 1);
+    }
+
+    // Esc, and at once another download: whatever the first one brought, if anything, is
+    // never shown, and the second one's picture is, as its one step.
+    void cancelledResultNeverReachesTheNext_data() {
+        QTest::addColumn<bool>("slow"); // the first answer still arriving at the Esc
+        QTest::newRow("first one answered, not yet shown") << false;
+        QTest::newRow("first one still arriving") << true;
+    }
+    void cancelledResultNeverReachesTheNext() {
+        QFETCH(bool, slow);
+        Fixture f;
+        const QByteArray first = picture("PNG", Qt::green);
+        const QByteArray second = picture("PNG", Qt::cyan);
+        f.server.setHandler([&](const LoopbackHttpServer::Request& r) {
+            if (!r.target.contains("10001")) {
+                return Reply::http(200, second);
+            }
+            Reply reply = Reply::http(200, first);
+            reply.chunkSize = slow ? 16 : 0;
+            reply.chunkDelayMs = slow ? 100 : 0;
+            return reply;
+        });
+        DownloadHandler& handler = f.main->download();
+        QSignalSpy arrived(&handler, &DownloadHandler::arrived);
+        SkinEdit* box = f.main->controls().number;
+        box->setFocus();
+        QTest::keyClicks(box, "10001");
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(handler.busy());
+        // Keys go straight to the widget, with no event loop between them: the first
+        // download's result, if it came, waits in the queue meanwhile.
+        for (int waited = 0; f.server.requests().isEmpty() && waited < 5000; waited += 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QVERIFY(handler.busy());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!handler.busy());
+        QVERIFY(arrived.isEmpty());
+        box->setText("10002");
+        QSignalSpy done(&handler, &DownloadHandler::finished);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(handler.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 10000);
+        QVERIFY(!handler.busy());
+        QCOMPARE(arrived.size(), 1);
+        QVERIFY(f.shows(second));
     }
 
     // The program's own exit path, with a transfer that would hold it for a minute.
