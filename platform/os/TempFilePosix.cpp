@@ -211,8 +211,10 @@ Status TempFile::placeAs(const QString& target, Placement from) {
 Status TempFile::replace(const QString& target) {
     // The replaced file's permissions stay with the name (a private 0600 stays private).
     struct stat old {};
+    // Set through the held descriptor: the temporary file may no longer have its name.
     if (::lstat(encoded(target).constData(), &old) == 0 && S_ISREG(old.st_mode) &&
-        ::chmod(encoded(m_path).constData(), old.st_mode & 07777) != 0) {
+        (m_lockFd >= 0 ? ::fchmod(m_lockFd, old.st_mode & 07777)
+                       : ::chmod(encoded(m_path).constData(), old.st_mode & 07777)) != 0) {
         return lastError();
     }
     if (::rename(encoded(m_path).constData(), encoded(target).constData()) != 0) {
