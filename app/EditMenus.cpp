@@ -95,7 +95,10 @@ QAction* EditMenus::add(QMenu& menu, const QString& text, const QKeySequence& ke
                         std::function<void()> triggered) {
     QAction* action = menu.addAction(text);
     if (!keys.isEmpty()) {
+        // Shown only: the window's own handlers take the keys, and a second shortcut for the
+        // same keys in the window would make both ambiguous.
         action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
         action->setShortcutVisibleInContextMenu(true);
     }
     connect(action, &QAction::triggered, this, std::move(triggered));

@@ -13,6 +13,7 @@
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/KeyDriver.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
 
@@ -187,17 +188,17 @@ private Q_SLOTS:
     // + - [ ] reach the icon wherever the keys go but the number box.
     void keysScaleAndTurnTheIcon() {
         c().icon->setFocus();
-        QTest::keyClick(c().icon, Qt::Key_Plus, Qt::ShiftModifier);
-        QTest::keyClick(c().icon, Qt::Key_BracketRight);
-        QTest::keyClick(c().icon, Qt::Key_BracketLeft, Qt::ControlModifier);
+        test::pressKey(Qt::Key_Plus, Qt::ShiftModifier);
+        test::pressKey(Qt::Key_BracketRight);
+        test::pressKey(Qt::Key_BracketLeft, Qt::ControlModifier);
         QCOMPARE(doc().iconPlace().look.scale, IconLookControl::kStepFactor);
         QCOMPARE(doc().iconPlace().look.angle, 14.0);
         c().window->setFocus();
-        QTest::keyClick(c().window, Qt::Key_Minus, Qt::KeypadModifier);
+        test::pressKey(Qt::Key_Minus, Qt::KeypadModifier);
         QCOMPARE(doc().iconPlace().look.scale, 1.0);
         c().number->setFocus();
-        QTest::keyClick(c().number, Qt::Key_Plus, Qt::ShiftModifier);
-        QTest::keyClick(c().number, Qt::Key_BracketRight);
+        test::pressKey(Qt::Key_Plus, Qt::ShiftModifier);
+        test::pressKey(Qt::Key_BracketRight);
         QCOMPARE(doc().iconPlace().look.scale, 1.0);
         QCOMPARE(doc().iconPlace().look.angle, 14.0);
     }
@@ -206,6 +207,8 @@ private Q_SLOTS:
     // export.
     void avatarMenu() {
         QSignalSpy exports(&editor(), &EditController::exportRequested);
+        test::pressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(exports.count(), 1);
         askMenu(c().avatar, avatarSpot(), QContextMenuEvent::Mouse);
         QMenu& menu = m_main->menus().avatarMenu();
         QVERIFY(menu.isVisible());
@@ -221,7 +224,6 @@ private Q_SLOTS:
         menu.close();
         QVERIFY(doc().framing().cropped);
         exportHd->trigger();
-        QTest::keyClick(c().window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(exports.count(), 2);
         actionNamed(menu, messages::MenuReset)->trigger();
         QCOMPARE(doc().framing(), Framing{});
@@ -231,7 +233,7 @@ private Q_SLOTS:
     // The icon's menu by Shift+F10 or the menu key with the icon focused.
     void iconMenuByKeyboard() {
         c().icon->setFocus();
-        QTest::keyClick(c().icon, Qt::Key_F10, Qt::ShiftModifier);
+        test::pressKey(Qt::Key_F10, Qt::ShiftModifier);
         QMenu& menu = m_main->menus().iconMenu();
         QVERIFY(menu.isVisible());
         QVERIFY(c().icon->geometry().contains(c().window->mapFromGlobal(menu.pos())));
@@ -288,17 +290,23 @@ private Q_SLOTS:
         QTRY_COMPARE(gallery.shownCount(), gallery.count());
         keep(gallery.grab().toImage(), "gallery");
         const PictureRef before = doc().picture(Layer::Icon);
-        QTest::keyClick(&gallery, Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), gallery.button(0));
+        test::pressKey(Qt::Key_Right);
         QVERIFY(gallery.button(1)->hasFocus());
-        QTest::keyClick(&gallery, Qt::Key_Down);
+        test::pressKey(Qt::Key_Down);
         QVERIFY(gallery.button(1 + GalleryPopup::kColumns)->hasFocus());
         keep(gallery.grab().toImage(), "gallery-focus");
-        QTest::keyClick(&gallery, Qt::Key_Escape);
+        test::pressKey(Qt::Key_Left);
+        test::pressKey(Qt::Key_Up);
+        QVERIFY(gallery.button(0)->hasFocus());
+        test::pressKey(Qt::Key_Up); // nothing above the first row
+        QVERIFY(gallery.button(0)->hasFocus());
+        test::pressKey(Qt::Key_Escape);
         QVERIFY(!gallery.isVisible());
         QCOMPARE(doc().picture(Layer::Icon), before);
         m_main->menus().openGallery(QPoint(10, 10));
-        QTest::keyClick(&gallery, Qt::Key_Right);
-        QTest::keyClick(&gallery, Qt::Key_Return);
+        test::pressKey(Qt::Key_Right);
+        test::pressKey(Qt::Key_Return);
         QVERIFY(!gallery.isVisible());
         QVERIFY(doc().picture(Layer::Icon) != before);
         QCOMPARE(editor().history().undoCount(), 1);

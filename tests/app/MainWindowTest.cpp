@@ -7,6 +7,7 @@
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/KeyDriver.h"
 #include "support/PointerDriver.h"
 
 #include <QApplication>
@@ -145,7 +146,7 @@ private Q_SLOTS:
     void escapeDoesNotClose() {
         auto main = shownWindow();
         QVERIFY(main);
-        QTest::keyClick(main->window(), Qt::Key_Escape);
+        test::pressKey(Qt::Key_Escape);
         QVERIFY(main->window()->isVisible());
     }
 

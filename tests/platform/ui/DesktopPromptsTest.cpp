@@ -1,6 +1,7 @@
 #include "platform/ui/DesktopPrompts.h"
 
 #include "platform/ui/QtTranslations.h"
+#include "support/KeyDriver.h"
 #include "support/ModalDriver.h"
 
 #include <QAbstractButton>
@@ -97,7 +98,7 @@ private Q_SLOTS:
                 }
             }
             if (press.startsWith('<')) {
-                QTest::keyClick(box, press == "<Esc>" ? Qt::Key_Escape : Qt::Key_Return);
+                test::pressKey(press == "<Esc>" ? Qt::Key_Escape : Qt::Key_Return);
             }
         });
         QCOMPARE(prompts.choice("已保存", "标题", {"打开文件夹", "确定"}), expected);
