@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QPoint>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -41,12 +42,21 @@ public:
     bool galleryMade() const { return m_gallery != nullptr; }
 
 private:
+    // The entries both menus carry, named and enabled as the history and the icon stand.
+    struct Shared {
+        QAction* undo = nullptr;
+        QAction* redo = nullptr;
+        QAction* removeIcon = nullptr;
+    };
+
     // The control the pointer reaches at a window point: the avatar where the icon over it
     // shows nothing there (the open middle of a frame).
     SkinControl* reachedAt(SkinControl* control, QPoint windowPos) const;
     void buildAvatarMenu();
     void buildIconMenu();
     void showLooks();
+    Shared addEditing(QMenu& menu, int layer);
+    void addRemoveIcon(QMenu& menu, Shared& shared);
     void choose(int index);
     QAction* add(QMenu& menu, const QString& text, const QKeySequence& keys,
                  std::function<void()> triggered);
@@ -62,6 +72,7 @@ private:
     QAction* m_crop = nullptr;
     QAction* m_flip = nullptr;
     QAction* m_keepAspect = nullptr;
+    std::array<Shared, 2> m_shared; // the avatar's menu, the icon's
 };
 
 } // namespace pelomir

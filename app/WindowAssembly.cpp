@@ -160,8 +160,16 @@ void WindowAssembly::bindDocument() {
         m_view.box(layer)->setContent(
             [&doc, layer](qreal dpr) { return AvatarRenderer::layer(doc, layer, dpr); });
     }
+    // Without an icon its box is gone: nothing there to grab, and drops reach the avatar.
+    const auto showIconBox = [this, &doc] { m_c.icon->setHidden(!doc.picture(Layer::Icon)); };
+    showIconBox();
     QObject::connect(&doc, &AvatarDocument::pictureChanged, m_window.get(),
-                     [this](Layer layer) { m_view.box(layer)->update(); });
+                     [this, showIconBox](Layer layer) {
+                         m_view.box(layer)->update();
+                         if (layer == Layer::Icon) {
+                             showIconBox();
+                         }
+                     });
     QObject::connect(&doc, &AvatarDocument::iconChanged, m_window.get(), [this, &doc] {
         m_c.icon->setGeometry(doc.iconRect().translated(m_c.avatar->pos()));
         m_c.icon->update();

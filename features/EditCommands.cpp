@@ -1,12 +1,18 @@
 #include "features/EditCommands.h"
 
+#include "features/Messages.h"
+
 namespace pelomir {
 
 PictureCommand::PictureCommand(AvatarDocument& document, Layer layer, PictureRef after,
                                std::optional<IconPlace> placeAfter)
     : m_document(document), m_layer(layer), m_before(document.picture(layer)),
       m_after(std::move(after)), m_framingBefore(document.framing()),
-      m_placeBefore(document.iconPlace()), m_placeAfter(std::move(placeAfter)) {}
+      m_placeBefore(document.iconPlace()), m_placeAfter(std::move(placeAfter)) {
+    setText(layer == Layer::Avatar ? messages::StepAvatarPicture
+            : m_after              ? messages::StepIconPicture
+                                   : messages::StepRemoveIcon);
+}
 
 void PictureCommand::undo() {
     if (m_forgotten) {

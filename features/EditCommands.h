@@ -8,7 +8,8 @@
 
 namespace pelomir {
 
-// One change of a layer's picture: an import, a paste, a drop, a download or a built-in icon.
+// One change of a layer's picture: an import, a paste, a drop, a download or a built-in icon;
+// for the icon also none at all (removed).
 // A new avatar comes stretched, as any picture does until the user frames it; a new icon may
 // come with a place of its own (a frame that covers the avatar).
 class PictureCommand : public QUndoCommand {
@@ -45,8 +46,10 @@ class ValueCommand : public QUndoCommand {
 public:
     using Stored = std::decay_t<Value>;
 
-    ValueCommand(AvatarDocument& document, Stored before, Stored after, int run)
+    ValueCommand(AvatarDocument& document, Stored before, Stored after, int run,
+                 const QString& name)
         : m_document(document), m_before(std::move(before)), m_after(std::move(after)), m_run(run) {
+        setText(name);
     }
 
     void undo() override { (m_document.*Set)(m_before); }

@@ -94,6 +94,11 @@ bool EditController::keyPressed(int key, Qt::KeyboardModifiers modifiers, bool i
     if (m_view.iconDragging()) {
         return true; // the drag decides where the icon goes
     }
+    const bool iconAction =
+        gesture.action == A::Nudge || gesture.action == A::Scale || gesture.action == A::Turn;
+    if (iconAction && !m_document.picture(Layer::Icon)) {
+        return true; // no icon to change
+    }
     switch (gesture.action) {
     case A::Nudge:
         m_look.settle();
@@ -154,7 +159,7 @@ void EditController::copy() {
     m_hint.show(copied ? messages::Copied : messages::CopyFailed, kNoteMs);
 }
 
-bool EditController::paste(bool inTextBox) {
+bool EditController::paste(bool inTextBox, std::optional<Layer> onto) {
     // Formats are asked once, then only the data chosen; the owner may never answer.
     const QDeadlineTimer deadline(kClipboardWaitMs);
     const ClipboardReader::Formats offer = m_clipboard->formats(deadline);
@@ -182,8 +187,13 @@ bool EditController::paste(bool inTextBox) {
         m_hint.show(messages::ClipboardHasNoPicture, kNoteMs);
         return true;
     }
-    take(m_view.layerUnderPointer(), source);
+    take(onto.value_or(m_view.layerUnderPointer()), source);
     return true;
+}
+
+void EditController::removeIcon() {
+    settle();
+    m_history.removeIcon();
 }
 
 void EditController::clipboardGaveNoAnswer() {

@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <Qt>
 #include <memory>
+#include <optional>
 
 class QByteArray;
 class QMimeData;
@@ -64,7 +65,10 @@ public:
 
     void copy();
     // inTextBox: the paste is only taken when the clipboard holds a picture and no text.
-    bool paste(bool inTextBox = false);
+    // The picture goes onto the layer given, or else onto the one under the pointer.
+    bool paste(bool inTextBox = false, std::optional<Layer> onto = std::nullopt);
+    // The icon taken away, as one step: the avatar then shows alone.
+    void removeIcon();
     void undo();
     void redo();
 

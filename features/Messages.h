@@ -112,6 +112,18 @@ inline const QString MenuTurnRight = QStringLiteral("向右转15°");
 inline const QString MenuFlip = QStringLiteral("水平翻转");
 inline const QString MenuKeepAspect = QStringLiteral("保持原比例");
 inline const QString MenuGallery = QStringLiteral("内置图标…");
+inline const QString MenuUndo = QStringLiteral("撤销");
+inline const QString MenuRedo = QStringLiteral("重做");
+inline const QString MenuCopy = QStringLiteral("复制");
+inline const QString MenuPaste = QStringLiteral("粘贴");
+inline const QString MenuRemoveIcon = QStringLiteral("移除图标");
+// The steps' names, after 撤销 and 重做 in the menus.
+inline const QString StepAvatarPicture = QStringLiteral("更换头像");
+inline const QString StepIconPicture = QStringLiteral("更换图标");
+inline const QString StepRemoveIcon = QStringLiteral("移除图标");
+inline const QString StepMoveIcon = QStringLiteral("移动图标");
+inline const QString StepIconLook = QStringLiteral("调整图标");
+inline const QString StepFraming = QStringLiteral("调整头像画面");
 inline const QString GalleryTitle = QStringLiteral("内置图标");
 inline const QString GalleryHint = QStringLiteral("点一下换上图标；方向键选择，回车确定，Esc 关闭");
 

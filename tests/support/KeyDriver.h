@@ -22,7 +22,11 @@ inline QWindow* keyWindow() {
 }
 
 // Gives the widget the focus and waits until the window system sends keys to its window.
+// A popup closed just before may still be handed the focus late (as the offscreen platform
+// does): that comes first, then the window is made active again, as a desktop would.
 inline bool focusForKeys(QWidget* widget, int timeoutMs = 5000) {
+    QCoreApplication::processEvents();
+    widget->activateWindow();
     widget->setFocus(Qt::OtherFocusReason);
     return QTest::qWaitFor(
         [widget] {
