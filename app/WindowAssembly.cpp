@@ -211,6 +211,23 @@ void WindowAssembly::bindButtons() {
     // A download's picture is one step to take back.
     QObject::connect(&h.download, &DownloadHandler::arrived, &h.editor,
                      [&h](PictureRef picture) { h.editor.changePicture(Layer::Avatar, picture); });
+    // A picture's web address, dropped or pasted, is fetched as an avatar is (the same limits,
+    // busy state, cancel and messages) for the box it was meant for.
+    QObject::connect(
+        &h.editor, &EditController::addressOffered, &h.download,
+        [&h](Layer layer, const QUrl& address) {
+            const auto done = [&h, layer](const AvatarFetched& fetched) {
+                if (fetched.picture) {
+                    h.editor.changePicture(layer, fetched.picture);
+                } else if (!fetched.problem.isEmpty()) {
+                    h.relay.message(fetched.problem, mb::IconWarning,
+                                    messages::DownloadFailedTitle);
+                }
+            };
+            if (h.editor.importer().busy() || !h.download.fetchAddress(address.toEncoded(), done)) {
+                h.editor.hint().show(messages::AddressWhileBusy, EditController::kNoteMs);
+            }
+        });
     QObject::connect(&h.download, &DownloadHandler::cancelled, &h.editor, [&h] {
         h.editor.hint().show(messages::DownloadCancelled, EditController::kNoteMs);
     });

@@ -16,6 +16,7 @@
 
 class QByteArray;
 class QMimeData;
+class QUrl;
 
 namespace pelomir {
 
@@ -81,11 +82,13 @@ public:
 
 Q_SIGNALS:
     void exportRequested();
+    // A drop or paste offered only a picture's web address, for that layer.
+    void addressOffered(Layer layer, const QUrl& address);
 
 private:
     void settle();
     void clipboardGaveNoAnswer();
-    void take(Layer layer, const PictureSource& source);
+    void take(Layer layer, const PictureSource& source, bool dropped);
 
     AvatarDocument& m_document;
     EditorView& m_view;

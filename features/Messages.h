@@ -82,6 +82,12 @@ QString fileNotShown(const QString& path, DecodedPicture::Status status);
 QString dataNotShown(DecodedPicture::Status status);
 // The clipboard's owner did not hand over its data in time.
 QString clipboardNoAnswer();
+// Several files came in one drop or paste; the picture used is named.
+QString severalFiles(bool dropped, int count, const QString& used);
+inline const QString DroppedFolder = QStringLiteral("文件夹不能当作图片，请拖入图片文件");
+inline const QString AddressNotWeb =
+    QStringLiteral("只能使用网页上的图片（http 或 https 地址），这个地址打不开");
+inline const QString AddressWhileBusy = QStringLiteral("正在获取图片，请等它结束再拖入");
 
 // Notes that pass through the hint label.
 inline const QString ClipboardHasNoPicture = QStringLiteral("剪贴板里没有图片或图片文件");
