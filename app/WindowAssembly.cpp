@@ -86,6 +86,7 @@ std::unique_ptr<WindowAssembly> WindowAssembly::load(const WindowDescription& de
     settings.panel = std::move(images.panel);
     settings.photograph = std::move(images.photograph);
     settings.badge = std::move(images.badge);
+    settings.badgeToolTip = messages::SkinBadgeTip;
     main->m_c.skin->setSettings(std::move(settings));
     main->showPictures(description);
     main->bindDocument();

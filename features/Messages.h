@@ -106,6 +106,10 @@ inline const QString IconLookNote = QStringLiteral(
     "滚轮或 +/- 缩放图标，Shift+滚轮或 [ ] 旋转（加 Ctrl 每次1°）；右键菜单可以翻转、复位");
 inline const QString BuiltInIconFailed = QStringLiteral("没能换上这个内置图标，请再试一次");
 
+// The skin's T-shirt badge at the window's top right: a picture only.
+inline const QString SkinBadgeTip =
+    QStringLiteral("窗口皮肤的装饰图案（小T恤），只是好看，点它没有作用");
+
 // The picture boxes' menus and the gallery of built-in icons.
 inline const QString MenuStretch = QStringLiteral("拉伸填满");
 inline const QString MenuCropSquare = QStringLiteral("保持比例裁成正方形");

@@ -74,7 +74,8 @@ void renderStates(WindowAssembly& main) {
     c.icon->setDropTarget(true);
     save(w, QStringLiteral("window-drop-on-icon"));
     c.icon->setDropTarget(false);
-    for (QWidget* control : {static_cast<QWidget*>(c.icon), static_cast<QWidget*>(c.number)}) {
+    for (QWidget* control : {static_cast<QWidget*>(c.icon), static_cast<QWidget*>(c.avatar),
+                             static_cast<QWidget*>(c.number)}) {
         QHelpEvent help(QEvent::ToolTip, {10, 10}, control->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(control, &help);
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -83,6 +84,19 @@ void renderStates(WindowAssembly& main) {
             }
         }
         QToolTip::hideText();
+    }
+    const struct {
+        const char* name;
+        QString text;
+    } notes[] = {
+        {"framing", messages::FramingNote},
+        {"icon-look", messages::IconLookNote},
+        {"several-files", messages::severalFiles(true, 3, QStringLiteral("假期照片.png"))},
+        {"folder", messages::DroppedFolder},
+    };
+    for (const auto& note : notes) {
+        main.editor().hint().show(note.text, EditController::kNoteMs);
+        save(w, QStringLiteral("hint-") + QLatin1String(note.name));
     }
 }
 
