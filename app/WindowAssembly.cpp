@@ -92,6 +92,7 @@ std::unique_ptr<WindowAssembly> WindowAssembly::load(const WindowDescription& de
     main->bindDocument();
     main->bindButtons();
     main->bindWindow();
+    main->bindAddressDrops();
     main->bindShortcuts();
     main->setTabOrder();
     return main;
@@ -212,23 +213,6 @@ void WindowAssembly::bindButtons() {
     // A download's picture is one step to take back.
     QObject::connect(&h.download, &DownloadHandler::arrived, &h.editor,
                      [&h](PictureRef picture) { h.editor.changePicture(Layer::Avatar, picture); });
-    // A picture's web address, dropped or pasted, is fetched as an avatar is (the same limits,
-    // busy state, cancel and messages) for the box it was meant for.
-    QObject::connect(
-        &h.editor, &EditController::addressOffered, &h.download,
-        [&h](Layer layer, const QUrl& address) {
-            const auto done = [&h, layer](const AvatarFetched& fetched) {
-                if (fetched.picture) {
-                    h.editor.changePicture(layer, fetched.picture);
-                } else if (!fetched.problem.isEmpty()) {
-                    h.relay.message(fetched.problem, mb::IconWarning,
-                                    messages::DownloadFailedTitle);
-                }
-            };
-            if (h.editor.importer().busy() || !h.download.fetchAddress(address.toEncoded(), done)) {
-                h.editor.hint().show(messages::AddressWhileBusy, EditController::kNoteMs);
-            }
-        });
     QObject::connect(&h.download, &DownloadHandler::cancelled, &h.editor, [&h] {
         h.editor.hint().show(messages::DownloadCancelled, EditController::kNoteMs);
     });
@@ -253,6 +237,27 @@ void WindowAssembly::bindButtons() {
     QObject::connect(number, &QLineEdit::returnPressed, number, [this] { fetch(); });
     // A number being typed is a download to come: load the HTTP library meanwhile.
     QObject::connect(number, &QLineEdit::textEdited, &h.download, &DownloadHandler::prepare);
+}
+
+// A picture's web address, dropped or pasted, is fetched as an avatar is (the same limits,
+// busy state, cancel and messages) for the box it was meant for.
+void WindowAssembly::bindAddressDrops() {
+    Handlers& h = *m_handlers;
+    QObject::connect(
+        &h.editor, &EditController::addressOffered, &h.download,
+        [&h](Layer layer, const QUrl& address) {
+            const auto done = [&h, layer](const AvatarFetched& fetched) {
+                if (fetched.picture) {
+                    h.editor.changePicture(layer, fetched.picture);
+                } else if (!fetched.problem.isEmpty()) {
+                    h.relay.message(fetched.problem, mb::IconWarning,
+                                    messages::DownloadFailedTitle);
+                }
+            };
+            if (h.editor.importer().busy() || !h.download.fetchAddress(address.toEncoded(), done)) {
+                h.editor.hint().show(messages::AddressWhileBusy, EditController::kNoteMs);
+            }
+        });
 }
 
 // Keys, drops and the icon's drag, from the window to the edit controller.

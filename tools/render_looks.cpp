@@ -74,13 +74,16 @@ void renderStates(WindowAssembly& main) {
     c.icon->setDropTarget(true);
     save(w, QStringLiteral("window-drop-on-icon"));
     c.icon->setDropTarget(false);
-    for (QWidget* control : {static_cast<QWidget*>(c.icon), static_cast<QWidget*>(c.avatar),
-                             static_cast<QWidget*>(c.number)}) {
-        QHelpEvent help(QEvent::ToolTip, {10, 10}, control->mapToGlobal(QPoint(10, 10)));
+    // The skin's badge at the top right, then the controls.
+    for (QWidget* control : {static_cast<QWidget*>(w), static_cast<QWidget*>(c.icon),
+                             static_cast<QWidget*>(c.avatar), static_cast<QWidget*>(c.number)}) {
+        const QPoint at = control == w ? QPoint(w->width() - 21, 19) : QPoint(10, 10);
+        QHelpEvent help(QEvent::ToolTip, at, control->mapToGlobal(at));
         QApplication::sendEvent(control, &help);
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->inherits("QTipLabel") && top->isVisible()) {
-                save(top, QStringLiteral("tooltip-") + control->objectName());
+                save(top, QStringLiteral("tooltip-") +
+                              (control == w ? QStringLiteral("badge") : control->objectName()));
             }
         }
         QToolTip::hideText();
