@@ -250,8 +250,9 @@ void WindowAssembly::bindAddressDrops() {
                 if (fetched.picture) {
                     h.editor.changePicture(layer, fetched.picture);
                 } else if (!fetched.problem.isEmpty()) {
-                    h.relay.message(fetched.problem, mb::IconWarning,
-                                    messages::DownloadFailedTitle);
+                    const bool page = fetched.problem == messages::WebPageInstead;
+                    h.relay.message(page ? messages::AddressIsWebPage : fetched.problem,
+                                    mb::IconWarning, messages::DownloadFailedTitle);
                 }
             };
             if (h.editor.importer().busy() || !h.download.fetchAddress(address.toEncoded(), done)) {

@@ -87,6 +87,9 @@ QString severalFiles(bool dropped, int count, const QString& used);
 inline const QString DroppedFolder = QStringLiteral("文件夹不能当作图片，请拖入图片文件");
 inline const QString AddressNotWeb =
     QStringLiteral("只能使用网页上的图片（http 或 https 地址），这个地址打不开");
+// A dropped address gave a web page: most likely a link, not a picture.
+inline const QString AddressIsWebPage =
+    QStringLiteral("拖入的地址打开的是一个网页，而不是图片。请直接拖动网页上的图片本身");
 inline const QString AddressWhileBusy = QStringLiteral("正在获取图片，请等它结束再拖入");
 
 // Notes that pass through the hint label.

@@ -281,9 +281,12 @@ private Q_SLOTS:
             QVERIFY(done.wait(10000));
             QCOMPARE(f.prompts.messages().size(), size_t(path == "/page" ? 1 : 2));
             QCOMPARE(f.prompts.lastMessage().title, messages::DownloadFailedTitle);
-            if (path == "/page") {
-                QCOMPARE(f.prompts.lastMessage().text, messages::WebPageInstead);
-            }
+            HttpResult missing; // what an avatar's 404 says
+            missing.outcome = HttpOutcome::ErrorStatus;
+            missing.status = 404;
+            QCOMPARE(f.prompts.lastMessage().text, path == "/page"
+                                                       ? messages::AddressIsWebPage
+                                                       : messages::downloadFailed(missing));
             QCOMPARE(f.picture(Layer::Avatar), avatarBefore);
             QCOMPARE(f.picture(Layer::Icon), icon);
         }
