@@ -323,9 +323,6 @@ private Q_SLOTS:
             const PictureRef other = doc().picture(icon ? Layer::Avatar : Layer::Icon);
             actionNamed(menu, messages::MenuPaste)->trigger();
             menu.close();
-            QTRY_VERIFY(editor().importer().busy() ||
-                        doc().picture(icon ? Layer::Icon : Layer::Avatar)->sourceSize() ==
-                            QSize(40, 40));
             test::waitForImport(editor().importer());
             const Layer layer = icon ? Layer::Icon : Layer::Avatar;
             QCOMPARE(doc().picture(layer)->sourceSize(), QSize(40, 40));
