@@ -95,10 +95,7 @@ QAction* EditMenus::add(QMenu& menu, const QString& text, const QKeySequence& ke
                         std::function<void()> triggered) {
     QAction* action = menu.addAction(text);
     if (!keys.isEmpty()) {
-        // Shown only: the window's own handlers take the keys, and a second shortcut for the
-        // same keys in the window would make both ambiguous.
         action->setShortcut(keys);
-        action->setShortcutContext(Qt::WidgetShortcut);
         action->setShortcutVisibleInContextMenu(true);
     }
     connect(action, &QAction::triggered, this, std::move(triggered));
@@ -107,7 +104,7 @@ QAction* EditMenus::add(QMenu& menu, const QString& text, const QKeySequence& ke
 
 // 撤销 / 重做 and 复制 / 粘贴 at the top, with the keys that do the same; a paste goes onto the
 // menu's own box.
-EditMenus::Shared EditMenus::addEditing(QMenu& menu, int layer) {
+EditMenus::Shared EditMenus::addEditing(QMenu& menu, Layer onto) {
     Shared shared;
     shared.undo = add(menu, messages::MenuUndo, QKeySequence(Qt::CTRL | Qt::Key_Z),
                       [this] { m_editor.undo(); });
@@ -115,7 +112,6 @@ EditMenus::Shared EditMenus::addEditing(QMenu& menu, int layer) {
                       [this] { m_editor.redo(); });
     menu.addSeparator();
     add(menu, messages::MenuCopy, QKeySequence(Qt::CTRL | Qt::Key_C), [this] { m_editor.copy(); });
-    const Layer onto = layer == 0 ? Layer::Avatar : Layer::Icon;
     add(menu, messages::MenuPaste, QKeySequence(Qt::CTRL | Qt::Key_V),
         [this, onto] { m_editor.paste(false, onto); });
     menu.addSeparator();
@@ -129,7 +125,7 @@ void EditMenus::addRemoveIcon(QMenu& menu, Shared& shared) {
 void EditMenus::buildAvatarMenu() {
     m_avatarMenu = new QMenu(m_c.window);
     m_avatarMenu->setObjectName(QStringLiteral("头像菜单"));
-    m_shared[0] = addEditing(*m_avatarMenu, 0);
+    m_shared[0] = addEditing(*m_avatarMenu, Layer::Avatar);
     FramingControl& framing = m_editor.framing();
     m_stretch = add(*m_avatarMenu, messages::MenuStretch, {}, [&framing] { framing.stretch(); });
     m_crop = add(*m_avatarMenu, messages::MenuCropSquare, {}, [&framing] { framing.crop(); });
@@ -149,7 +145,7 @@ void EditMenus::buildAvatarMenu() {
 void EditMenus::buildIconMenu() {
     m_iconMenu = new QMenu(m_c.window);
     m_iconMenu->setObjectName(QStringLiteral("图标菜单"));
-    m_shared[1] = addEditing(*m_iconMenu, 1);
+    m_shared[1] = addEditing(*m_iconMenu, Layer::Icon);
     IconLookControl& look = m_editor.iconLook();
     const qreal turn = IconLookControl::kTurnStep;
     add(*m_iconMenu, messages::MenuZoomIn, QKeySequence(Qt::Key_Plus), [&look] { look.scale(1); });

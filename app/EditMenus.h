@@ -13,6 +13,7 @@ class QMenu;
 namespace pelomir {
 
 class AvatarDocument;
+enum class Layer;
 class EditController;
 class GalleryPopup;
 class SkinControl;
@@ -55,7 +56,7 @@ private:
     void buildAvatarMenu();
     void buildIconMenu();
     void showLooks();
-    Shared addEditing(QMenu& menu, int layer);
+    Shared addEditing(QMenu& menu, Layer onto);
     void addRemoveIcon(QMenu& menu, Shared& shared);
     void choose(int index);
     QAction* add(QMenu& menu, const QString& text, const QKeySequence& keys,
