@@ -88,11 +88,13 @@ std::unique_ptr<WindowAssembly> WindowAssembly::load(const WindowDescription& de
     settings.panel = std::move(images.panel);
     settings.photograph = std::move(images.photograph);
     settings.badge = std::move(images.badge);
+    settings.badgeToolTip = messages::SkinBadgeTip;
     main->m_c.skin->setSettings(std::move(settings));
     main->showPictures(description);
     main->bindDocument();
     main->bindButtons();
     main->bindWindow();
+    main->bindAddressDrops();
     main->bindShortcuts();
     main->setTabOrder();
     return main;
@@ -162,8 +164,16 @@ void WindowAssembly::bindDocument() {
         m_view.box(layer)->setContent(
             [&doc, layer](qreal dpr) { return AvatarRenderer::screenLayer(doc, layer, dpr); });
     }
+    // Without an icon its box is gone: nothing there to grab, and drops reach the avatar.
+    const auto showIconBox = [this, &doc] { m_c.icon->setHidden(!doc.picture(Layer::Icon)); };
+    showIconBox();
     QObject::connect(&doc, &AvatarDocument::pictureChanged, m_window.get(),
-                     [this](Layer layer) { m_view.box(layer)->update(); });
+                     [this, showIconBox](Layer layer) {
+                         m_view.box(layer)->update();
+                         if (layer == Layer::Icon) {
+                             showIconBox();
+                         }
+                     });
     QObject::connect(&doc, &AvatarDocument::iconChanged, m_window.get(), [this, &doc] {
         m_c.icon->setGeometry(doc.iconRect().translated(m_c.avatar->pos()));
         m_c.icon->update();
@@ -243,6 +253,28 @@ void WindowAssembly::bindButtons() {
     QObject::connect(number, &QLineEdit::returnPressed, number, [this] { fetch(); });
     // A number being typed is a download to come: load the HTTP library meanwhile.
     QObject::connect(number, &QLineEdit::textEdited, &h.download, &DownloadHandler::prepare);
+}
+
+// A picture's web address, dropped or pasted, is fetched as an avatar is (the same limits,
+// busy state, cancel and messages) for the box it was meant for.
+void WindowAssembly::bindAddressDrops() {
+    Handlers& h = *m_handlers;
+    QObject::connect(
+        &h.editor, &EditController::addressOffered, &h.download,
+        [&h](Layer layer, const QUrl& address) {
+            const auto done = [&h, layer](const AvatarFetched& fetched) {
+                if (fetched.picture) {
+                    h.editor.changePicture(layer, fetched.picture);
+                } else if (!fetched.problem.isEmpty()) {
+                    const bool page = fetched.problem == messages::WebPageInstead;
+                    h.relay.message(page ? messages::AddressIsWebPage : fetched.problem,
+                                    mb::IconWarning, messages::DownloadFailedTitle);
+                }
+            };
+            if (h.editor.importer().busy() || !h.download.fetchAddress(address.toEncoded(), done)) {
+                h.editor.hint().show(messages::AddressWhileBusy, EditController::kNoteMs);
+            }
+        });
 }
 
 // Keys, drops and the icon's drag, from the window to the edit controller.

@@ -1,5 +1,7 @@
 #include "features/EditCommands.h"
 
+#include "features/Messages.h"
+
 namespace pelomir {
 
 PictureCommand::PictureCommand(AvatarDocument& document, Layer layer, PictureRef after,
@@ -9,7 +11,11 @@ PictureCommand::PictureCommand(AvatarDocument& document, Layer layer, PictureRef
       m_placeBefore(document.iconPlace()), m_homeBefore(document.iconHome()),
       m_placeAfter(placeAfter
                        ? *placeAfter
-                       : document.newIconPlace(m_after ? m_after->image().size() : QSize())) {}
+                       : document.newIconPlace(m_after ? m_after->image().size() : QSize())) {
+    setText(layer == Layer::Avatar ? messages::StepAvatarPicture
+            : m_after              ? messages::StepIconPicture
+                                   : messages::StepRemoveIcon);
+}
 
 void PictureCommand::undo() {
     if (m_forgotten) {

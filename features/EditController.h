@@ -13,9 +13,11 @@
 #include <QPoint>
 #include <Qt>
 #include <memory>
+#include <optional>
 
 class QByteArray;
 class QMimeData;
+class QUrl;
 
 namespace pelomir {
 
@@ -65,7 +67,10 @@ public:
 
     void copy();
     // inTextBox: the paste is only taken when the clipboard holds a picture and no text.
-    bool paste(bool inTextBox = false);
+    // The picture goes onto the layer given, or else onto the one under the pointer.
+    bool paste(bool inTextBox = false, std::optional<Layer> onto = std::nullopt);
+    // The icon taken away, as one step: the avatar then shows alone.
+    void removeIcon();
     void undo();
     void redo();
 
@@ -78,11 +83,13 @@ public:
 
 Q_SIGNALS:
     void exportRequested();
+    // A drop or paste offered only a picture's web address, for that layer.
+    void addressOffered(Layer layer, const QUrl& address);
 
 private:
     void settle();
     void clipboardGaveNoAnswer();
-    void take(Layer layer, const PictureSource& source);
+    void take(Layer layer, const PictureSource& source, bool dropped);
 
     AvatarDocument& m_document;
     EditorView& m_view;

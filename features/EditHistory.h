@@ -35,10 +35,16 @@ public:
     // Moves the icon by step as part of a run of moves that make one step together.
     void nudgeIcon(QPoint step, int run);
 
+    // The icon taken away, as one step; nothing when there is none.
+    void removeIcon();
+
     // False when there was nothing to take back or do again.
     bool undo();
     bool redo();
 
+    // The name of the step undo() or redo() would take, empty for none.
+    QString undoName() const;
+    QString redoName() const;
     int undoCount() const;
     int redoCount() const;
     // The pixels of the pictures the steps hold; a picture shared by several steps counts once.

@@ -240,6 +240,13 @@ QString dataNotShown(DecodedPicture::Status status) {
                           "支持 JPG、PNG、BMP、GIF、TIFF、ICO 和 WebP 图片。");
 }
 
+QString severalFiles(bool dropped, int count, const QString& used) {
+    return (dropped ? QStringLiteral("拖入了 %1 个文件，已使用第一张图片 %2")
+                    : QStringLiteral("粘贴了 %1 个文件，已使用第一张图片 %2"))
+        .arg(count)
+        .arg(used);
+}
+
 QString clipboardNoAnswer() {
     return QStringLiteral("剪贴板没有响应：放入内容的程序可能卡住了。\n\n"
                           "请稍后再试，或在那个程序里重新复制。");

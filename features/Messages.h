@@ -101,6 +101,15 @@ QString fileNotShown(const QString& path, DecodedPicture::Status status);
 QString dataNotShown(DecodedPicture::Status status);
 // The clipboard's owner did not hand over its data in time.
 QString clipboardNoAnswer();
+// Several files came in one drop or paste; the picture used is named.
+QString severalFiles(bool dropped, int count, const QString& used);
+inline const QString DroppedFolder = QStringLiteral("文件夹不能当作图片，请拖入图片文件");
+inline const QString AddressNotWeb =
+    QStringLiteral("只能使用网页上的图片（http 或 https 地址），这个地址打不开");
+// A dropped address gave a web page: most likely a link, not a picture.
+inline const QString AddressIsWebPage =
+    QStringLiteral("拖入的地址打开的是一个网页，而不是图片。请直接拖动网页上的图片本身");
+inline const QString AddressWhileBusy = QStringLiteral("正在获取图片，请等它结束再拖入");
 
 // Notes that pass through the hint label.
 inline const QString ClipboardHasNoPicture = QStringLiteral("剪贴板里没有图片或图片文件");
@@ -119,6 +128,10 @@ inline const QString IconLookNote = QStringLiteral(
     "滚轮或 +/- 缩放图标，Shift+滚轮或 [ ] 旋转（加 Ctrl 每次1°）；右键菜单可以翻转、复位");
 inline const QString BuiltInIconFailed = QStringLiteral("没能换上这个内置图标，请再试一次");
 
+// The skin's T-shirt badge at the window's top right: a picture only.
+inline const QString SkinBadgeTip =
+    QStringLiteral("窗口皮肤的装饰图案（小T恤），只是好看，点它没有作用");
+
 // The picture boxes' menus and the gallery of built-in icons.
 inline const QString MenuStretch = QStringLiteral("拉伸填满");
 inline const QString MenuCropSquare = QStringLiteral("保持比例裁成正方形");
@@ -131,6 +144,18 @@ inline const QString MenuTurnRight = QStringLiteral("向右转15°");
 inline const QString MenuFlip = QStringLiteral("水平翻转");
 inline const QString MenuKeepAspect = QStringLiteral("保持原比例");
 inline const QString MenuGallery = QStringLiteral("内置图标…");
+inline const QString MenuUndo = QStringLiteral("撤销");
+inline const QString MenuRedo = QStringLiteral("重做");
+inline const QString MenuCopy = QStringLiteral("复制");
+inline const QString MenuPaste = QStringLiteral("粘贴");
+inline const QString MenuRemoveIcon = QStringLiteral("移除图标");
+// The steps' names, after 撤销 and 重做 in the menus.
+inline const QString StepAvatarPicture = QStringLiteral("更换头像");
+inline const QString StepIconPicture = QStringLiteral("更换图标");
+inline const QString StepRemoveIcon = QStringLiteral("移除图标");
+inline const QString StepMoveIcon = QStringLiteral("移动图标");
+inline const QString StepIconLook = QStringLiteral("调整图标");
+inline const QString StepFraming = QStringLiteral("调整头像画面");
 inline const QString GalleryTitle = QStringLiteral("内置图标");
 inline const QString GalleryHint = QStringLiteral("点一下换上图标；方向键选择，回车确定，Esc 关闭");
 

@@ -14,10 +14,13 @@
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/ImportWait.h"
+#include "support/KeyDriver.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
@@ -72,6 +75,15 @@ void askMenu(QWidget* widget, QPoint at, QContextMenuEvent::Reason reason) {
 QAction* actionNamed(QMenu& menu, const QString& text) {
     for (QAction* a : menu.actions()) {
         if (a->text() == text) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+QAction* actionStarting(QMenu& menu, const QString& text) {
+    for (QAction* a : menu.actions()) {
+        if (a->text().startsWith(text)) {
             return a;
         }
     }
@@ -203,17 +215,17 @@ private Q_SLOTS:
     // + - [ ] reach the icon wherever the keys go but the number box.
     void keysScaleAndTurnTheIcon() {
         c().icon->setFocus();
-        QTest::keyClick(c().icon, Qt::Key_Plus, Qt::ShiftModifier);
-        QTest::keyClick(c().icon, Qt::Key_BracketRight);
-        QTest::keyClick(c().icon, Qt::Key_BracketLeft, Qt::ControlModifier);
+        test::pressKey(Qt::Key_Plus, Qt::ShiftModifier);
+        test::pressKey(Qt::Key_BracketRight);
+        test::pressKey(Qt::Key_BracketLeft, Qt::ControlModifier);
         QCOMPARE(doc().iconPlace().look.scale, IconLookControl::kStepFactor);
         QCOMPARE(doc().iconPlace().look.angle, 14.0);
         c().window->setFocus();
-        QTest::keyClick(c().window, Qt::Key_Minus, Qt::KeypadModifier);
+        test::pressKey(Qt::Key_Minus, Qt::KeypadModifier);
         QCOMPARE(doc().iconPlace().look.scale, 1.0);
         c().number->setFocus();
-        QTest::keyClick(c().number, Qt::Key_Plus, Qt::ShiftModifier);
-        QTest::keyClick(c().number, Qt::Key_BracketRight);
+        test::pressKey(Qt::Key_Plus, Qt::ShiftModifier);
+        test::pressKey(Qt::Key_BracketRight);
         QCOMPARE(doc().iconPlace().look.scale, 1.0);
         QCOMPARE(doc().iconPlace().look.angle, 14.0);
     }
@@ -222,6 +234,8 @@ private Q_SLOTS:
     // export.
     void avatarMenu() {
         QSignalSpy exports(&editor(), &EditController::exportRequested);
+        test::pressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(exports.count(), 1);
         askMenu(c().avatar, avatarSpot(), QContextMenuEvent::Mouse);
         QMenu& menu = m_main->menus().avatarMenu();
         QVERIFY(menu.isVisible());
@@ -237,8 +251,9 @@ private Q_SLOTS:
         menu.close();
         QVERIFY(!doc().framing().cropped);
         exportHd->trigger();
-        QTest::keyClick(c().window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(exports.count(), 2);
+        QVERIFY(test::focusForKeys(c().number));
+        test::pressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(exports.count(), 3);
         actionNamed(menu, messages::MenuReset)->trigger();
         QCOMPARE(doc().framing(), (Framing{true, 1, QPointF(0.5, 0.5)}));
         QCOMPARE(editor().history().undoCount(), 2);
@@ -247,7 +262,7 @@ private Q_SLOTS:
     // The icon's menu by Shift+F10 or the menu key with the icon focused.
     void iconMenuByKeyboard() {
         c().icon->setFocus();
-        QTest::keyClick(c().icon, Qt::Key_F10, Qt::ShiftModifier);
+        test::pressKey(Qt::Key_F10, Qt::ShiftModifier);
         QMenu& menu = m_main->menus().iconMenu();
         QVERIFY(menu.isVisible());
         QVERIFY(c().icon->geometry().contains(c().window->mapFromGlobal(menu.pos())));
@@ -270,6 +285,106 @@ private Q_SLOTS:
         menu.close();
         QCOMPARE(doc().iconPlace(), arrived);
         QCOMPARE(editor().history().undoCount(), 3);
+    }
+
+    // Both menus carry 撤销 and 重做 with the step's name, greyed when there is none, and
+    // the keys that do the same.
+    void menusUndoAndRedoByName() {
+        for (const bool icon : {false, true}) {
+            askMenu(icon ? c().icon : c().avatar, icon ? iconCentre() : avatarSpot(),
+                    QContextMenuEvent::Mouse);
+            QMenu& menu = icon ? m_main->menus().iconMenu() : m_main->menus().avatarMenu();
+            QVERIFY(menu.isVisible());
+            QAction* undo = actionStarting(menu, messages::MenuUndo);
+            QAction* redo = actionStarting(menu, messages::MenuRedo);
+            QVERIFY(undo && redo);
+            QCOMPARE(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+            QCOMPARE(redo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+            QVERIFY(undo->isShortcutVisibleInContextMenu());
+            QCOMPARE(undo->text(), messages::MenuUndo);
+            QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+            menu.close();
+        }
+        QVERIFY(test::focusForKeys(c().icon));
+        test::pressKey(Qt::Key_Right);
+        test::pressKey(Qt::Key_Right);
+        turnWheel(c().avatar, avatarSpot(), 1);
+        const QPoint moved = doc().iconPos();
+        askMenu(c().icon, iconCentre(), QContextMenuEvent::Mouse);
+        QMenu& menu = m_main->menus().iconMenu();
+        QAction* undo = actionStarting(menu, messages::MenuUndo);
+        QCOMPARE(undo->text(), QString("撤销调整头像画面"));
+        keep(menu.grab().toImage(), "icon-menu-undo");
+        undo->trigger();
+        menu.close();
+        QVERIFY(!doc().framing().cropped);
+        askMenu(c().avatar, avatarSpot(), QContextMenuEvent::Mouse);
+        QMenu& avatarMenu = m_main->menus().avatarMenu();
+        QCOMPARE(actionStarting(avatarMenu, messages::MenuUndo)->text(), QString("撤销移动图标"));
+        QAction* redo = actionStarting(avatarMenu, messages::MenuRedo);
+        QCOMPARE(redo->text(), QString("重做调整头像画面"));
+        QVERIFY(redo->isEnabled());
+        actionStarting(avatarMenu, messages::MenuUndo)->trigger();
+        avatarMenu.close();
+        QCOMPARE(doc().iconPos(), moved - QPoint(2, 0)); // the two presses were one step
+    }
+
+    // 粘贴 in a box's menu puts the copied picture onto that box, wherever the pointer is;
+    // 复制 copies the result as Ctrl+C does.
+    void menusPasteOntoTheirBox() {
+        QImage yellow(40, 40, QImage::Format_RGB32);
+        yellow.fill(Qt::yellow);
+        for (const bool icon : {true, false}) {
+            QGuiApplication::clipboard()->setImage(yellow);
+            askMenu(icon ? c().icon : c().avatar, icon ? iconCentre() : avatarSpot(),
+                    QContextMenuEvent::Mouse);
+            QMenu& menu = icon ? m_main->menus().iconMenu() : m_main->menus().avatarMenu();
+            const PictureRef other = doc().picture(icon ? Layer::Avatar : Layer::Icon);
+            actionNamed(menu, messages::MenuPaste)->trigger();
+            menu.close();
+            test::waitForImport(editor().importer());
+            const Layer layer = icon ? Layer::Icon : Layer::Avatar;
+            QCOMPARE(doc().picture(layer)->sourceSize(), QSize(40, 40));
+            QCOMPARE(doc().picture(icon ? Layer::Avatar : Layer::Icon), other);
+        }
+        QGuiApplication::clipboard()->clear();
+        askMenu(c().avatar, avatarSpot(), QContextMenuEvent::Mouse);
+        actionNamed(m_main->menus().avatarMenu(), messages::MenuCopy)->trigger();
+        m_main->menus().avatarMenu().close();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), doc().boxSize());
+        QCOMPARE(c().hint->text(), messages::Copied);
+    }
+
+    // 移除图标 leaves the avatar alone, in the window and in what is saved, as one step; with
+    // no icon the entry is greyed and the keys that would change it do nothing.
+    void removeIconLeavesTheAvatarAlone() {
+        const PictureRef icon = doc().picture(Layer::Icon);
+        const QImage avatarAlone = AvatarRenderer::layer(doc(), Layer::Avatar, 1);
+        askMenu(c().icon, iconCentre(), QContextMenuEvent::Mouse);
+        QAction* remove = actionNamed(m_main->menus().iconMenu(), messages::MenuRemoveIcon);
+        QVERIFY(remove && remove->isEnabled());
+        remove->trigger();
+        m_main->menus().iconMenu().close();
+        QVERIFY(!doc().picture(Layer::Icon));
+        QVERIFY(c().icon->isHidden());
+        const QImage saved = AvatarRenderer::render(doc(), 1, {}, AvatarRenderer::Use::Once)
+                                 .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(saved, avatarAlone.convertToFormat(QImage::Format_RGB32));
+        keep(c().window->grab().toImage(), "no-icon");
+        // Where the icon was, the avatar's menu opens; its 移除图标 is greyed.
+        const QPoint where = c().icon->geometry().center();
+        askMenu(c().avatar, where - c().avatar->pos(), QContextMenuEvent::Mouse);
+        QMenu& menu = m_main->menus().avatarMenu();
+        QVERIFY(!actionNamed(menu, messages::MenuRemoveIcon)->isEnabled());
+        QCOMPARE(actionStarting(menu, messages::MenuUndo)->text(), QString("撤销移除图标"));
+        menu.close();
+        QVERIFY(test::focusForKeys(c().avatar));
+        test::pressKey(Qt::Key_Right);
+        test::pressKey(Qt::Key_BracketRight);
+        QCOMPARE(editor().history().undoCount(), 1);
+        test::pressKey(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(doc().picture(Layer::Icon), icon);
+        QVERIFY(!c().icon->isHidden());
     }
 
     // What the window shows in the avatar box is what the renderer draws at the box's scale,
@@ -308,17 +423,23 @@ private Q_SLOTS:
         QTRY_COMPARE(gallery.shownCount(), gallery.count());
         keep(gallery.grab().toImage(), "gallery");
         const PictureRef before = doc().picture(Layer::Icon);
-        QTest::keyClick(&gallery, Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), gallery.button(0));
+        test::pressKey(Qt::Key_Right);
         QVERIFY(gallery.button(1)->hasFocus());
-        QTest::keyClick(&gallery, Qt::Key_Down);
+        test::pressKey(Qt::Key_Down);
         QVERIFY(gallery.button(1 + GalleryPopup::kColumns)->hasFocus());
         keep(gallery.grab().toImage(), "gallery-focus");
-        QTest::keyClick(&gallery, Qt::Key_Escape);
+        test::pressKey(Qt::Key_Left);
+        test::pressKey(Qt::Key_Up);
+        QVERIFY(gallery.button(0)->hasFocus());
+        test::pressKey(Qt::Key_Up); // nothing above the first row
+        QVERIFY(gallery.button(0)->hasFocus());
+        test::pressKey(Qt::Key_Escape);
         QVERIFY(!gallery.isVisible());
         QCOMPARE(doc().picture(Layer::Icon), before);
         m_main->menus().openGallery(QPoint(10, 10));
-        QTest::keyClick(&gallery, Qt::Key_Right);
-        QTest::keyClick(&gallery, Qt::Key_Return);
+        test::pressKey(Qt::Key_Right);
+        test::pressKey(Qt::Key_Return);
         QVERIFY(!gallery.isVisible());
         QVERIFY(doc().picture(Layer::Icon) != before);
         QCOMPARE(editor().history().undoCount(), 1);

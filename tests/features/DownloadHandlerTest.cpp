@@ -9,6 +9,7 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/EnvironmentGuard.h"
+#include "support/KeyDriver.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
@@ -272,18 +273,19 @@ private Q_SLOTS:
         Fixture f;
         SkinEdit* box = f.main->controls().number;
         box->setFocus();
-        QTest::keyClicks(box, before);
+        test::typeKeys(before);
         if (how == "keys") {
             for (const QChar c : input) { // full-width ones included, as a keyboard layout sends
-                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), {});
+                QTest::sendKeyEvent(QTest::Click, test::keyWindow(), Qt::Key_unknown, QString(c),
+                                    {});
             }
         } else if (how == "paste") {
             QGuiApplication::clipboard()->setText(input);
-            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            test::pressKey(Qt::Key_V, Qt::ControlModifier);
         } else {
             QInputMethodEvent commit;
             commit.setCommitString(input);
-            QApplication::sendEvent(box, &commit);
+            QApplication::sendEvent(QApplication::focusWidget(), &commit);
         }
         QCOMPARE(box->text(), after);
         QCOMPARE(box->cursorPosition(), after.size());
@@ -521,7 +523,7 @@ private Q_SLOTS:
         test::PointerDriver(f.main->window()).click({228, 140});
         QTRY_COMPARE(f.server.requests().size(), 1);
 
-        QTest::keyClick(f.main->window(), Qt::Key_Escape);
+        test::pressKey(Qt::Key_Escape);
         QVERIFY(!handler.busy());
         QCOMPARE(done.size(), 1);
         QCOMPARE(cancelled.size(), 1);
@@ -639,9 +641,9 @@ private Q_SLOTS:
         f.server.setHandler([png](const auto&) { return Reply::http(200, png); });
         SkinEdit* box = f.main->controls().number;
         box->setFocus();
-        QTest::keyClicks(box, "10001");
+        test::typeKeys("10001");
         QSignalSpy done(&f.main->download(), &DownloadHandler::finished);
-        QTest::keyClick(box, Qt::Key_Return);
+        test::pressKey(Qt::Key_Return);
         QVERIFY(done.wait(10000));
         QVERIFY(f.shows(png));
     }

@@ -10,6 +10,7 @@
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/EnvironmentGuard.h"
+#include "support/KeyDriver.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PixelProbes.h"
 #include "support/ScriptedPrompts.h"
@@ -476,7 +477,7 @@ private Q_SLOTS:
         QCOMPARE(main->controls().download->text(), messages::DownloadBusyCaption);
         exportKeys();
         QCOMPARE(prompts.exportRequests().size(), size_t(2));
-        QTest::keyClick(main->controls().number, Qt::Key_Escape);
+        test::pressKey(Qt::Key_Escape);
         QCOMPARE(done.size(), 1);
         QCOMPARE(done.first().first().toBool(), false);
         QCOMPARE(main->controls().download->text(), caption);

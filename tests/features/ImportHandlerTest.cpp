@@ -7,6 +7,7 @@
 #include "platform/skin/SkinWindow.h"
 #include "platform/ui/QtTranslations.h"
 #include "support/ImportWait.h"
+#include "support/KeyDriver.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -447,10 +448,9 @@ private Q_SLOTS:
             for (const QPushButton* b : dialog->findChildren<QPushButton*>()) {
                 buttons << b->text();
             }
-            if (QTest::qWaitForWindowActive(dialog)) {
-                edit->setFocus();
+            if (test::focusForKeys(edit)) {
                 edit->setText(path);
-                QTest::keyClick(edit, Qt::Key_Return);
+                test::pressKey(Qt::Key_Return);
             }
         });
         s.click(names::ImportButton);

@@ -10,6 +10,7 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/ImportWait.h"
+#include "support/KeyDriver.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -290,7 +291,8 @@ void BadFileTest::typedFolderNameOpensTheFolder() {
             return;
         }
         edit->setText(folder);
-        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(test::focusForKeys(edit));
+        test::pressKey(Qt::Key_Return);
         stayedOpen = dialog->isVisible();
         openedAt = dialog->directory().absolutePath();
         dialog->reject();

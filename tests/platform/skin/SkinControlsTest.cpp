@@ -4,6 +4,7 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinStyle.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/KeyDriver.h"
 #include "support/PointerDriver.h"
 
 #include <QApplication>
@@ -224,9 +225,9 @@ private Q_SLOTS:
         pointer.release();
         QCOMPARE(clicks.size(), 1);
         s.button->setFocus();
-        QTest::keyClick(s.button, Qt::Key_Space);
+        test::pressKey(Qt::Key_Space);
         QCOMPARE(clicks.size(), 2);
-        QTest::keyClick(s.button, Qt::Key_Return);
+        test::pressKey(Qt::Key_Return);
         QTRY_COMPARE(clicks.size(), 3);
     }
 
@@ -234,8 +235,9 @@ private Q_SLOTS:
         SkinWindow window;
         auto* edit = new SkinEdit("edit", &window);
         window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         edit->setFocus();
-        QTest::keyClicks(edit, " 12 3a&# ");
+        test::typeKeys(" 12 3a&# ");
         QCOMPARE(edit->text(), QString(" 12 3a&# "));
         edit->setText(QStringLiteral("号码"));
         QCOMPARE(edit->text(), QString("号码"));
