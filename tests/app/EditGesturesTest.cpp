@@ -308,7 +308,9 @@ private Q_SLOTS:
         QVERIFY(test::focusForKeys(c().icon));
         test::pressKey(Qt::Key_Right);
         test::pressKey(Qt::Key_Right);
+        const Framing framed = doc().framing();
         turnWheel(c().avatar, avatarSpot(), 1);
+        QVERIFY(doc().framing() != framed);
         const QPoint moved = doc().iconPos();
         askMenu(c().icon, iconCentre(), QContextMenuEvent::Mouse);
         QMenu& menu = m_main->menus().iconMenu();
@@ -317,7 +319,7 @@ private Q_SLOTS:
         keep(menu.grab().toImage(), "icon-menu-undo");
         undo->trigger();
         menu.close();
-        QVERIFY(!doc().framing().cropped);
+        QCOMPARE(doc().framing(), framed);
         askMenu(c().avatar, avatarSpot(), QContextMenuEvent::Mouse);
         QMenu& avatarMenu = m_main->menus().avatarMenu();
         QCOMPARE(actionStarting(avatarMenu, messages::MenuUndo)->text(), QString("撤销移动图标"));
