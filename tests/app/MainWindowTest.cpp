@@ -4,6 +4,7 @@
 #include "features/AvatarCapture.h"
 #include "features/Messages.h"
 #include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinFrame.h"
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
@@ -246,6 +247,7 @@ private Q_SLOTS:
     void escapeDoesNotClose() {
         auto main = shownWindow();
         QVERIFY(main);
+        QVERIFY(test::focusForKeys(main->controls().number));
         test::pressKey(Qt::Key_Escape);
         QVERIFY(main->window()->isVisible());
     }

@@ -363,8 +363,8 @@ private Q_SLOTS:
         const int steps = s.main->editor().history().undoCount();
         test::PointerDriver(s.main->window())
             .click(s.avatar->geometry().topLeft() + QPoint(20, 20));
-        QCOMPARE(QApplication::focusWidget(), s.avatar);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(test::focusForKeys(s.avatar));
+        test::pressKey(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(s.picture(Layer::Avatar), before);
         QCOMPARE(doc.framing(), framed);
         QCOMPARE(s.main->editor().history().undoCount(), steps - 1);

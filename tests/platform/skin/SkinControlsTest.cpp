@@ -224,7 +224,7 @@ private Q_SLOTS:
         pointer.moveTo({20, 140});
         pointer.release();
         QCOMPARE(clicks.size(), 1);
-        s.button->setFocus();
+        QVERIFY(test::focusForKeys(s.button));
         test::pressKey(Qt::Key_Space);
         QCOMPARE(clicks.size(), 2);
         test::pressKey(Qt::Key_Return);
@@ -235,8 +235,7 @@ private Q_SLOTS:
         SkinWindow window;
         auto* edit = new SkinEdit("edit", &window);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        edit->setFocus();
+        QVERIFY(test::focusForKeys(edit));
         test::typeKeys(" 12 3a&# ");
         QCOMPARE(edit->text(), QString(" 12 3a&# "));
         edit->setText(QStringLiteral("号码"));
