@@ -102,9 +102,30 @@ QAction* EditMenus::add(QMenu& menu, const QString& text, const QKeySequence& ke
     return action;
 }
 
+// 撤销 / 重做 and 复制 / 粘贴 at the top, with the keys that do the same; a paste goes onto the
+// menu's own box.
+EditMenus::Shared EditMenus::addEditing(QMenu& menu, Layer onto) {
+    Shared shared;
+    shared.undo = add(menu, messages::MenuUndo, QKeySequence(Qt::CTRL | Qt::Key_Z),
+                      [this] { m_editor.undo(); });
+    shared.redo = add(menu, messages::MenuRedo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                      [this] { m_editor.redo(); });
+    menu.addSeparator();
+    add(menu, messages::MenuCopy, QKeySequence(Qt::CTRL | Qt::Key_C), [this] { m_editor.copy(); });
+    add(menu, messages::MenuPaste, QKeySequence(Qt::CTRL | Qt::Key_V),
+        [this, onto] { m_editor.paste(false, onto); });
+    menu.addSeparator();
+    return shared;
+}
+
+void EditMenus::addRemoveIcon(QMenu& menu, Shared& shared) {
+    shared.removeIcon = add(menu, messages::MenuRemoveIcon, {}, [this] { m_editor.removeIcon(); });
+}
+
 void EditMenus::buildAvatarMenu() {
     m_avatarMenu = new QMenu(m_c.window);
     m_avatarMenu->setObjectName(QStringLiteral("头像菜单"));
+    m_shared[0] = addEditing(*m_avatarMenu, Layer::Avatar);
     FramingControl& framing = m_editor.framing();
     m_stretch = add(*m_avatarMenu, messages::MenuStretch, {}, [&framing] { framing.stretch(); });
     m_crop = add(*m_avatarMenu, messages::MenuCropSquare, {}, [&framing] { framing.crop(); });
@@ -116,6 +137,7 @@ void EditMenus::buildAvatarMenu() {
     QAction* reset = add(*m_avatarMenu, messages::MenuReset, {}, [&framing] { framing.reset(); });
     m_framingActions = {m_stretch, m_crop, reset};
     m_avatarMenu->addSeparator();
+    addRemoveIcon(*m_avatarMenu, m_shared[0]);
     add(*m_avatarMenu, messages::MenuExportHd, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
         [this] { m_editor.requestExport(); });
 }
@@ -123,6 +145,7 @@ void EditMenus::buildAvatarMenu() {
 void EditMenus::buildIconMenu() {
     m_iconMenu = new QMenu(m_c.window);
     m_iconMenu->setObjectName(QStringLiteral("图标菜单"));
+    m_shared[1] = addEditing(*m_iconMenu, Layer::Icon);
     IconLookControl& look = m_editor.iconLook();
     const qreal turn = IconLookControl::kTurnStep;
     add(*m_iconMenu, messages::MenuZoomIn, QKeySequence(Qt::Key_Plus), [&look] { look.scale(1); });
@@ -138,6 +161,7 @@ void EditMenus::buildIconMenu() {
                        [this, &look] { look.setKeepAspect(m_keepAspect->isChecked()); });
     add(*m_iconMenu, messages::MenuReset, {}, [&look] { look.reset(); });
     m_iconMenu->addSeparator();
+    addRemoveIcon(*m_iconMenu, m_shared[1]);
     add(*m_iconMenu, messages::MenuGallery, {},
         [this] { openGallery(m_c.icon->geometry().bottomLeft()); });
     for (QAction* toggle : {m_flip, m_keepAspect}) {
@@ -157,6 +181,19 @@ void EditMenus::showLooks() {
     if (m_iconMenu) {
         m_flip->setChecked(m_document.iconPlace().look.mirrored);
         m_keepAspect->setChecked(m_document.iconPlace().look.keepAspect);
+    }
+    const EditHistory& history = m_editor.history();
+    const QString undo = history.undoName();
+    const QString redo = history.redoName();
+    for (const Shared& shared : m_shared) {
+        if (!shared.undo) {
+            continue; // that menu is not made yet
+        }
+        shared.undo->setText(messages::MenuUndo + undo);
+        shared.undo->setEnabled(!undo.isEmpty());
+        shared.redo->setText(messages::MenuRedo + redo);
+        shared.redo->setEnabled(!redo.isEmpty());
+        shared.removeIcon->setEnabled(bool(m_document.picture(Layer::Icon)));
     }
 }
 
@@ -184,7 +221,7 @@ void EditMenus::choose(int index) {
     const GalleryIcon& icon = galleryIcons().at(size_t(index));
     QFile file(icon.resource);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    m_editor.chooseIcon(bytes, icon.coversAvatar);
+    m_editor.chooseIcon(bytes, icon.spot);
 }
 
 } // namespace pelomir

@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QPoint>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -12,6 +13,7 @@ class QMenu;
 namespace pelomir {
 
 class AvatarDocument;
+enum class Layer;
 class EditController;
 class GalleryPopup;
 class SkinControl;
@@ -41,12 +43,21 @@ public:
     bool galleryMade() const { return m_gallery != nullptr; }
 
 private:
+    // The entries both menus carry, named and enabled as the history and the icon stand.
+    struct Shared {
+        QAction* undo = nullptr;
+        QAction* redo = nullptr;
+        QAction* removeIcon = nullptr;
+    };
+
     // The control the pointer reaches at a window point: the avatar where the icon over it
     // shows nothing there (the open middle of a frame).
     SkinControl* reachedAt(SkinControl* control, QPoint windowPos) const;
     void buildAvatarMenu();
     void buildIconMenu();
     void showLooks();
+    Shared addEditing(QMenu& menu, Layer onto);
+    void addRemoveIcon(QMenu& menu, Shared& shared);
     void choose(int index);
     QAction* add(QMenu& menu, const QString& text, const QKeySequence& keys,
                  std::function<void()> triggered);
@@ -62,6 +73,7 @@ private:
     QAction* m_crop = nullptr;
     QAction* m_flip = nullptr;
     QAction* m_keepAspect = nullptr;
+    std::array<Shared, 2> m_shared; // the avatar's menu, the icon's
 };
 
 } // namespace pelomir

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/IconSpot.h"
+
 #include <QString>
 #include <vector>
 
@@ -7,9 +9,9 @@ namespace pelomir {
 
 // A decoration built into the program, offered in the icon gallery.
 struct GalleryIcon {
-    QString resource;  // resource path of the PNG (transparent background)
-    QString label;     // its tool tip and accessible name (and its text if it cannot be shown)
-    bool coversAvatar; // a frame: placed and scaled to cover the whole avatar
+    QString resource; // resource path of the PNG (transparent background)
+    QString label;    // its tool tip and accessible name (and its text if it cannot be shown)
+    IconSpot spot;    // where on the avatar it lands, and how large
 };
 
 // The gallery's icons in the order shown: decorations first, then the frames.

@@ -42,6 +42,7 @@ GalleryPopup::GalleryPopup(const std::vector<GalleryIcon>& icons, QWidget* paren
         b->setAccessibleName(each.label);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::StrongFocus);
+        b->installEventFilter(this); // its own arrow keys would step by one
         connect(b, &QToolButton::clicked, this, [this, index] {
             close();
             Q_EMIT chosen(index);
@@ -113,6 +114,22 @@ void GalleryPopup::moveFocus(int by) {
     }
     const int from = std::max(0, focusedIndex());
     m_buttons.at(size_t(std::clamp(from + by, 0, n - 1)))->setFocus(Qt::TabFocusReason);
+}
+
+bool GalleryPopup::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        default:
+            break;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void GalleryPopup::keyPressEvent(QKeyEvent* event) {

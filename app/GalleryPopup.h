@@ -37,6 +37,7 @@ Q_SIGNALS:
     void chosen(int index);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

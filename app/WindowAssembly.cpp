@@ -38,6 +38,8 @@ namespace pelomir {
 
 namespace {
 
+const QKeySequence kExportKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+
 template <typename T> T* widgetNamed(SkinWindow* window, const QString& name) {
     return window->findChild<T*>(name, Qt::FindDirectChildrenOnly);
 }
@@ -86,11 +88,13 @@ std::unique_ptr<WindowAssembly> WindowAssembly::load(const WindowDescription& de
     settings.panel = std::move(images.panel);
     settings.photograph = std::move(images.photograph);
     settings.badge = std::move(images.badge);
+    settings.badgeToolTip = messages::SkinBadgeTip;
     main->m_c.skin->setSettings(std::move(settings));
     main->showPictures(description);
     main->bindDocument();
     main->bindButtons();
     main->bindWindow();
+    main->bindAddressDrops();
     main->bindShortcuts();
     main->setTabOrder();
     return main;
@@ -158,10 +162,18 @@ void WindowAssembly::bindDocument() {
     AvatarDocument& doc = *m_document;
     for (const Layer layer : {Layer::Avatar, Layer::Icon}) {
         m_view.box(layer)->setContent(
-            [&doc, layer](qreal dpr) { return AvatarRenderer::layer(doc, layer, dpr); });
+            [&doc, layer](qreal dpr) { return AvatarRenderer::screenLayer(doc, layer, dpr); });
     }
+    // Without an icon its box is gone: nothing there to grab, and drops reach the avatar.
+    const auto showIconBox = [this, &doc] { m_c.icon->setHidden(!doc.picture(Layer::Icon)); };
+    showIconBox();
     QObject::connect(&doc, &AvatarDocument::pictureChanged, m_window.get(),
-                     [this](Layer layer) { m_view.box(layer)->update(); });
+                     [this, showIconBox](Layer layer) {
+                         m_view.box(layer)->update();
+                         if (layer == Layer::Icon) {
+                             showIconBox();
+                         }
+                     });
     QObject::connect(&doc, &AvatarDocument::iconChanged, m_window.get(), [this, &doc] {
         m_c.icon->setGeometry(doc.iconRect().translated(m_c.avatar->pos()));
         m_c.icon->update();
@@ -203,14 +215,28 @@ void WindowAssembly::bindButtons() {
     // A download's picture is one step to take back.
     QObject::connect(&h.download, &DownloadHandler::arrived, &h.editor,
                      [&h](PictureRef picture) { h.editor.changePicture(Layer::Avatar, picture); });
+    QObject::connect(&h.exporter, &ExportHandler::cancelled, &h.editor, [&h] {
+        h.editor.hint().show(messages::ExportCancelled, EditController::kNoteMs);
+    });
     QObject::connect(&h.download, &DownloadHandler::cancelled, &h.editor, [&h] {
-        h.editor.hint().show(messages::DownloadCancelled, EditController::kNoteMs);
+        if (!h.editor.hint().showing(messages::ExportCancelled)) { // an export's, told already
+            h.editor.hint().show(messages::DownloadCancelled, EditController::kNoteMs);
+        }
     });
     QObject::connect(&h.download, &DownloadHandler::busyChanged, w, [this, &h](bool busy) {
         if (busy) {
             h.downloadCaption = m_c.download->text();
             m_c.download->setText(messages::DownloadBusyCaption);
-            h.hold.begin([&h] { h.download.cancel(); }); // Esc cancels; 关闭 still works
+            // Esc cancels; 关闭 still works; the export's keys hear why they wait.
+            h.hold.begin([&h] { h.download.cancel(); },
+                         [&h](const QKeySequence& keys) {
+                             if (keys == kExportKeys) {
+                                 h.editor.hint().show(h.exporter.busy()
+                                                          ? messages::ExportFetchUnderWay
+                                                          : messages::ExportWaitsForDownload,
+                                                      EditController::kNoteMs);
+                             }
+                         });
         } else {
             m_c.download->setText(h.downloadCaption);
             h.hold.end();
@@ -227,6 +253,28 @@ void WindowAssembly::bindButtons() {
     QObject::connect(number, &QLineEdit::returnPressed, number, [this] { fetch(); });
     // A number being typed is a download to come: load the HTTP library meanwhile.
     QObject::connect(number, &QLineEdit::textEdited, &h.download, &DownloadHandler::prepare);
+}
+
+// A picture's web address, dropped or pasted, is fetched as an avatar is (the same limits,
+// busy state, cancel and messages) for the box it was meant for.
+void WindowAssembly::bindAddressDrops() {
+    Handlers& h = *m_handlers;
+    QObject::connect(
+        &h.editor, &EditController::addressOffered, &h.download,
+        [&h](Layer layer, const QUrl& address) {
+            const auto done = [&h, layer](const AvatarFetched& fetched) {
+                if (fetched.picture) {
+                    h.editor.changePicture(layer, fetched.picture);
+                } else if (!fetched.problem.isEmpty()) {
+                    const bool page = fetched.problem == messages::WebPageInstead;
+                    h.relay.message(page ? messages::AddressIsWebPage : fetched.problem,
+                                    mb::IconWarning, messages::DownloadFailedTitle);
+                }
+            };
+            if (h.editor.importer().busy() || !h.download.fetchAddress(address.toEncoded(), done)) {
+                h.editor.hint().show(messages::AddressWhileBusy, EditController::kNoteMs);
+            }
+        });
 }
 
 // Keys, drops and the icon's drag, from the window to the edit controller.
@@ -285,7 +333,7 @@ void WindowAssembly::bindShortcuts() {
     bind(QKeySequence(Qt::CTRL | Qt::Key_S), press(m_c.save));
     bind(QKeySequence(Qt::CTRL | Qt::Key_O), press(m_c.import));
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), press(m_c.iconImport));
-    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { editor().requestExport(); });
+    bind(kExportKeys, [this] { editor().requestExport(); });
 }
 
 // The picture boxes come right after the number box, so that the arrow keys can reach the icon.

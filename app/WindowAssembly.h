@@ -56,6 +56,7 @@ private:
     void bindButtons();
     void bindDocument();
     void bindWindow();
+    void bindAddressDrops();
     void bindShortcuts();
     void setTabOrder();
     void fetch();

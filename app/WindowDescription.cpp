@@ -15,16 +15,13 @@ const QString kHint = QStringLiteral("可以用鼠标左键按住图标就可以
 const QColor kHintColor(88, 48, 224);
 
 // Tool tips: what each control does, with the keys and drops that do the same.
-const QString kAvatarTip = QStringLiteral(
-    "头像。在头像上转动滚轮就按原比例裁成正方形并缩放（最大8倍），按住头像拖动移动画面；"
-    "右键菜单（或菜单键、Shift+F10）：拉伸填满、保持比例裁成正方形、复位、导出高清头像 "
-    "Ctrl+Shift+S。"
-    "把图片文件或网页上的图片拖到这里就能换头像，也可以按 Ctrl+V 粘贴图片；"
-    "Ctrl+C 复制做好的头像（和保存的图片一样）");
+const QString kAvatarTip =
+    QStringLiteral("头像。滚轮裁成正方形并缩放，按住拖动移动画面；右键菜单可以拉伸填满、复位、"
+                   "导出高清头像。图片拖到这里，或按 Ctrl+V，就换成头像；Ctrl+C 复制做好的头像");
 const QString kIconTip =
     QStringLiteral("DIY图标。用鼠标拖动，或点一下后用方向键移动（Shift+方向键一次10像素）；"
                    "滚轮或 +/- 缩放，Shift+滚轮或 [ ] 旋转15°（加 Ctrl 每次1°）；"
-                   "右键菜单（或菜单键、Shift+F10）：水平翻转、保持原比例、复位、内置图标。"
+                   "右键菜单（或菜单键、Shift+F10）：水平翻转、保持原比例、复位（Home）、内置图标。"
                    "把图片拖到这里，或鼠标停在这里按 Ctrl+V，就能换图标。"
                    "Ctrl+Z 撤销，Ctrl+Shift+Z 或 Ctrl+Y 重做");
 const QString kNumberTip = QStringLiteral(

@@ -66,4 +66,8 @@ ScreenLook WindowView::screenLook() const {
     return {dpr, backdrop};
 }
 
+QRect WindowView::windowArea() const {
+    return m_c.window->rect().translated(-m_c.avatar->pos());
+}
+
 } // namespace pelomir

@@ -21,6 +21,7 @@ public:
     QString hintText() const override;
     void setHintText(const QString& text) override;
     ScreenLook screenLook() const override;
+    QRect windowArea() const override;
 
     SkinPicture* box(Layer layer) const;
 

@@ -5,8 +5,8 @@
 namespace pelomir {
 
 AvatarDocument::AvatarDocument(QSize boxSize, QRect iconRect)
-    : m_boxSize(boxSize),
-      m_iconBase(iconRect.size()), m_place{QRectF(iconRect).center(), IconLook{}},
+    : m_boxSize(boxSize), m_iconBase(iconRect.size()),
+      m_startCentre(QRectF(iconRect).center()), m_place{m_startCentre, IconLook{}}, m_home(m_place),
       m_iconRect(iconRect) {}
 
 const PictureRef& AvatarDocument::picture(Layer layer) const {
@@ -35,6 +35,14 @@ void AvatarDocument::setFraming(const Framing& framing) {
 
 Framing AvatarDocument::limited(const Framing& framing) const {
     return m_avatar ? framing.limitedTo(m_avatar->image().size()) : framing;
+}
+
+IconPlace AvatarDocument::newIconPlace(QSize picture) const {
+    IconLook look;
+    look.keepAspect = true;
+    const QSizeF size = picture.isEmpty() ? QSizeF(m_iconBase)
+                                          : QSizeF(picture).scaled(m_iconBase, Qt::KeepAspectRatio);
+    return {IconPlace::onWholePixels(m_startCentre, size), look};
 }
 
 QRectF AvatarDocument::frameOf(const IconPlace& place) const {

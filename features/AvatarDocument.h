@@ -42,6 +42,12 @@ public:
     QSize iconBaseSize() const { return m_iconBase; }
     const IconPlace& iconPlace() const { return m_place; }
     void setIconPlace(const IconPlace& place);
+    // Where a new icon picture of that size (an import, a paste, a drop) comes: the starting
+    // icon's place and size, neither turned nor mirrored, in its own proportions.
+    IconPlace newIconPlace(QSize picture) const;
+    // Where the icon picture shown came in, as the icon's 复位 brings it back.
+    const IconPlace& iconHome() const { return m_home; }
+    void setIconHome(const IconPlace& place) { m_home = place; }
 
 Q_SIGNALS:
     void pictureChanged(Layer layer);
@@ -57,7 +63,9 @@ private:
 
     QSize m_boxSize;
     QSize m_iconBase;
+    QPointF m_startCentre;
     IconPlace m_place;
+    IconPlace m_home;
     QRect m_iconRect;
     Framing m_framing;
     PictureRef m_avatar;

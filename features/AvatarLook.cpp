@@ -14,6 +14,13 @@ qreal within(qreal value, qreal low, qreal high) {
 
 } // namespace
 
+Framing Framing::arrivalFor(QSize picture) {
+    if (picture.width() == picture.height()) {
+        return {};
+    }
+    return {true, 1, QPointF(0.5, 0.5)};
+}
+
 Framing Framing::limitedTo(QSize picture) const {
     Framing f = *this;
     f.zoom = std::clamp(zoom, 1.0, kMaxZoom);
@@ -48,6 +55,12 @@ QPointF Framing::pictureAt(QPointF inBox, QSize picture) const {
     }
     return QPointF((source.left() + inBox.x() * source.width()) / picture.width(),
                    (source.top() + inBox.y() * source.height()) / picture.height());
+}
+
+QPointF IconPlace::onWholePixels(QPointF centre, QSizeF size) {
+    const QPointF half(size.width() / 2, size.height() / 2);
+    const QPointF corner = centre - half;
+    return QPointF(std::round(corner.x()), std::round(corner.y())) + half;
 }
 
 IconLook IconLook::limited() const {

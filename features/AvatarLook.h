@@ -7,11 +7,15 @@
 
 namespace pelomir {
 
-// How the avatar picture fills the square box: stretched over it (as a picture comes in), or
-// a square cut of it, as large as the picture's short side at zoom 1 and smaller as the zoom
-// grows, around a centre given in fractions of the picture's width and height.
+// How the avatar picture fills the square box: stretched over it, or a square cut of it, as
+// large as the picture's short side at zoom 1 and smaller as the zoom grows, around a centre
+// given in fractions of the picture's width and height.
 struct Framing {
     static constexpr qreal kMaxZoom = 8;
+
+    // How a new picture of that size comes in: a square one fills the box as it is, any other
+    // shows the centred square cut of its whole short side, never stretched.
+    static Framing arrivalFor(QSize picture);
 
     bool cropped = false;
     qreal zoom = 1;
@@ -54,6 +58,10 @@ struct IconLook {
 struct IconPlace {
     QPointF centre;
     IconLook look;
+
+    // The centre nearest to `centre` at which a rectangle of that size has its top-left corner
+    // on a whole pixel, so that it is drawn crisp.
+    static QPointF onWholePixels(QPointF centre, QSizeF size);
 
     bool operator==(const IconPlace& other) const = default;
 };

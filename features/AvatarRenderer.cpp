@@ -1,6 +1,7 @@
 #include "features/AvatarRenderer.h"
 
 #include <QPainter>
+#include <QRegion>
 
 namespace pelomir {
 
@@ -24,6 +25,23 @@ QImage AvatarRenderer::layer(const AvatarDocument& document, Layer layer, qreal 
     }
     return layer == Layer::Avatar ? avatarLayer(document, scale, use)
                                   : iconLayer(document, scale, use);
+}
+
+QImage AvatarRenderer::screenLayer(const AvatarDocument& document, Layer layer, qreal scale) {
+    QImage shown = AvatarRenderer::layer(document, layer, scale);
+    const QRect icon = document.iconRect();
+    const QRect box(QPoint(0, 0), document.boxSize());
+    if (layer == Layer::Avatar || shown.isNull() || box.contains(icon)) {
+        return shown;
+    }
+    shown.convertTo(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&shown); // a copy: the kept size stays as it was
+    p.setClipRegion(QRegion(QRect(QPoint(0, 0), icon.size())) -
+                    QRegion(box.translated(-icon.topLeft())));
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.fillRect(shown.rect(), QColor(0, 0, 0, qRound(255 * kOutsideOpacity)));
+    p.end();
+    return shown;
 }
 
 QImage AvatarRenderer::avatarLayer(const AvatarDocument& document, qreal scale, Use use) {

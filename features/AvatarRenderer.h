@@ -22,6 +22,10 @@ public:
     // within iconRect(). Null while the layer has no picture.
     static QImage layer(const AvatarDocument& document, Layer layer, qreal scale,
                         Use use = Use::Screen);
+    // The layer as its box on screen shows it: the icon's part outside the avatar box, which
+    // no output holds, drawn at kOutsideOpacity, so that the user sees what is cut off.
+    static QImage screenLayer(const AvatarDocument& document, Layer layer, qreal scale);
+    static constexpr qreal kOutsideOpacity = 0.4;
 
     // The avatar box's content at scale: the backdrop (what lies behind the box, drawn over
     // the result's whole size), the avatar and the icon over it, cut to the box.

@@ -1,5 +1,6 @@
 #include "features/AvatarRequest.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <iterator>
 
@@ -13,6 +14,19 @@ constexpr qsizetype kSniffBytes = 1024;
 bool isAsciiDigits(const QString& text) {
     return std::all_of(text.begin(), text.end(),
                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// The start of a body as lower-case text: UTF-8 or plain bytes, or UTF-16 when a
+// byte-order mark says so; without the mark and the white space before the first tag.
+QByteArray startAsText(const QByteArray& body) {
+    QByteArray start = body.left(kSniffBytes);
+    if (start.startsWith("\xff\xfe") || start.startsWith("\xfe\xff")) {
+        QStringDecoder utf16(QStringConverter::Utf16); // takes its byte order from the mark
+        start = QString(utf16(start)).toUtf8();
+    } else if (start.startsWith("\xef\xbb\xbf")) {
+        start.remove(0, 3);
+    }
+    return start.toLower().trimmed();
 }
 
 } // namespace
@@ -49,11 +63,7 @@ bool isWebPage(const QByteArray& body, const QByteArray& contentType) {
     if (type.startsWith("text/html") || type.startsWith("application/xhtml+xml")) {
         return true;
     }
-    QByteArray start = body.left(kSniffBytes).toLower();
-    if (start.startsWith("\xef\xbb\xbf")) {
-        start.remove(0, 3);
-    }
-    start = start.trimmed();
+    const QByteArray start = startAsText(body);
     static const char* const kMarks[] = {"<!doctype html", "<html",  "<head",  "<body",
                                          "<meta",          "<title", "<script"};
     return std::any_of(std::begin(kMarks), std::end(kMarks),

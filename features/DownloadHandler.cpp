@@ -52,20 +52,30 @@ void DownloadHandler::download(const QString& typedNumber) {
         Q_EMIT finished();
         return;
     }
-    start(*number, avatar::kDownloadSide, [this](const AvatarFetched& fetched) {
-        if (fetched.picture) {
-            Q_EMIT arrived(fetched.picture);
-        } else if (!fetched.problem.isEmpty()) {
-            m_prompts.message(fetched.problem, mb::IconWarning, messages::DownloadFailedTitle);
-        }
-    });
+    start(avatar::avatarUrl(*number, avatar::kHost, avatar::kDownloadSide), *number,
+          [this](const AvatarFetched& fetched) {
+              if (fetched.picture) {
+                  Q_EMIT arrived(fetched.picture);
+              } else if (!fetched.problem.isEmpty()) {
+                  m_prompts.message(fetched.problem, mb::IconWarning,
+                                    messages::DownloadFailedTitle);
+              }
+          });
 }
 
 bool DownloadHandler::fetch(const QString& number, int side, FetchDone done) {
     if (m_busy) {
         return false;
     }
-    start(number, side, std::move(done));
+    start(avatar::avatarUrl(number, avatar::kHost, side), number, std::move(done));
+    return true;
+}
+
+bool DownloadHandler::fetchAddress(const QByteArray& url, FetchDone done) {
+    if (m_busy) {
+        return false;
+    }
+    start(url, {}, std::move(done));
     return true;
 }
 
@@ -77,8 +87,7 @@ void DownloadHandler::prepare() {
     m_worker = std::thread([] { HttpClient::prepare(); });
 }
 
-void DownloadHandler::start(const QString& number, int side, FetchDone done) {
-    const QByteArray url = avatar::avatarUrl(number, avatar::kHost, side);
+void DownloadHandler::start(const QByteArray& url, const QString& number, FetchDone done) {
     m_done = std::move(done);
     setBusy(true);
     if (m_worker.joinable()) {

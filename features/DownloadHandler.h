@@ -37,6 +37,8 @@ public:
     // busy state and cancel), but hands the outcome to done, on this thread, instead of
     // showing it; done is called once, on a cancel too. False, and nothing done, while busy.
     bool fetch(const QString& number, int side, FetchDone done);
+    // Fetches a picture at a web address (a browser's drop) the same way; false while busy.
+    bool fetchAddress(const QByteArray& url, FetchDone done);
     // Ends the download under way at once; the avatar stays as it was.
     void cancel();
     // Loads the HTTP library on the worker ahead of the first download; meant for the
@@ -53,7 +55,8 @@ Q_SIGNALS:
     void cancelled();
 
 private:
-    void start(const QString& number, int side, FetchDone done);
+    // number: the QQ number the picture is the avatar of, empty for none.
+    void start(const QByteArray& url, const QString& number, FetchDone done);
     void finish(unsigned generation, const HttpResult& result, const HeldDecode& decoded);
     void setBusy(bool busy);
 

@@ -1,12 +1,21 @@
 #include "features/EditCommands.h"
 
+#include "features/Messages.h"
+
 namespace pelomir {
 
 PictureCommand::PictureCommand(AvatarDocument& document, Layer layer, PictureRef after,
                                std::optional<IconPlace> placeAfter)
     : m_document(document), m_layer(layer), m_before(document.picture(layer)),
       m_after(std::move(after)), m_framingBefore(document.framing()),
-      m_placeBefore(document.iconPlace()), m_placeAfter(std::move(placeAfter)) {}
+      m_placeBefore(document.iconPlace()), m_homeBefore(document.iconHome()),
+      m_placeAfter(placeAfter
+                       ? *placeAfter
+                       : document.newIconPlace(m_after ? m_after->image().size() : QSize())) {
+    setText(layer == Layer::Avatar ? messages::StepAvatarPicture
+            : m_after              ? messages::StepIconPicture
+                                   : messages::StepRemoveIcon);
+}
 
 void PictureCommand::undo() {
     if (m_forgotten) {
@@ -15,8 +24,9 @@ void PictureCommand::undo() {
     m_document.setPicture(m_layer, m_before);
     if (m_layer == Layer::Avatar) {
         m_document.setFraming(m_framingBefore);
-    } else if (m_placeAfter) {
+    } else {
         m_document.setIconPlace(m_placeBefore);
+        m_document.setIconHome(m_homeBefore);
     }
 }
 
@@ -26,11 +36,13 @@ void PictureCommand::redo() {
     }
     if (m_layer == Layer::Avatar) {
         m_document.setFraming({}); // before the picture, so it is never framed for another
+        m_document.setPicture(m_layer, m_after);
+        m_document.setFraming(Framing::arrivalFor(m_after->image().size()));
+        return;
     }
     m_document.setPicture(m_layer, m_after);
-    if (m_layer == Layer::Icon && m_placeAfter) {
-        m_document.setIconPlace(*m_placeAfter);
-    }
+    m_document.setIconPlace(m_placeAfter);
+    m_document.setIconHome(m_placeAfter);
 }
 
 void PictureCommand::forget() {

@@ -8,9 +8,11 @@
 
 namespace pelomir {
 
-// One change of a layer's picture: an import, a paste, a drop, a download or a built-in icon.
-// A new avatar comes stretched, as any picture does until the user frames it; a new icon may
-// come with a place of its own (a frame that covers the avatar).
+// One change of a layer's picture: an import, a paste, a drop, a download or a built-in icon;
+// for the icon also none at all (removed). A new avatar comes framed as Framing::arrivalFor
+// says (a square cut unless it is square); a new icon comes at its own place (a built-in
+// icon's), or else where a new icon starts, and that place is where the icon's 复位 brings it
+// back. Undo brings back the picture before with its framing or the icon's place.
 class PictureCommand : public QUndoCommand {
 public:
     PictureCommand(AvatarDocument& document, Layer layer, PictureRef after,
@@ -32,7 +34,8 @@ private:
     PictureRef m_after;
     Framing m_framingBefore;
     IconPlace m_placeBefore;
-    std::optional<IconPlace> m_placeAfter;
+    IconPlace m_homeBefore;
+    IconPlace m_placeAfter; // for an icon
     bool m_forgotten = false;
 };
 
@@ -45,8 +48,10 @@ class ValueCommand : public QUndoCommand {
 public:
     using Stored = std::decay_t<Value>;
 
-    ValueCommand(AvatarDocument& document, Stored before, Stored after, int run)
+    ValueCommand(AvatarDocument& document, Stored before, Stored after, int run,
+                 const QString& name)
         : m_document(document), m_before(std::move(before)), m_after(std::move(after)), m_run(run) {
+        setText(name);
     }
 
     void undo() override { (m_document.*Set)(m_before); }

@@ -9,6 +9,9 @@
 #include "platform/os/ClipboardReader.h"
 #include "platform/ui/Prompts.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 namespace pelomir {
 
 namespace {
@@ -42,20 +45,15 @@ void EditController::changePicture(Layer layer, PictureRef picture) {
     m_history.changePicture(layer, std::move(picture));
 }
 
-bool EditController::chooseIcon(const QByteArray& png, bool coversAvatar) {
+bool EditController::chooseIcon(const QByteArray& png, const IconSpot& spot) {
     const PictureRef picture = holdPicture(png).picture;
     if (!picture) {
         m_hint.show(messages::BuiltInIconFailed, kNoteMs);
         return false;
     }
     settle();
-    std::optional<IconPlace> place;
-    if (coversAvatar) {
-        const QSizeF box = m_document.boxSize();
-        IconLook look;
-        look.scale = box.width() / m_document.iconBaseSize().width();
-        place = IconPlace{QPointF(box.width(), box.height()) / 2, look};
-    }
+    const IconPlace place = spot.placeFor(picture->image(), QSizeF(m_document.boxSize()),
+                                          QSizeF(m_document.iconBaseSize()));
     m_history.changePicture(Layer::Icon, picture, place);
     return true;
 }
@@ -94,6 +92,11 @@ bool EditController::keyPressed(int key, Qt::KeyboardModifiers modifiers, bool i
     if (m_view.iconDragging()) {
         return true; // the drag decides where the icon goes
     }
+    const bool iconAction =
+        gesture.action == A::Nudge || gesture.action == A::Scale || gesture.action == A::Turn;
+    if (iconAction && !m_document.picture(Layer::Icon)) {
+        return true; // no icon to change
+    }
     switch (gesture.action) {
     case A::Nudge:
         m_look.settle();
@@ -104,6 +107,9 @@ bool EditController::keyPressed(int key, Qt::KeyboardModifiers modifiers, bool i
         break;
     case A::Turn:
         m_look.turn(gesture.by);
+        break;
+    case A::Reset:
+        m_look.reset();
         break;
     case A::Undo:
         undo();
@@ -125,8 +131,12 @@ bool EditController::keyPressed(int key, Qt::KeyboardModifiers modifiers, bool i
 
 bool EditController::dropOffered(const QMimeData* data, QPoint windowPos, bool dropped) {
     if (!dropped) {
-        const bool offered = PictureSource::offeredBy(data);
+        QString refusal;
+        const bool offered = PictureSource::offeredBy(data, &refusal);
         m_view.markDropTarget(offered ? std::optional(m_view.layerAt(windowPos)) : std::nullopt);
+        if (!refusal.isEmpty()) {
+            m_hint.show(refusal, kNoteMs);
+        }
         return offered;
     }
     m_view.markDropTarget(std::nullopt);
@@ -137,7 +147,7 @@ bool EditController::dropOffered(const QMimeData* data, QPoint windowPos, bool d
     // Taken after the drop has ended, so that no message box runs inside it.
     const Layer layer = m_view.layerAt(windowPos);
     QMetaObject::invokeMethod(
-        this, [this, layer, source] { take(layer, source); }, Qt::QueuedConnection);
+        this, [this, layer, source] { take(layer, source, true); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -145,7 +155,16 @@ void EditController::dragEnded() {
     m_view.markDropTarget(std::nullopt);
 }
 
-void EditController::take(Layer layer, const PictureSource& source) {
+void EditController::take(Layer layer, const PictureSource& source, bool dropped) {
+    if (source.kind == PictureSource::Kind::Address) {
+        Q_EMIT addressOffered(layer, source.address);
+        return;
+    }
+    if (source.listed > 1) {
+        m_hint.show(
+            messages::severalFiles(dropped, source.listed, QFileInfo(source.path).fileName()),
+            kNoteMs);
+    }
     m_import.take(layer, source);
 }
 
@@ -154,7 +173,7 @@ void EditController::copy() {
     m_hint.show(copied ? messages::Copied : messages::CopyFailed, kNoteMs);
 }
 
-bool EditController::paste(bool inTextBox) {
+bool EditController::paste(bool inTextBox, std::optional<Layer> onto) {
     // Formats are asked once, then only the data chosen; the owner may never answer.
     const QDeadlineTimer deadline(kClipboardWaitMs);
     const ClipboardReader::Formats offer = m_clipboard->formats(deadline);
@@ -174,16 +193,24 @@ bool EditController::paste(bool inTextBox) {
         clipboardGaveNoAnswer();
         return true;
     }
+    // A web address alone is text to the number box.
     if (inTextBox &&
-        (source.kind == PictureSource::Kind::None || (text && !holdsPicture(source)))) {
+        (source.kind == PictureSource::Kind::None || source.kind == PictureSource::Kind::Address ||
+         (text && !holdsPicture(source)))) {
         return false;
     }
     if (source.kind == PictureSource::Kind::None) {
-        m_hint.show(messages::ClipboardHasNoPicture, kNoteMs);
+        m_hint.show(source.refusal.isEmpty() ? messages::ClipboardHasNoPicture : source.refusal,
+                    kNoteMs);
         return true;
     }
-    take(m_view.layerUnderPointer(), source);
+    take(onto.value_or(m_view.layerUnderPointer()), source, false);
     return true;
+}
+
+void EditController::removeIcon() {
+    settle();
+    m_history.removeIcon();
 }
 
 void EditController::clipboardGaveNoAnswer() {

@@ -6,15 +6,18 @@
 #include "features/HintNote.h"
 #include "features/IconLookControl.h"
 #include "features/IconPlacement.h"
+#include "features/IconSpot.h"
 #include "features/ImportHandler.h"
 
 #include <QObject>
 #include <QPoint>
 #include <Qt>
 #include <memory>
+#include <optional>
 
 class QByteArray;
 class QMimeData;
+class QUrl;
 
 namespace pelomir {
 
@@ -44,9 +47,9 @@ public:
     // A layer's new picture from elsewhere (a download), as one step.
     void changePicture(Layer layer, PictureRef picture);
 
-    // A built-in icon (PNG bytes) replaces the icon, as one step; a frame is placed and scaled
-    // to cover the whole avatar. False when the picture cannot be shown.
-    bool chooseIcon(const QByteArray& png, bool coversAvatar);
+    // A built-in icon (PNG bytes) replaces the icon, as one step, placed and sized by its spot
+    // whatever the icon before it looked like. False when the picture cannot be shown.
+    bool chooseIcon(const QByteArray& png, const IconSpot& spot);
     // The HD export was asked for (the avatar's menu, Ctrl+Shift+S).
     void requestExport() { Q_EMIT exportRequested(); }
 
@@ -64,7 +67,10 @@ public:
 
     void copy();
     // inTextBox: the paste is only taken when the clipboard holds a picture and no text.
-    bool paste(bool inTextBox = false);
+    // The picture goes onto the layer given, or else onto the one under the pointer.
+    bool paste(bool inTextBox = false, std::optional<Layer> onto = std::nullopt);
+    // The icon taken away, as one step: the avatar then shows alone.
+    void removeIcon();
     void undo();
     void redo();
 
@@ -77,11 +83,13 @@ public:
 
 Q_SIGNALS:
     void exportRequested();
+    // A drop or paste offered only a picture's web address, for that layer.
+    void addressOffered(Layer layer, const QUrl& address);
 
 private:
     void settle();
     void clipboardGaveNoAnswer();
-    void take(Layer layer, const PictureSource& source);
+    void take(Layer layer, const PictureSource& source, bool dropped);
 
     AvatarDocument& m_document;
     EditorView& m_view;

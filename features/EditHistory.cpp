@@ -1,6 +1,7 @@
 #include "features/EditHistory.h"
 
 #include "features/EditCommands.h"
+#include "features/Messages.h"
 
 #include <unordered_set>
 
@@ -31,28 +32,54 @@ void EditHistory::changePicture(Layer layer, PictureRef picture,
 void EditHistory::changeFraming(const Framing& framing, int run) {
     const Framing limited = m_document.limited(framing);
     if (!(limited == m_document.framing())) {
-        m_stack.push(new FramingCommand(m_document, m_document.framing(), limited, loneRun(run)));
+        m_stack.push(new FramingCommand(m_document, m_document.framing(), limited, loneRun(run),
+                                        messages::StepFraming));
     }
 }
 
 void EditHistory::changeIconPlace(const IconPlace& place, int run) {
     const IconPlace limited{place.centre, place.look.limited()};
     if (!(limited == m_document.iconPlace())) {
-        m_stack.push(
-            new IconLookCommand(m_document, m_document.iconPlace(), limited, loneRun(run)));
+        m_stack.push(new IconLookCommand(m_document, m_document.iconPlace(), limited, loneRun(run),
+                                         messages::StepIconLook));
     }
 }
 
 void EditHistory::iconMoved(QPoint from) {
     const QPoint to = m_document.iconPos();
     if (to != from) {
-        m_stack.push(new IconMoveCommand(m_document, from, to, loneRun(-1)));
+        m_stack.push(
+            new IconMoveCommand(m_document, from, to, loneRun(-1), messages::StepMoveIcon));
     }
 }
 
 void EditHistory::nudgeIcon(QPoint step, int run) {
     const QPoint from = m_document.iconPos();
-    m_stack.push(new IconMoveCommand(m_document, from, from + step, run));
+    m_stack.push(new IconMoveCommand(m_document, from, from + step, run, messages::StepMoveIcon));
+}
+
+void EditHistory::removeIcon() {
+    if (m_document.picture(Layer::Icon)) {
+        m_stack.push(new PictureCommand(m_document, Layer::Icon, nullptr));
+    }
+}
+
+QString EditHistory::undoName() const {
+    for (int i = m_stack.index() - 1; i >= 0; --i) {
+        if (!passedOver(i)) {
+            return m_stack.command(i)->text();
+        }
+    }
+    return {};
+}
+
+QString EditHistory::redoName() const {
+    for (int i = m_stack.index(); i < m_stack.count(); ++i) {
+        if (!passedOver(i)) {
+            return m_stack.command(i)->text();
+        }
+    }
+    return {};
 }
 
 bool EditHistory::passedOver(int index) const {

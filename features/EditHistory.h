@@ -22,7 +22,8 @@ public:
                          qsizetype budgetBytes = kDefaultBudgetBytes);
 
     // A layer's new picture, as one step; nothing when it is the picture shown. A new icon
-    // may come with a place of its own.
+    // may come with a place of its own (a built-in icon's); else it comes where a new icon
+    // starts (AvatarDocument::newIconPlace).
     void changePicture(Layer layer, PictureRef picture,
                        std::optional<IconPlace> iconPlace = std::nullopt);
     // The avatar's framing, or the icon's look and centre, changed as part of a run of
@@ -34,10 +35,16 @@ public:
     // Moves the icon by step as part of a run of moves that make one step together.
     void nudgeIcon(QPoint step, int run);
 
+    // The icon taken away, as one step; nothing when there is none.
+    void removeIcon();
+
     // False when there was nothing to take back or do again.
     bool undo();
     bool redo();
 
+    // The name of the step undo() or redo() would take, empty for none.
+    QString undoName() const;
+    QString redoName() const;
     int undoCount() const;
     int redoCount() const;
     // The pixels of the pictures the steps hold; a picture shared by several steps counts once.

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -36,6 +37,9 @@ public:
     virtual QString hintText() const = 0;
     virtual void setHintText(const QString& text) = 0;
     virtual ScreenLook screenLook() const = 0;
+    // The window's area in box coordinates, which the icon never quite leaves; none for no
+    // limit.
+    virtual QRect windowArea() const { return {}; }
 };
 
 } // namespace pelomir

@@ -3,6 +3,7 @@
 #include "features/AvatarDocument.h"
 #include "features/AvatarRequest.h"
 #include "features/DownloadHandler.h"
+#include "features/ExportSharpness.h"
 #include "features/Messages.h"
 #include "features/WrittenNotice.h"
 
@@ -43,10 +44,42 @@ ExportRequest ExportHandler::optionsRequest() const {
     request.sideTexts = messages::ExportSideTexts;
     request.roundText = messages::ExportRoundCheck;
     request.roundNote = messages::ExportRoundNote;
+    request.previewLabel = messages::ExportPreviewLabel;
     request.nextButton = messages::NextButton;
     request.cancelButton = messages::CancelButton;
     request.proposed = m_lastChoice;
+    const AvatarDocument* document = &m_document;
+    request.preview = [document](const ExportChoice& choice, int side) {
+        return exportImage(*document, side, choice.round);
+    };
+    request.warning = [document, large = largeAvatarSize()](const ExportChoice& choice) {
+        return warningAt(*document, choice.side, large);
+    };
     return request;
+}
+
+QString ExportHandler::warningAt(const AvatarDocument& document, int side, QSize largeAvatar) {
+    const std::vector<Enlarged> enlarged = enlargedAt(document, side, largeAvatar);
+    if (enlarged.empty()) {
+        return {};
+    }
+    QStringList lines;
+    int sharpSide = side;
+    for (const Enlarged& e : enlarged) {
+        lines << (e.layer == Layer::Avatar ? messages::avatarNotSharp(e.pixels, e.part, side)
+                                           : messages::iconNotSharp(e.pixels, e.drawn));
+        sharpSide = qMin(sharpSide, e.sharpSide);
+    }
+    lines << messages::sharpSuggestion(sharpestOffered(document, largeAvatar), sharpSide);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QSize ExportHandler::largeAvatarSize() const {
+    const PictureRef& avatar = m_document.picture(Layer::Avatar);
+    if (!avatar || avatar->avatarNumber().isEmpty()) {
+        return {};
+    }
+    return QSize(avatar::kLargestSide, avatar::kLargestSide);
 }
 
 // In the folder last exported to while it is there, else in the Pictures folder (the home
@@ -66,17 +99,33 @@ FileRequest ExportHandler::fileRequest(const ExportChoice& choice) const {
 }
 
 // A name without an ending gets ".png", and then takes nothing that is there, as the dialog
-// did not ask about that name.
+// did not ask about that name. One with an ending was asked about if it was there.
 std::optional<ExportHandler::Target> ExportHandler::targetOf(const QString& chosen) {
     if (QFileInfo(chosen).suffix().isEmpty()) {
-        return Target{chosen + QStringLiteral(".png"), ExportFormat::Png, false};
+        return Target{chosen + QStringLiteral(".png"), ExportFormat::Png, std::nullopt};
     }
     if (const std::optional<ExportFormat> format = exportFormatOf(chosen)) {
-        return Target{chosen, *format, true};
+        return Target{chosen, *format, fs::identityOf(chosen)};
     }
-    m_prompts.message(messages::exportFormatUnknown(chosen), mb::IconWarning,
-                      messages::ExportFailedTitle);
     return std::nullopt;
+}
+
+std::optional<ExportHandler::Target> ExportHandler::askTarget(const ExportChoice& choice) {
+    FileRequest request = fileRequest(choice);
+    for (;;) {
+        const std::optional<QString> chosen = m_prompts.saveFile(request);
+        if (!chosen) {
+            return std::nullopt;
+        }
+        if (std::optional<Target> target = targetOf(*chosen)) {
+            return target;
+        }
+        m_prompts.message(messages::exportFormatUnknown(*chosen), mb::IconWarning,
+                          messages::ExportTitle);
+        const QFileInfo typed(*chosen);
+        request.directory = typed.absolutePath();
+        request.fileName = typed.completeBaseName() + QStringLiteral(".png");
+    }
 }
 
 void ExportHandler::exportAvatar() {
@@ -88,8 +137,7 @@ void ExportHandler::exportAvatar() {
         return end(false);
     }
     m_lastChoice = *choice;
-    const std::optional<QString> chosen = m_prompts.saveFile(fileRequest(*choice));
-    const std::optional<Target> target = chosen ? targetOf(*chosen) : std::nullopt;
+    const std::optional<Target> target = askTarget(*choice);
     if (!target) {
         return end(false);
     }
@@ -113,11 +161,16 @@ void ExportHandler::fetchLarge(const QString& number, std::shared_ptr<AvatarDocu
         self->m_busy = false;
         if (fetched.picture) {
             copy->setPicture(Layer::Avatar, fetched.picture);
-        } else if (fetched.problem.isEmpty() || // cancelled
-                   self->m_prompts.choice(messages::largeAvatarFailed(fetched.problem),
+            if (!self->goOnWith(*copy, choice)) {
+                return self->end(false);
+            }
+        } else if (fetched.problem.isEmpty()) {
+            Q_EMIT self->cancelled();
+            return self->end(false);
+        } else if (self->m_prompts.choice(messages::largeAvatarFailed(fetched.problem),
                                           messages::LargeAvatarFailedTitle,
                                           {messages::SmallPictureButton, messages::CancelButton}) !=
-                       0) {
+                   0) {
             return self->end(false);
         }
         self->write(*copy, choice, target);
@@ -128,23 +181,54 @@ void ExportHandler::fetchLarge(const QString& number, std::shared_ptr<AvatarDocu
     }
 }
 
+// The large picture came smaller than the 640 pixels the options judged by: the user hears
+// what that means for this export before anything is written.
+bool ExportHandler::goOnWith(const AvatarDocument& document, const ExportChoice& choice) {
+    const QSize got = document.picture(Layer::Avatar)->image().size();
+    if (got.width() >= avatar::kLargestSide && got.height() >= avatar::kLargestSide) {
+        return true;
+    }
+    const QString notSharp = warningAt(document, choice.side);
+    if (notSharp.isEmpty()) {
+        return true;
+    }
+    return m_prompts.choice(messages::largeAvatarSmall(got, notSharp), messages::ExportTitle,
+                            {messages::ExportAnywayButton, messages::CancelButton}) == 0;
+}
+
+// Over the file the dialog asked about while it is that file; else under a free name.
+WriteOutcome ExportHandler::writeTo(const Target& target, const QByteArray& bytes) const {
+    if (QFileInfo(target.path).isDir()) {
+        return m_writer.writeOver(target.path, bytes); // which says it is a folder
+    }
+    if (target.asked) {
+        const WriteOutcome over = m_writer.writeOver(target.path, bytes, *target.asked);
+        if (!over.nameTaken) {
+            return over;
+        }
+    }
+    return m_writer.write(target.path, bytes);
+}
+
 void ExportHandler::write(const AvatarDocument& document, const ExportChoice& choice,
                           const Target& target) {
     const QByteArray bytes =
         encodeExport(exportImage(document, choice.side, choice.round), target.format);
     const WriteOutcome outcome = bytes.isEmpty()
                                      ? WriteOutcome{false, messages::PictureNotMade, {}, false}
-                                 : target.replace ? m_writer.writeOver(target.path, bytes)
-                                                  : m_writer.write(target.path, bytes);
+                                     : writeTo(target, bytes);
     if (!outcome.ok) {
         m_prompts.message(messages::exportFailed(target.path, outcome.reason), mb::IconWarning,
                           messages::ExportFailedTitle);
         return end(false);
     }
     m_lastFolder = QFileInfo(outcome.path).absolutePath();
-    showWritten(m_prompts,
-                messages::savedTo(folderOf(outcome.path), QFileInfo(outcome.path).fileName()),
-                messages::ExportedTitle, outcome.path);
+    QString text = messages::savedTo(folderOf(outcome.path), QFileInfo(outcome.path).fileName());
+    if (outcome.path != target.path) {
+        text += QStringLiteral("\n\n") +
+                messages::nameTakenMeanwhile(QFileInfo(target.path).fileName());
+    }
+    showWritten(m_prompts, text, messages::ExportedTitle, outcome.path);
     end(true);
 }
 

@@ -15,11 +15,13 @@ namespace pelomir {
 class AvatarDocument;
 class DownloadHandler;
 
-// Exports the avatar in high definition: asks for the size and shape, then for the file, and
-// writes a PNG or a JPEG (by the name's ending) drawn from the pictures' own pixels, not from
-// the screen. A downloaded avatar is fetched again at 640 pixels for it, through the
-// download, so that it shows busy and Esc cancels; if that fails, the user may export from
-// the small picture. A file the user chose to replace is replaced; the user hears where the
+// Exports the avatar in high definition: asks for the size and shape (with a preview, and a
+// warning when a source has too few pixels for the size), then for the file, until its name
+// has an ending it can write, and writes a PNG or a JPEG (by that ending) drawn from the
+// pictures' own pixels, not from the screen. A downloaded avatar is fetched again at 640
+// pixels for it, through the download, so that it shows busy and Esc cancels; if that fails,
+// the user may export from the small picture, and if it comes smaller, is asked. Only the file
+// the save dialog asked about is replaced, while it is unchanged; the user hears where the
 // picture went or why it did not.
 class ExportHandler : public QObject {
     Q_OBJECT
@@ -44,18 +46,33 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     SafeFileWriter& writer() { return m_writer; }
 
+    // Why an export of side from document will not be sharp, and which side would be; empty
+    // when it will be. largeAvatar: the size the avatar picture will have by then.
+    static QString warningAt(const AvatarDocument& document, int side, QSize largeAvatar = QSize());
+
 Q_SIGNALS:
     // The export ended: written, or not (cancelled, failed).
     void finished(bool written);
+    // The user cancelled the large picture's download (Esc).
+    void cancelled();
 
 private:
     struct Target {
         QString path;
         ExportFormat format = ExportFormat::Png;
-        bool replace = false; // the user confirmed the name, so what has it goes
+        // The file the save dialog asked about replacing, as it was then; it alone is
+        // replaced, and only while it is unchanged.
+        std::optional<fs::FileIdentity> asked;
     };
 
-    std::optional<Target> targetOf(const QString& chosen);
+    // The save dialog until it gives a name with a known ending, or is cancelled.
+    std::optional<Target> askTarget(const ExportChoice& choice);
+    static std::optional<Target> targetOf(const QString& chosen);
+    // The size a downloaded avatar's large picture is expected to have; none for another.
+    QSize largeAvatarSize() const;
+    // After the large picture came: whether to go on when it is smaller than expected.
+    bool goOnWith(const AvatarDocument& document, const ExportChoice& choice);
+    WriteOutcome writeTo(const Target& target, const QByteArray& bytes) const;
     void fetchLarge(const QString& number, std::shared_ptr<AvatarDocument> copy,
                     const ExportChoice& choice, const Target& target);
     void write(const AvatarDocument& document, const ExportChoice& choice, const Target& target);

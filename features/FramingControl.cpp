@@ -102,7 +102,7 @@ void FramingControl::crop() {
 }
 
 void FramingControl::reset() {
-    change(Framing{}, -1);
+    change(Framing::arrivalFor(pictureSize(m_document).toSize()), -1);
 }
 
 void FramingControl::settle() {

@@ -37,7 +37,8 @@ public:
     void panFinished();
     bool panning() const { return m_panning; }
 
-    // The menu's choices: stretched over the box, the square cut, and the picture as it came.
+    // The menu's choices: stretched over the box, the square cut, and the picture framed as a
+    // new one comes in.
     void stretch();
     void crop();
     void reset();

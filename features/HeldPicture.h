@@ -25,9 +25,9 @@ public:
     int frameCount() const { return m_decoded.frameCount; }
     const QString& avatarNumber() const { return m_avatarNumber; }
 
-    // The picture stretched over pixels, area averaged when shrinking and smoothly
-    // interpolated when enlarging, tagged with the device pixel ratio it is drawn at. The last
-    // two asked for are kept, so that a repaint costs nothing.
+    // The picture stretched over pixels, area averaged when shrinking and sharply
+    // interpolated (Lanczos) when enlarging, tagged with the device pixel ratio it is drawn at. The
+    // last two asked for are kept, so that a repaint costs nothing.
     QImage scaledTo(QSize pixels, qreal devicePixelRatio = 1) const;
     // The same for a part of the picture. Unless kept, the result is not remembered (an
     // export, which would push out what the screen needs).

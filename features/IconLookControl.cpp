@@ -48,19 +48,19 @@ void IconLookControl::flip() {
     settle();
     IconPlace next = m_document.iconPlace();
     next.look.mirrored = !next.look.mirrored;
-    change(next, -1);
+    change(next, ++m_run);
 }
 
 void IconLookControl::setKeepAspect(bool keep) {
     settle();
     IconPlace next = m_document.iconPlace();
     next.look.keepAspect = keep;
-    change(next, -1);
+    change(next, ++m_run);
 }
 
 void IconLookControl::reset() {
     settle();
-    change({m_document.iconPlace().centre, IconLook{}}, -1);
+    change(m_document.iconHome(), ++m_run);
 }
 
 void IconLookControl::settle() {
@@ -86,6 +86,15 @@ bool IconLookControl::change(const IconPlace& place, int run) {
     m_placement.settle(); // an open run of arrow presses comes first
     m_history.changeIconPlace(place, run);
     m_placement.reshaped();
+    // Shrunk or turned about a centre out of the window, it comes back within reach, in the
+    // same step.
+    const QPoint pos = m_document.iconPos();
+    const QPoint kept = m_placement.inReach(pos);
+    if (kept != pos) {
+        const IconPlace& now = m_document.iconPlace();
+        m_history.changeIconPlace({now.centre + QPointF(kept - pos), now.look}, run);
+        m_placement.reshaped();
+    }
     return true;
 }
 

@@ -15,7 +15,8 @@ class IconPlacement;
 
 // The icon's size, turn and mirror, changed by the wheel, the keys and the icon's menu. A run
 // of wheel steps or key presses of one kind close together is one step in the history; the
-// round-avatar guide and its warning follow the icon's outline as it is turned and scaled.
+// round-avatar guide and its warning follow the icon's outline as it is turned and scaled, and
+// the icon stays within the window's reach as a move keeps it.
 class IconLookControl : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +35,8 @@ public:
     // Degrees clockwise.
     bool turn(qreal degrees);
 
-    // The menu's choices, each a step of its own.
+    // The menu's choices, each a step of its own; reset puts the icon back where, as large and
+    // as it came in (Home too).
     void flip();
     void setKeepAspect(bool keep);
     void reset();

@@ -22,7 +22,11 @@ void IconPlacement::nudge(QPoint step) {
         ++m_run;
         beginMoving();
     }
-    m_history.nudgeIcon(step, m_run);
+    const QPoint from = m_document.iconPos();
+    const QPoint by = inReach(from + step) - from;
+    if (!by.isNull()) {
+        m_history.nudgeIcon(by, m_run);
+    }
     checkCoverage();
     m_linger.start(kLingerMs);
 }
@@ -45,7 +49,7 @@ void IconPlacement::dragStarted() {
 }
 
 void IconPlacement::dragged(QPoint pos) {
-    m_document.setIconPos(pos);
+    m_document.setIconPos(inReach(pos));
     checkCoverage();
 }
 
@@ -54,9 +58,15 @@ void IconPlacement::dragFinished(QPoint from) {
     m_linger.start(kLingerMs);
 }
 
+QPoint IconPlacement::inReach(QPoint pos) const {
+    return m_reach.keptIn(pos, m_view.windowArea(), kLeastInWindow);
+}
+
 void IconPlacement::beginMoving() {
     // The icon's shape as it shows, transparent pixels left clear.
-    m_coverage.setShape(AvatarRenderer::layer(m_document, Layer::Icon, 1));
+    const QImage shape = AvatarRenderer::layer(m_document, Layer::Icon, 1);
+    m_coverage.setShape(shape);
+    m_reach.setShape(shape);
     m_view.showGuide(true);
     checkCoverage();
 }

@@ -149,6 +149,7 @@ bool ImportHandler::take(Layer layer, const PictureSource& source) {
     switch (source.kind) {
     case PictureSource::Kind::None:
     case PictureSource::Kind::NoAnswer:
+    case PictureSource::Kind::Address: // fetched by the download, not read here
         return false;
     case PictureSource::Kind::File:
         return loadFile(layer, source.path);

@@ -81,6 +81,9 @@ KeyGesture KeyGesture::of(int key, Qt::KeyboardModifiers modifiers) {
     if (const KeyGesture look = iconLook(key, mods); look.action != Action::None) {
         return look;
     }
+    if (mods == Qt::NoModifier && key == Qt::Key_Home) {
+        return {Action::Reset, {}};
+    }
     if (shift && key == Qt::Key_Insert) {
         return {Action::Paste, {}};
     }

@@ -124,9 +124,44 @@ QString exportFailed(const QString& fileName, const QString& reason) {
 }
 
 QString exportFormatUnknown(const QString& fileName) {
-    return QStringLiteral("图片没有导出：只能导出 PNG 或 JPEG 图片。\n\n文件：%1\n\n"
-                          "请把文件名的结尾改成 .png 或 .jpg 再试。")
+    return QStringLiteral("只能导出 PNG 或 JPEG 图片。\n\n文件：%1\n\n"
+                          "请把文件名的结尾改成 .png 或 .jpg。")
         .arg(shown(fileName));
+}
+
+QString avatarNotSharp(QSize pixels, bool part, int side) {
+    return (part ? QStringLiteral("头像取用的部分只有 %1 × %2，导出 %3 × %3 会不清晰")
+                 : QStringLiteral("头像原图只有 %1 × %2，导出 %3 × %3 会不清晰"))
+        .arg(pixels.width())
+        .arg(pixels.height())
+        .arg(side);
+}
+
+QString iconNotSharp(QSize pixels, QSize drawn) {
+    return QStringLiteral("图标原图只有 %1 × %2，要放大到 %3 × %4，会不清晰")
+        .arg(pixels.width())
+        .arg(pixels.height())
+        .arg(drawn.width())
+        .arg(drawn.height());
+}
+
+QString sharpSuggestion(int offered, int sharpSide) {
+    if (offered > 0) {
+        return QStringLiteral("建议导出 %1 × %1。").arg(offered);
+    }
+    return QStringLiteral("约 %1 × %1 以内才清晰，可以换一张更大的图片。").arg(sharpSide);
+}
+
+QString largeAvatarSmall(QSize pixels, const QString& notSharp) {
+    return QStringLiteral("头像服务器给的高清头像只有 %1 × %2。\n\n%3\n\n仍然导出吗？")
+        .arg(pixels.width())
+        .arg(pixels.height())
+        .arg(notSharp);
+}
+
+QString nameTakenMeanwhile(const QString& fileName) {
+    return QStringLiteral("%1 在导出时已被另一个文件占用，那个文件没有动，图片存成了新的名字。")
+        .arg(fileName);
 }
 
 QString largeAvatarFailed(const QString& problem) {
@@ -167,6 +202,9 @@ QString downloadFailed(const HttpResult& result) {
         return QStringLiteral("头像服务器把请求转到了不支持的地址，已停止下载。");
     case HttpOutcome::TooManyRedirects:
         return QStringLiteral("头像服务器的转向次数太多，已停止下载。");
+    case HttpOutcome::LocalRedirect:
+        return QStringLiteral("头像服务器把请求转到了你自己电脑或局域网里的地址。\n\n"
+                              "为了安全，已拒绝，没有去那里下载。");
     }
     return {};
 }
@@ -229,6 +267,13 @@ QString dataNotShown(DecodedPicture::Status status) {
     }
     return QStringLiteral("这不是能显示的图片，可能已经损坏。\n\n"
                           "支持 JPG、PNG、BMP、GIF、TIFF、ICO 和 WebP 图片。");
+}
+
+QString severalFiles(bool dropped, int count, const QString& used) {
+    return (dropped ? QStringLiteral("拖入了 %1 个文件，已使用第一张图片 %2")
+                    : QStringLiteral("粘贴了 %1 个文件，已使用第一张图片 %2"))
+        .arg(count)
+        .arg(used);
 }
 
 QString clipboardNoAnswer() {

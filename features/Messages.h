@@ -3,6 +3,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/imaging/PictureDecoder.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,14 @@ inline const QStringList ExportSideTexts = {QStringLiteral("640 × 640（QQ头�
                                             QStringLiteral("2048 × 2048")};
 inline const QString ExportRoundCheck = QStringLiteral("圆形，透明边角");
 inline const QString ExportRoundNote = QStringLiteral("圆形以外的四角透明，存为 PNG 图片");
+inline const QString ExportPreviewLabel = QStringLiteral("预览：");
+inline const QString ExportAnywayButton = QStringLiteral("仍然导出");
+inline const QString ExportCancelled = QStringLiteral("已取消导出");
+// Ctrl+Shift+S while a download runs: for the avatar, or for an export's large picture.
+inline const QString ExportWaitsForDownload =
+    QStringLiteral("正在获取头像，获取完后再按 Ctrl+Shift+S 导出高清头像（Esc 取消获取）");
+inline const QString ExportFetchUnderWay =
+    QStringLiteral("正在为导出获取高清头像，请稍候（Esc 取消导出）");
 inline const QString NextButton = QStringLiteral("下一步");
 inline const QString CancelButton = QStringLiteral("取消");
 inline const QString PngFilter = QStringLiteral("PNG 图片 (*.png)");
@@ -57,6 +66,16 @@ QString exportFailed(const QString& fileName, const QString& reason);
 QString exportFormatUnknown(const QString& fileName);
 // The downloaded avatar's 640-pixel version did not come; problem says why.
 QString largeAvatarFailed(const QString& problem);
+// An export of side would enlarge the avatar's pixels (part: only a part of its picture is
+// used) or the icon's, drawn at drawn; and the sharp choice, if one is offered (else 0), or
+// the largest sharp side.
+QString avatarNotSharp(QSize pixels, bool part, int side);
+QString iconNotSharp(QSize pixels, QSize drawn);
+QString sharpSuggestion(int offered, int sharpSide);
+// The large avatar came smaller than asked for; notSharp says what that means.
+QString largeAvatarSmall(QSize pixels, const QString& notSharp);
+// The export's name was taken by another file after the dialog; it went elsewhere.
+QString nameTakenMeanwhile(const QString& fileName);
 
 QString invalidNumber();
 // The download button's caption while a download runs.
@@ -82,6 +101,15 @@ QString fileNotShown(const QString& path, DecodedPicture::Status status);
 QString dataNotShown(DecodedPicture::Status status);
 // The clipboard's owner did not hand over its data in time.
 QString clipboardNoAnswer();
+// Several files came in one drop or paste; the picture used is named.
+QString severalFiles(bool dropped, int count, const QString& used);
+inline const QString DroppedFolder = QStringLiteral("文件夹不能当作图片，请拖入图片文件");
+inline const QString AddressNotWeb =
+    QStringLiteral("只能使用网页上的图片（http 或 https 地址），这个地址打不开");
+// A dropped address gave a web page: most likely a link, not a picture.
+inline const QString AddressIsWebPage =
+    QStringLiteral("拖入的地址打开的是一个网页，而不是图片。请直接拖动网页上的图片本身");
+inline const QString AddressWhileBusy = QStringLiteral("正在获取图片，请等它结束再拖入");
 
 // Notes that pass through the hint label.
 inline const QString ClipboardHasNoPicture = QStringLiteral("剪贴板里没有图片或图片文件");
@@ -100,6 +128,10 @@ inline const QString IconLookNote = QStringLiteral(
     "滚轮或 +/- 缩放图标，Shift+滚轮或 [ ] 旋转（加 Ctrl 每次1°）；右键菜单可以翻转、复位");
 inline const QString BuiltInIconFailed = QStringLiteral("没能换上这个内置图标，请再试一次");
 
+// The skin's T-shirt badge at the window's top right: a picture only.
+inline const QString SkinBadgeTip =
+    QStringLiteral("窗口皮肤的装饰图案（小T恤），只是好看，点它没有作用");
+
 // The picture boxes' menus and the gallery of built-in icons.
 inline const QString MenuStretch = QStringLiteral("拉伸填满");
 inline const QString MenuCropSquare = QStringLiteral("保持比例裁成正方形");
@@ -112,6 +144,18 @@ inline const QString MenuTurnRight = QStringLiteral("向右转15°");
 inline const QString MenuFlip = QStringLiteral("水平翻转");
 inline const QString MenuKeepAspect = QStringLiteral("保持原比例");
 inline const QString MenuGallery = QStringLiteral("内置图标…");
+inline const QString MenuUndo = QStringLiteral("撤销");
+inline const QString MenuRedo = QStringLiteral("重做");
+inline const QString MenuCopy = QStringLiteral("复制");
+inline const QString MenuPaste = QStringLiteral("粘贴");
+inline const QString MenuRemoveIcon = QStringLiteral("移除图标");
+// The steps' names, after 撤销 and 重做 in the menus.
+inline const QString StepAvatarPicture = QStringLiteral("更换头像");
+inline const QString StepIconPicture = QStringLiteral("更换图标");
+inline const QString StepRemoveIcon = QStringLiteral("移除图标");
+inline const QString StepMoveIcon = QStringLiteral("移动图标");
+inline const QString StepIconLook = QStringLiteral("调整图标");
+inline const QString StepFraming = QStringLiteral("调整头像画面");
 inline const QString GalleryTitle = QStringLiteral("内置图标");
 inline const QString GalleryHint = QStringLiteral("点一下换上图标；方向键选择，回车确定，Esc 关闭");
 

@@ -1,5 +1,9 @@
 #include "features/PictureSource.h"
 
+#include "features/Messages.h"
+#include "features/PictureIntake.h"
+
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 #include <optional>
@@ -45,18 +49,71 @@ QStringList pictureFormats(const QStringList& formats) {
     return found;
 }
 
-std::optional<QString> firstLocalFile(const QByteArray& list) {
+// A list's files looked at one by one: so many are read no further than their first bytes.
+constexpr int kMaxFilesLookedAt = 64;
+
+bool isWebAddress(const QUrl& url) {
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+QString localPath(const QUrl& url) {
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+QList<QUrl> urlsOf(const QByteArray& list) {
+    QList<QUrl> urls;
     for (const QByteArray& line : list.split('\n')) {
         const QByteArray entry = line.trimmed();
-        if (entry.isEmpty() || entry.startsWith('#')) {
-            continue;
-        }
-        const QUrl url = QUrl::fromEncoded(entry);
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
-            return url.toLocalFile();
+        if (!entry.isEmpty() && !entry.startsWith('#')) {
+            urls.append(QUrl::fromEncoded(entry));
         }
     }
-    return std::nullopt;
+    return urls;
+}
+
+// What a file list holds: its chosen file, else its first web address, else why neither.
+struct ListChoice {
+    QString path;
+    int files = 0;
+    QUrl address;
+    QString refusal;
+};
+
+ListChoice chooseFrom(const QList<QUrl>& urls) {
+    ListChoice choice;
+    QString firstFile;
+    bool folders = false;
+    bool otherAddress = false;
+    for (const QUrl& url : urls) {
+        const QString path = localPath(url);
+        if (path.isEmpty()) {
+            if (isWebAddress(url) && choice.address.isEmpty()) {
+                choice.address = url;
+            }
+            otherAddress = otherAddress || !isWebAddress(url);
+            continue;
+        }
+        if (QFileInfo(path).isDir()) {
+            folders = true;
+            continue;
+        }
+        ++choice.files;
+        if (firstFile.isEmpty()) {
+            firstFile = path;
+        }
+        if (choice.path.isEmpty() && choice.files <= kMaxFilesLookedAt && isPictureFile(path)) {
+            choice.path = path;
+        }
+    }
+    if (choice.path.isEmpty()) {
+        choice.path = firstFile; // its import says why it is no picture
+    }
+    if (choice.path.isEmpty() && choice.address.isEmpty()) {
+        choice.refusal = folders        ? messages::DroppedFolder
+                         : otherAddress ? messages::AddressNotWeb
+                                        : QString();
+    }
+    return choice;
 }
 
 PictureSource ofKind(PictureSource::Kind kind) {
@@ -69,6 +126,7 @@ PictureSource ofKind(PictureSource::Kind kind) {
 
 PictureSource PictureSource::read(ClipboardReader& reader, const QStringList& formats,
                                   qint64 maxBytes, QDeadlineTimer deadline) {
+    ListChoice fallback;
     for (const QString& format : fileListFormats(formats)) {
         const ClipboardReader::Data list = reader.data(format, kMaxFileListBytes, deadline);
         if (list.outcome == Outcome::NoAnswer) {
@@ -77,10 +135,15 @@ PictureSource PictureSource::read(ClipboardReader& reader, const QStringList& fo
         if (list.outcome != Outcome::Ok) {
             continue;
         }
-        if (const std::optional<QString> path = firstLocalFile(list.bytes)) {
+        const ListChoice choice = chooseFrom(urlsOf(list.bytes));
+        if (!choice.path.isEmpty()) {
             PictureSource source = ofKind(Kind::File);
-            source.path = *path;
+            source.path = choice.path;
+            source.listed = choice.files;
             return source;
+        }
+        if (fallback.address.isEmpty() && fallback.refusal.isEmpty()) {
+            fallback = choice;
         }
     }
     for (const QString& format : pictureFormats(formats)) {
@@ -95,7 +158,13 @@ PictureSource PictureSource::read(ClipboardReader& reader, const QStringList& fo
             return source;
         }
     }
-    return {};
+    PictureSource source;
+    if (!fallback.address.isEmpty()) {
+        source.kind = Kind::Address;
+        source.address = fallback.address;
+    }
+    source.refusal = fallback.refusal;
+    return source;
 }
 
 PictureSource PictureSource::fromMime(const QMimeData* data, qint64 maxBytes) {
@@ -107,16 +176,34 @@ bool PictureSource::offeredBy(const QStringList& formats) {
     return !fileListFormats(formats).isEmpty() || !pictureFormats(formats).isEmpty();
 }
 
-bool PictureSource::offeredBy(const QMimeData* data) {
+bool PictureSource::offeredBy(const QMimeData* data, QString* refusal) {
     if (!data) {
         return false;
     }
+    if (!pictureFormats(data->formats()).isEmpty()) {
+        return true;
+    }
+    bool folders = false;
+    bool otherAddress = false;
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
+        const QString path = localPath(url);
+        if (path.isEmpty()) {
+            if (isWebAddress(url)) {
+                return true;
+            }
+            otherAddress = true;
+        } else if (QFileInfo(path).isDir()) {
+            folders = true;
+        } else {
             return true;
         }
     }
-    return !pictureFormats(data->formats()).isEmpty();
+    if (refusal) {
+        *refusal = folders        ? messages::DroppedFolder
+                   : otherAddress ? messages::AddressNotWeb
+                                  : QString();
+    }
+    return false;
 }
 
 bool PictureSource::offersFiles(const QStringList& formats) {

@@ -74,15 +74,32 @@ void renderStates(WindowAssembly& main) {
     c.icon->setDropTarget(true);
     save(w, QStringLiteral("window-drop-on-icon"));
     c.icon->setDropTarget(false);
-    for (QWidget* control : {static_cast<QWidget*>(c.icon), static_cast<QWidget*>(c.number)}) {
-        QHelpEvent help(QEvent::ToolTip, {10, 10}, control->mapToGlobal(QPoint(10, 10)));
+    // The skin's badge at the top right, then the controls.
+    for (QWidget* control : {static_cast<QWidget*>(w), static_cast<QWidget*>(c.icon),
+                             static_cast<QWidget*>(c.avatar), static_cast<QWidget*>(c.number)}) {
+        const QPoint at = control == w ? QPoint(w->width() - 21, 19) : QPoint(10, 10);
+        QHelpEvent help(QEvent::ToolTip, at, control->mapToGlobal(at));
         QApplication::sendEvent(control, &help);
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->inherits("QTipLabel") && top->isVisible()) {
-                save(top, QStringLiteral("tooltip-") + control->objectName());
+                save(top, QStringLiteral("tooltip-") +
+                              (control == w ? QStringLiteral("badge") : control->objectName()));
             }
         }
         QToolTip::hideText();
+    }
+    const struct {
+        const char* name;
+        QString text;
+    } notes[] = {
+        {"framing", messages::FramingNote},
+        {"icon-look", messages::IconLookNote},
+        {"several-files", messages::severalFiles(true, 3, QStringLiteral("假期照片.png"))},
+        {"folder", messages::DroppedFolder},
+    };
+    for (const auto& note : notes) {
+        main.editor().hint().show(note.text, EditController::kNoteMs);
+        save(w, QStringLiteral("hint-") + QLatin1String(note.name));
     }
 }
 
@@ -90,6 +107,10 @@ void renderExportDialogs(WindowAssembly& main, DesktopPrompts& prompts) {
     const ExportHandler& exporter = main.exporter();
     grabNextModal(QStringLiteral("export-options"));
     prompts.exportOptions(exporter.optionsRequest());
+    grabNextModal(QStringLiteral("export-options-round-2048"));
+    ExportRequest round = exporter.optionsRequest();
+    round.proposed = ExportChoice{2048, true};
+    prompts.exportOptions(round);
     grabNextModal(QStringLiteral("export-file-dialog"));
     prompts.saveFile(exporter.fileRequest(ExportChoice{}));
     grabNextModal(QStringLiteral("message-large-avatar-failed"));
@@ -99,6 +120,11 @@ void renderExportDialogs(WindowAssembly& main, DesktopPrompts& prompts) {
     prompts.choice(messages::largeAvatarFailed(messages::downloadFailed(missing)),
                    messages::LargeAvatarFailedTitle,
                    {messages::SmallPictureButton, messages::CancelButton});
+    grabNextModal(QStringLiteral("message-large-avatar-small"));
+    prompts.choice(messages::largeAvatarSmall(
+                       {100, 100}, messages::avatarNotSharp({100, 100}, false, 640) +
+                                       QLatin1Char('\n') + messages::sharpSuggestion(0, 100)),
+                   messages::ExportTitle, {messages::ExportAnywayButton, messages::CancelButton});
     grabNextModal(QStringLiteral("message-export-failed"));
     prompts.message(messages::exportFailed(QStringLiteral("/media/U盘/头像.png"),
                                            QStringLiteral("无法创建文件（磁盘是只读的）")),

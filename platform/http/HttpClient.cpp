@@ -1,9 +1,14 @@
 #include "platform/http/HttpClient.h"
 
 #include "platform/http/CurlApi.h"
+#include "platform/http/RedirectGuard.h"
 
 #include <algorithm>
 #include <memory>
+
+#ifndef Q_OS_WIN
+#include <sys/socket.h>
+#endif
 
 namespace pelomir {
 namespace {
@@ -28,6 +33,7 @@ constexpr int kPollMs = 250;
 struct Transfer {
     CURL* handle = nullptr;
     const HttpCancel* cancel = nullptr;
+    RedirectGuard* guard = nullptr;
     qint64 limit = 0;
     QByteArray body;
     bool overLimit = false;
@@ -36,8 +42,27 @@ struct Transfer {
 };
 
 int onRequest(void* userdata, char*, char*, int, int) {
-    ++static_cast<Transfer*>(userdata)->requests;
+    auto& transfer = *static_cast<Transfer*>(userdata);
+    if (transfer.requests > 0) { // a redirect: through a proxy, only its URL tells where
+        const char* url = nullptr;
+        curl().curl_easy_getinfo(transfer.handle, CURLINFO_EFFECTIVE_URL, &url);
+        if (!url || !transfer.guard->allowsRequest(url))
+            return CURL_PREREQFUNC_ABORT;
+    }
+    ++transfer.requests;
     return CURL_PREREQFUNC_OK;
+}
+
+// Every connection is opened here, so that a redirect's is refused before it is made.
+curl_socket_t onOpenSocket(void* userdata, curlsocktype, curl_sockaddr* address) {
+    auto& transfer = *static_cast<Transfer*>(userdata);
+    if (!transfer.guard->allowsConnection(transfer.requests, *address))
+        return CURL_SOCKET_BAD;
+#ifdef SOCK_CLOEXEC
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+#else
+    return ::socket(address->family, address->socktype, address->protocol);
+#endif
 }
 
 int onProgress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -149,6 +174,8 @@ CURLcode configure(Transfer& transfer, const QByteArray& url, const HttpOptions&
         .set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer))
         .set(CURLOPT_PREREQFUNCTION, &onRequest)
         .set(CURLOPT_PREREQDATA, static_cast<void*>(&transfer))
+        .set(CURLOPT_OPENSOCKETFUNCTION, &onOpenSocket)
+        .set(CURLOPT_OPENSOCKETDATA, static_cast<void*>(&transfer))
         .set(CURLOPT_NOPROGRESS, 0L)
         .set(CURLOPT_XFERINFOFUNCTION, &onProgress)
         .set(CURLOPT_XFERINFODATA, static_cast<void*>(&transfer));
@@ -173,6 +200,10 @@ HttpOutcome failedAnswer(long status) {
 
 HttpOutcome outcomeOf(CURLcode code, const Transfer& transfer, bool answered, long status,
                       long tunnelStatus) {
+    // A name with several addresses may have reached a public one after a refused one.
+    const bool refusedLast = code == CURLE_COULDNT_CONNECT || code == CURLE_ABORTED_BY_CALLBACK;
+    if (refusedLast && transfer.guard->refused())
+        return HttpOutcome::LocalRedirect;
     if (code == CURLE_ABORTED_BY_CALLBACK)
         return HttpOutcome::Cancelled;
     if (status == 407 || tunnelStatus == 407)
@@ -277,6 +308,8 @@ HttpResult perform(const QByteArray& url, const HttpOptions& options) {
     transfer.handle = handle.get();
     transfer.limit = options.maxBodyBytes;
     transfer.cancel = options.cancel.get();
+    RedirectGuard guard(url, options.trustedLoopbackPortsForTesting);
+    transfer.guard = &guard;
     CURLcode code = configure(transfer, url, options, headers.get(), proxyHeaders.get(), errorText);
     if (code == CURLE_OK)
         code = run(handle.get(), options.cancel.get());

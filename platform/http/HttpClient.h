@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace pelomir {
 
@@ -23,6 +24,7 @@ enum class HttpOutcome {
     Cancelled,        // HttpCancel::cancel() was called during the transfer
     ProxyLogin,       // a proxy asked for credentials (407, on a request or a tunnel)
     BadCertificate,   // an https server's certificate could not be verified
+    LocalRedirect,    // a redirect to this machine or its local network, refused
 };
 
 // Aborts a transfer from another thread. The transfer waits on its sockets and on this
@@ -48,6 +50,9 @@ struct HttpOptions {
     qint64 maxBodyBytes = 32LL * 1024 * 1024;
     // Lets another thread abort the transfer under way.
     std::shared_ptr<HttpCancel> cancel;
+    // Loopback ports that a redirect may still lead to (see RedirectGuard), for tests
+    // with a second server on this machine.
+    std::vector<quint16> trustedLoopbackPortsForTesting;
 };
 
 struct HttpResult {

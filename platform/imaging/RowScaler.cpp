@@ -1,5 +1,7 @@
 #include "platform/imaging/RowScaler.h"
 
+#include "platform/imaging/LanczosScaler.h"
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -68,6 +70,20 @@ void widen(const Value* __restrict values, Sum* __restrict out, size_t n) {
     for (; k < n; ++k) {
         out[k] = values[k];
     }
+}
+
+// By area in a direction that shrinks, then by Lanczos in the ones that grow.
+QImage enlarged(const QImage& whole, QSize target) {
+    const QSize between = whole.size().boundedTo(target);
+    QImage base = whole;
+    if (between != whole.size()) {
+        RowScaler shrink(whole.rect(), between);
+        for (int y = 0; y < whole.height(); ++y) {
+            shrink.addRow(reinterpret_cast<const QRgb*>(whole.constScanLine(y)));
+        }
+        base = shrink.result();
+    }
+    return base.size() == target ? base : LanczosScaler::scaled(base, target);
 }
 
 } // namespace
@@ -224,9 +240,7 @@ QImage RowScaler::result() {
         return {};
     }
     if (m_whole) {
-        return m_out.size() == m_target
-                   ? m_out
-                   : m_out.scaled(m_target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return m_out.size() == m_target ? m_out : enlarged(m_out, m_target);
     }
     finishTargetRow(); // a row cut short: the missing part counts as transparent
     return m_out;

@@ -20,7 +20,8 @@ namespace pelomir {
 // used part up to kMaxSide pixels.
 //
 // Enlarging by area gives blocks; where the target is larger in some direction and the
-// used part is small, the scaler keeps it whole and scales it smoothly at the end instead.
+// used part is small, the scaler keeps it whole and at the end enlarges it with the Lanczos
+// filter (LanczosScaler), after an area average in a direction that shrinks.
 class RowScaler {
 public:
     // Used parts up to this many pixels are kept whole when the target is larger.

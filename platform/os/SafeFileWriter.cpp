@@ -10,7 +10,9 @@ namespace {
 
 using fs::Error;
 
-// A crashed save leaves its temporary file; one this old is no save running.
+// A crashed save leaves its temporary file. One that a writer holds is never removed; this
+// age spares as well the files of writers that take no hold (earlier versions of the
+// program) and the moment on Windows between a writer's closing and its move.
 constexpr qint64 kStaleSeconds = 60;
 // Names tried after the one asked for; past that something is wrong.
 constexpr int kMaxNumber = 10000;
@@ -38,6 +40,8 @@ QString detailFor(const fs::Status& status) {
         return QStringLiteral("磁盘读写出错");
     case Error::Exists:
         return QStringLiteral("同名的文件太多");
+    case Error::Gone:
+        return QStringLiteral("临时文件被别的程序删掉了，请再试一次");
     default:
         return status.text;
     }
@@ -155,12 +159,28 @@ WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) 
 }
 
 WriteOutcome SafeFileWriter::writeOver(const QString& path, const QByteArray& data) const {
+    return replaceIf(path, data, std::nullopt);
+}
+
+WriteOutcome SafeFileWriter::writeOver(const QString& path, const QByteArray& data,
+                                       const fs::FileIdentity& asked) const {
+    return replaceIf(path, data, asked);
+}
+
+WriteOutcome SafeFileWriter::replaceIf(const QString& path, const QByteArray& data,
+                                       const std::optional<fs::FileIdentity>& asked) const {
     if (!path.isEmpty() && QFileInfo(path).isDir()) { // the same answer on every system
         return failure(Stage::Place, {Error::IsFolder, {}});
     }
     fs::TempFile temp;
     if (std::optional<WriteOutcome> failed = prepare(temp, path, data)) {
         return *failed;
+    }
+    // As late as can be: another program may have written the name since it was asked about.
+    if (asked && fs::identityOf(path) != *asked) {
+        WriteOutcome taken;
+        taken.nameTaken = true;
+        return taken;
     }
     if (const fs::Status placed = temp.replace(path); placed.failed()) {
         return failure(Stage::Place, placed);

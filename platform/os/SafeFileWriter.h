@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/os/FileIdentity.h"
 #include "platform/os/TempFile.h"
 
 #include <QByteArray>
@@ -16,6 +17,8 @@ struct WriteOutcome {
     // Nothing could be put in that folder (no access, no room), so another
     // folder may do.
     bool folderUnusable = false;
+    // The file to replace is no longer the one the user was asked about.
+    bool nameTaken = false;
 };
 
 // Writes a new file that is either complete or absent, and never replaces
@@ -24,7 +27,7 @@ struct WriteOutcome {
 // file, a folder or a link, the file gets the first free one of
 // "name(2).ext", "name(3).ext" and so on. On any failure the temporary file
 // is removed. Our temporary files that a crash left in the folder go once the new file has
-// its name.
+// its name; those that another save still holds stay.
 class SafeFileWriter {
 public:
     // Seam for tests: takes the bytes instead of the temporary file; returns
@@ -36,6 +39,10 @@ public:
     // replaced in one step once the new bytes are on disk, so it is either the old file or
     // the new one, whole. A folder of that name stays.
     WriteOutcome writeOver(const QString& path, const QByteArray& data) const;
+    // The same, only while the name still gives the file the user was asked about (asked);
+    // otherwise nothing is placed and the outcome says nameTaken.
+    WriteOutcome writeOver(const QString& path, const QByteArray& data,
+                           const fs::FileIdentity& asked) const;
 
     // "a/b.jpg", 3 -> "a/b(3).jpg"; 1 gives the path itself.
     static QString numberedName(const QString& path, int number);
@@ -50,6 +57,8 @@ private:
     // Writes data to temp in path's folder; a failure, if any.
     std::optional<WriteOutcome> prepare(fs::TempFile& temp, const QString& path,
                                         const QByteArray& data) const;
+    WriteOutcome replaceIf(const QString& path, const QByteArray& data,
+                           const std::optional<fs::FileIdentity>& asked) const;
 
     WriteHook m_hook;
     fs::Placement m_placement = fs::Placement::Rename;

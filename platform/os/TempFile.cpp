@@ -6,6 +6,15 @@
 
 namespace pelomir::fs {
 
+namespace {
+
+TempFile::SyncHook& syncHook() {
+    static TempFile::SyncHook hook;
+    return hook;
+}
+
+} // namespace
+
 Status fromErrno(int err) {
     switch (err) {
     case 0:
@@ -58,6 +67,16 @@ QString TempFile::newName() {
 bool TempFile::isOurName(const QString& name) {
     static const QRegularExpression ours(QStringLiteral("^\\.pelomir-[0-9a-f]{16}\\.tmp$"));
     return ours.match(name).hasMatch();
+}
+
+void TempFile::setSyncHookForTesting(SyncHook hook) {
+    syncHook() = std::move(hook);
+}
+
+void TempFile::synced(Synced what, const QString& path) {
+    if (const SyncHook& hook = syncHook()) {
+        hook(what, path);
+    }
 }
 
 } // namespace pelomir::fs

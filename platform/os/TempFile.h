@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 namespace pelomir::fs {
 
@@ -20,6 +21,7 @@ enum class Error {
     TooBig,
     Device,
     Unsupported,
+    Gone,  // our temporary file was removed by someone else before it got its name
     Other, // the system's own words are in Status::text
 };
 
@@ -43,8 +45,16 @@ enum class Placement {
 
 // A file written under a temporary name of ours in the folder of its final
 // name. Unless placed, it is closed and removed when it goes out of scope.
+// From creation until it is placed or removed, the file is held so that the
+// clean-up of other writers leaves it alone: on Posix by an exclusive flock()
+// on it, on Windows by the handle that shares nothing, delete included.
 class TempFile {
 public:
+    enum class Synced { File, Folder };
+    // Seam for tests: told of each flush to the disk, of the file's bytes (its
+    // temporary path) or of a new name in a folder (the folder).
+    using SyncHook = std::function<void(Synced what, const QString& path)>;
+
     TempFile() = default;
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -53,13 +63,14 @@ public:
     Status create(const QString& folder);
     // One write; written is what the system took.
     Status write(const char* data, qint64 size, qint64& written);
-    // Flushes the bytes to the disk and closes the file.
+    // Flushes the bytes to the disk and closes the file; it stays held until placed.
     Status flushAndClose();
     // Gives the closed file the name target; Error::Exists when anything,
     // a dangling link included, has that name already.
     Status placeAs(const QString& target, Placement from = Placement::Rename);
     // Gives the closed file the name target in one step, replacing a file (or a link, never
-    // what it points to) that has it; a folder of that name is kept.
+    // what it points to) that has it, keeping a replaced file's permissions; a folder of that
+    // name is kept.
     Status replace(const QString& target);
 
     QString path() const { return m_path; }
@@ -67,16 +78,26 @@ public:
     // ".pelomir-<16 hex digits>.tmp"
     static QString newName();
     static bool isOurName(const QString& name);
-    // Removes our temporary files in folder last written before cutoff
-    // (seconds since the epoch): regular files of ours only, never through a
-    // link. Best effort.
+    // Removes our temporary files in folder that no writer holds and that were
+    // last written before cutoff (seconds since the epoch): regular files of
+    // ours only, never through a link. A held file stays whatever its time says.
+    // Best effort.
     static void removeStale(const QString& folder, qint64 cutoff);
 
+    static void setSyncHookForTesting(SyncHook hook);
+    // For the implementations: tells the hook, if any, of a flush just done.
+    static void synced(Synced what, const QString& path);
+
 private:
+#ifndef Q_OS_WIN
+    bool holdCreated();
+#endif
+
 #ifdef Q_OS_WIN
     void* m_handle = nullptr;
 #else
     int m_fd = -1;
+    int m_lockFd = -1; // holds the lock while m_fd is closed
 #endif
     QString m_path;
 };

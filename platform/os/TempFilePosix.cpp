@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,14 +69,53 @@ Status placeByReserve(const QByteArray& from, const QByteArray& to) {
     return {};
 }
 
+int syncToDisk(int fd, TempFile::Synced what, const QString& path) {
+    const int rc = ::fsync(fd);
+    if (rc == 0) {
+        TempFile::synced(what, path);
+    }
+    return rc;
+}
+
 // Makes the new name itself durable; the file's bytes already are.
 void syncFolderOf(const QString& path) {
-    const QByteArray folder = encoded(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QString folder = QFileInfo(path).absolutePath();
+    const int fd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        (void)::fsync(fd);
+        (void)syncToDisk(fd, TempFile::Synced::Folder, folder);
         ::close(fd);
     }
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the name still is the open file fd, as it is once its lock is taken unless a
+// clean-up removed it just before.
+bool namesFile(int dirFd, const char* name, int fd) {
+    struct stat named {};
+    struct stat open {};
+    return ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
+           sameFile(named, open);
+}
+
+// A placement that found no file to move: say so when it was ours that went, removed by
+// another program, rather than the folder.
+Status placementError(Status failed, const QByteArray& source) {
+    struct stat st {};
+    const QByteArray folder = encoded(QFileInfo(QFile::decodeName(source)).absolutePath());
+    if (failed.error == Error::NotFound && ::lstat(source.constData(), &st) != 0 &&
+        ::stat(folder.constData(), &st) == 0) {
+        return {Error::Gone, {}};
+    }
+    return failed;
+}
+
+// Whether no writer holds the file: a lock that cannot be had says one does, and so does
+// a file system without locks, where nothing can be proved.
+bool abandoned(int fd) {
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
 } // namespace
@@ -87,6 +127,28 @@ TempFile::~TempFile() {
     if (!m_path.isEmpty()) {
         ::unlink(encoded(m_path).constData());
     }
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd); // the lock goes with the name
+    }
+}
+
+// Locks the file just made. A clean-up that opened it before the lock was taken may have
+// removed it meanwhile; then the name no longer is this file and another name is tried.
+bool TempFile::holdCreated() {
+    int rc = 0;
+    do {
+        rc = ::flock(m_fd, LOCK_EX);
+    } while (rc != 0 && errno == EINTR);
+    // Without locks on this file system the clean-up cannot take one either and keeps the file.
+    const QByteArray name = encoded(m_path);
+    if (!namesFile(AT_FDCWD, name.constData(), m_fd)) {
+        ::close(m_fd);
+        m_fd = -1;
+        m_path.clear();
+        return false;
+    }
+    m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    return true;
 }
 
 Status TempFile::create(const QString& folder) {
@@ -97,7 +159,10 @@ Status TempFile::create(const QString& folder) {
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd >= 0) {
             m_path = path;
-            return {};
+            if (holdCreated()) {
+                return {};
+            }
+            continue;
         }
         if (errno != EEXIST) {
             return lastError();
@@ -114,7 +179,7 @@ Status TempFile::write(const char* data, qint64 size, qint64& written) {
 }
 
 Status TempFile::flushAndClose() {
-    Status status = ::fsync(m_fd) == 0 ? Status{} : lastError();
+    Status status = syncToDisk(m_fd, Synced::File, m_path) == 0 ? Status{} : lastError();
     if (::close(m_fd) != 0 && !status.failed()) {
         status = lastError();
     }
@@ -135,6 +200,7 @@ Status TempFile::placeAs(const QString& target, Placement from) {
     if (status.error == Error::Unsupported) {
         status = placeByReserve(source, name);
     }
+    status = placementError(status, source);
     if (!status.failed()) {
         m_path.clear();
         syncFolderOf(target);
@@ -143,8 +209,16 @@ Status TempFile::placeAs(const QString& target, Placement from) {
 }
 
 Status TempFile::replace(const QString& target) {
-    if (::rename(encoded(m_path).constData(), encoded(target).constData()) != 0) {
+    // The replaced file's permissions stay with the name (a private 0600 stays private).
+    struct stat old {};
+    // Set through the held descriptor: the temporary file may no longer have its name.
+    if (::lstat(encoded(target).constData(), &old) == 0 && S_ISREG(old.st_mode) &&
+        (m_lockFd >= 0 ? ::fchmod(m_lockFd, old.st_mode & 07777)
+                       : ::chmod(encoded(m_path).constData(), old.st_mode & 07777)) != 0) {
         return lastError();
+    }
+    if (::rename(encoded(m_path).constData(), encoded(target).constData()) != 0) {
+        return placementError(lastError(), encoded(m_path));
     }
     m_path.clear();
     syncFolderOf(target);
@@ -167,11 +241,20 @@ void TempFile::removeStale(const QString& folder, qint64 cutoff) {
             !isOurName(QFile::decodeName(entry->d_name))) {
             continue;
         }
+        // Opened to be locked; never through a link, and never waiting on a FIFO.
+        const int fd = ::openat(dirFd, entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
         struct stat st {};
-        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == me && st.st_mtime < cutoff) {
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me &&
+            st.st_mtime < cutoff && abandoned(fd) && namesFile(dirFd, entry->d_name, fd)) {
+            // Removed while locked: a writer that opened it meanwhile sees it gone once it
+            // has the lock, and starts again under another name.
             ::unlinkat(dirFd, entry->d_name, 0);
         }
+        ::close(fd);
     }
     ::closedir(dir); // closes dirFd too
 }

@@ -1,6 +1,7 @@
 #include "platform/os/TempFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <string>
 #include <windows.h>
 
@@ -48,6 +49,27 @@ qint64 secondsSinceEpoch(const FILETIME& t) {
     return qint64(ticks / 10000000ULL) - 11644473600LL;
 }
 
+bool flushToDisk(HANDLE file, const QString& path) {
+    const bool flushed = ::FlushFileBuffers(file);
+    if (flushed) {
+        TempFile::synced(TempFile::Synced::File, path);
+    }
+    return flushed;
+}
+
+// A move that found no file to move: say so when it was ours that went, removed by another
+// program, rather than the folder.
+Status placementError(const QString& source) {
+    const Status failed = fromLastError();
+    const DWORD folder = ::GetFileAttributesW(native(QFileInfo(source).absolutePath()).c_str());
+    if (failed.error == Error::NotFound &&
+        ::GetFileAttributesW(native(source).c_str()) == INVALID_FILE_ATTRIBUTES &&
+        folder != INVALID_FILE_ATTRIBUTES) {
+        return {Error::Gone, {}};
+    }
+    return failed;
+}
+
 } // namespace
 
 TempFile::~TempFile() {
@@ -59,6 +81,8 @@ TempFile::~TempFile() {
     }
 }
 
+// The handle shares nothing, not even deletion, so while it is open no other program
+// (no clean-up of ours either) can remove or open the file.
 Status TempFile::create(const QString& folder) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString path = QDir(folder).filePath(newName());
@@ -89,7 +113,7 @@ Status TempFile::write(const char* data, qint64 size, qint64& written) {
 }
 
 Status TempFile::flushAndClose() {
-    Status status = ::FlushFileBuffers(m_handle) ? Status{} : fromLastError();
+    Status status = flushToDisk(m_handle, m_path) ? Status{} : fromLastError();
     if (!::CloseHandle(m_handle) && !status.failed()) {
         status = fromLastError();
     }
@@ -98,24 +122,31 @@ Status TempFile::flushAndClose() {
 }
 
 // Without MOVEFILE_REPLACE_EXISTING the move fails when anything has the
-// name, a link included; there is only the one way here.
+// name, a link included; there is only the one way here. MOVEFILE_WRITE_THROUGH returns
+// once the new name is on the disk.
 Status TempFile::placeAs(const QString& target, Placement) {
     if (!::MoveFileExW(native(m_path).c_str(), native(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
-        return fromLastError();
+        return placementError(m_path);
     }
     m_path.clear();
+    synced(Synced::Folder, QFileInfo(target).absolutePath());
     return {};
 }
 
 Status TempFile::replace(const QString& target) {
     if (!::MoveFileExW(native(m_path).c_str(), native(target).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return fromLastError();
+        return placementError(m_path);
     }
     m_path.clear();
+    synced(Synced::Folder, QFileInfo(target).absolutePath());
     return {};
 }
 
+// DeleteFileW fails with a sharing violation on a file whose writer still has it open, so
+// a save in progress keeps its file whatever the times say. Only between the writer's
+// closing and its move, a moment, is there no hold; the cutoff spares a file written
+// within it.
 void TempFile::removeStale(const QString& folder, qint64 cutoff) {
     WIN32_FIND_DATAW found{};
     const std::wstring pattern = native(QDir(folder).filePath(QStringLiteral(".pelomir-*.tmp")));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QShortcutEvent>
 #include <QWidget>
 
 namespace pelomir {
@@ -12,8 +13,9 @@ InputHold::~InputHold() {
     end();
 }
 
-void InputHold::begin(std::function<void()> onEscape) {
+void InputHold::begin(std::function<void()> onEscape, ShortcutHeld onShortcut) {
     m_onEscape = std::move(onEscape);
+    m_onShortcut = std::move(onShortcut);
     if (m_active) {
         return;
     }
@@ -28,6 +30,7 @@ void InputHold::end() {
     }
     m_active = false;
     m_onEscape = {};
+    m_onShortcut = {};
     QApplication::restoreOverrideCursor();
     qApp->removeEventFilter(this);
 }
@@ -40,6 +43,9 @@ bool InputHold::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_onEscape) {
         const std::function<void()> onEscape = m_onEscape; // it may end the hold
         onEscape();
+    } else if (event->type() == QEvent::Shortcut && m_onShortcut) {
+        const ShortcutHeld onShortcut = m_onShortcut;
+        onShortcut(static_cast<QShortcutEvent*>(event)->key());
     }
     return true;
 }

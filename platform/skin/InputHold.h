@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -9,14 +10,17 @@ namespace pelomir {
 
 // While a worker runs for the window, the window shows the busy cursor and holds back its
 // input but for the pointer on one control (the close button), so that 关闭 still ends the
-// program; it goes on painting. Esc, held back too, calls the hold's escape handler.
+// program; it goes on painting. Esc, held back too, calls the hold's escape handler, and a
+// window shortcut held back the shortcut handler, so that the window can say why it waits.
 class InputHold : public QObject {
     Q_OBJECT
 public:
+    using ShortcutHeld = std::function<void(const QKeySequence& keys)>;
+
     InputHold(QWidget& window, QWidget* exempt);
     ~InputHold() override;
 
-    void begin(std::function<void()> onEscape);
+    void begin(std::function<void()> onEscape, ShortcutHeld onShortcut = {});
     void end();
 
 protected:
@@ -28,6 +32,7 @@ private:
     QWidget& m_window;
     QPointer<QWidget> m_exempt;
     std::function<void()> m_onEscape;
+    ShortcutHeld m_onShortcut;
     bool m_active = false;
 };
 

@@ -89,11 +89,18 @@ void SkinFrame::paintPanel(QPainter& p, QSize size) const {
     }
 }
 
-void SkinFrame::paintBadge(QPainter& p, QSize size) const {
+QRectF SkinFrame::badgeRect(QSize size) const {
     if (m_settings.badge.isNull()) {
+        return {};
+    }
+    return QRectF(size.width() - kBadgeSize - 10, 8, kBadgeSize, kBadgeSize);
+}
+
+void SkinFrame::paintBadge(QPainter& p, QSize size) const {
+    const QRectF r = badgeRect(size);
+    if (r.isEmpty()) {
         return;
     }
-    const QRectF r(size.width() - kBadgeSize - 10, 8, kBadgeSize, kBadgeSize);
     QPainterPath clip;
     clip.addRoundedRect(r, 5, 5);
     p.save();

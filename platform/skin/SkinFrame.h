@@ -22,6 +22,7 @@ public:
         QImage panel;      // image set entry "窗口"; only its border colour is kept
         QImage photograph; // background picture, shown blurred
         QImage badge;
+        QString badgeToolTip; // what the badge is, shown when the pointer rests on it
         bool transparentWindow = false;
         int opacity = 255;
         QFont font;
@@ -37,6 +38,8 @@ public:
     // Draws the window's background at the given logical size, rendered for
     // dpr device pixels per logical pixel; kept until the size or dpr changes.
     void paintBackground(QPainter& p, QSize size, qreal dpr) const;
+    // Where the badge shows on a window of that size; empty without one.
+    QRectF badgeRect(QSize size) const;
 
 private:
     QPixmap renderBackground(QSize size, qreal dpr) const;

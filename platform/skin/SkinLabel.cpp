@@ -34,7 +34,9 @@ void SkinLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());
     p.setPen(m_textColor);
-    p.drawText(rect(), int(m_alignment) | Qt::TextWordWrap, m_text);
+    // Broken as the tool tips are, never inside a word.
+    const QString lines = skin::wrapText(m_text, QFontMetrics(font()), width());
+    p.drawText(rect(), int(m_alignment), lines);
 }
 
 } // namespace pelomir

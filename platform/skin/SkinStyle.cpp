@@ -138,23 +138,44 @@ void paintDropMark(QPainter& p, const QRectF& r) {
     p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
 }
 
+namespace {
+
+// Chinese may break between any two characters, which would split words such as 头像 or a
+// number from its unit (8倍, 1°). A line therefore ends at a clause's end or a space where
+// one lies far enough along; only a longer clause breaks inside.
+bool clauseBreak(const QString& text, qsizetype at) {
+    static const QString kAfter = QStringLiteral("，。；：、！？）」』,.;:!?) ");
+    static const QString kBefore = QStringLiteral("（「『( ");
+    return (at > 0 && kAfter.contains(text.at(at - 1))) ||
+           (at < text.size() && kBefore.contains(text.at(at)));
+}
+
+} // namespace
+
 QString wrapText(const QString& text, const QFontMetrics& metrics, int maxWidth) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
     QStringList lines;
     qsizetype start = 0;
-    qsizetype fit = 0; // the last break before the line grew too wide
+    qsizetype fit = 0;    // the last break before the line grew too wide
+    qsizetype clause = 0; // the last clause break before it
+    const auto width = [&](qsizetype from, qsizetype to) {
+        return metrics.horizontalAdvance(text.mid(from, to - from).trimmed());
+    };
     for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
-        const bool tooWide =
-            metrics.horizontalAdvance(text.mid(start, at - start).trimmed()) > maxWidth;
-        if (tooWide && fit > start) {
-            lines << text.mid(start, fit - start).trimmed();
-            start = fit;
+        if (width(start, at) > maxWidth && fit > start) {
+            const bool clauseFar = clause > start && width(start, clause) * 2 >= maxWidth;
+            const qsizetype end = clauseFar ? clause : fit;
+            lines << text.mid(start, end - start).trimmed();
+            start = end;
         }
         if (finder.boundaryReasons() & QTextBoundaryFinder::MandatoryBreak && at < text.size()) {
             lines << text.mid(start, at - start).trimmed();
             start = at;
         }
         fit = at;
+        if (clauseBreak(text, at)) {
+            clause = at;
+        }
     }
     lines << text.mid(start).trimmed();
     return lines.join(QLatin1Char('\n'));

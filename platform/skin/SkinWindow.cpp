@@ -230,6 +230,20 @@ SkinControl* SkinWindow::controlOf(const QWidget* widget) const {
     return nullptr;
 }
 
+// The skin's badge says what it is when the pointer rests on it.
+bool SkinWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && m_skin) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QRect badge = m_skin->badgeRect(size()).toAlignedRect();
+        const QString& tip = m_skin->settings().badgeToolTip;
+        if (!tip.isEmpty() && badge.contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), skin::toolTipText(tip), this, badge);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 bool SkinWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched->isWidgetType() && filterInput(static_cast<QWidget*>(watched), event)) {
         return true;

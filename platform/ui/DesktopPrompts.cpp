@@ -9,7 +9,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QUrl>
+#include <algorithm>
 
 namespace pelomir {
 
@@ -65,6 +67,32 @@ void configure(QFileDialog& dialog, const FileRequest& request,
     }
 }
 
+// A message box centred on the window it belongs to, whatever its size: Qt places a box before
+// the box has its final size (it sizes itself as it shows), and guesses the frames of windows.
+class CentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event); // the box takes its final size here
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (!owner || !owner->isVisible()) {
+            return;
+        }
+        QRect placed(QPoint(), size());
+        placed.moveCenter(owner->frameGeometry().center());
+        if (const QScreen* screen = owner->screen()) {
+            const QRect area = screen->availableGeometry();
+            placed.moveLeft(std::clamp(placed.left(), area.left(),
+                                       std::max(area.left(), area.right() - placed.width() + 1)));
+            placed.moveTop(std::clamp(placed.top(), area.top(),
+                                      std::max(area.top(), area.bottom() - placed.height() + 1)));
+        }
+        move(placed.topLeft());
+    }
+};
+
 // "PNG 图片 (*.png)" -> "png".
 QString firstSuffixOf(const QString& filter) {
     static const QRegularExpression suffix(QStringLiteral("\\*\\.(\\w+)"));
@@ -74,7 +102,7 @@ QString firstSuffixOf(const QString& filter) {
 } // namespace
 
 int DesktopPrompts::message(const QString& text, unsigned flags, const QString& title) {
-    QMessageBox box(m_parent);
+    CentredBox box(m_parent);
     box.setWindowTitle(title);
     box.setText(text);
     box.setIcon(iconOf(flags));
@@ -93,7 +121,7 @@ int DesktopPrompts::message(const QString& text, unsigned flags, const QString& 
 }
 
 int DesktopPrompts::choice(const QString& text, const QString& title, const QStringList& buttons) {
-    QMessageBox box(m_parent);
+    CentredBox box(m_parent);
     box.setWindowTitle(title);
     box.setText(text);
     box.setIcon(QMessageBox::NoIcon);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace pelomir {
@@ -39,9 +41,14 @@ struct ExportRequest {
     QStringList sideTexts; // one for each of ExportChoice::kSides
     QString roundText;     // the check box
     QString roundNote;     // under it, in small print
+    QString previewLabel;  // over the preview
     QString nextButton;
     QString cancelButton;
     ExportChoice proposed;
+    // The result at a choice, drawn side pixels square; none: no preview.
+    std::function<QImage(const ExportChoice& choice, int side)> preview;
+    // Why a choice will not be sharp, and what would be; empty when it will be.
+    std::function<QString(const ExportChoice& choice)> warning;
 };
 
 // What the open-file and save-file dialogs are asked for.

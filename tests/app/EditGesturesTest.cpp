@@ -5,6 +5,7 @@
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
 #include "features/AvatarRenderer.h"
+#include "features/CircleCoverage.h"
 #include "features/EditController.h"
 #include "features/Messages.h"
 #include "platform/skin/CircleGuide.h"
@@ -13,10 +14,13 @@
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/ImportWait.h"
+#include "support/KeyDriver.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
@@ -77,6 +81,15 @@ QAction* actionNamed(QMenu& menu, const QString& text) {
     return nullptr;
 }
 
+QAction* actionStarting(QMenu& menu, const QString& text) {
+    for (QAction* a : menu.actions()) {
+        if (a->text().startsWith(text)) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
 // Where the pictures of this suite go when asked for (PELOMIR_SHOTS=folder), to look at.
 void keep(const QImage& image, const char* name) {
     const QString folder = qEnvironmentVariable("PELOMIR_SHOTS");
@@ -111,6 +124,21 @@ Difference differenceOf(const QImage& a, const QImage& b) {
     return d;
 }
 
+// The icon's visible pixels (alpha 64 or more), in box coordinates.
+QRect visibleIcon(const AvatarDocument& doc) {
+    const QImage shown = AvatarRenderer::layer(doc, Layer::Icon, 1, AvatarRenderer::Use::Once)
+                             .convertToFormat(QImage::Format_ARGB32);
+    QRect seen;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (qAlpha(shown.pixel(x, y)) >= CircleCoverage::kVisibleAlpha) {
+                seen |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return seen.translated(doc.iconRect().topLeft());
+}
+
 } // namespace
 
 class EditGesturesTest : public QObject {
@@ -142,9 +170,9 @@ private Q_SLOTS:
     // The wheel frames the avatar where it is over the avatar, and scales or turns the icon
     // where it is over the icon.
     void wheelGoesToTheBoxUnderThePointer() {
+        QCOMPARE(doc().framing(), (Framing{true, 1, QPointF(0.5, 0.5)})); // the wide photo's cut
         turnWheel(c().avatar, avatarSpot(), 1);
-        QVERIFY(doc().framing().cropped);
-        QCOMPARE(doc().framing().zoom, 1.0);
+        QVERIFY(qFuzzyCompare(doc().framing().zoom, FramingControl::kStepFactor));
         turnWheel(c().avatar, avatarSpot(), 2);
         QVERIFY(doc().framing().zoom > 1.5);
         QVERIFY(c().guide->isVisible());
@@ -187,17 +215,17 @@ private Q_SLOTS:
     // + - [ ] reach the icon wherever the keys go but the number box.
     void keysScaleAndTurnTheIcon() {
         c().icon->setFocus();
-        QTest::keyClick(c().icon, Qt::Key_Plus, Qt::ShiftModifier);
-        QTest::keyClick(c().icon, Qt::Key_BracketRight);
-        QTest::keyClick(c().icon, Qt::Key_BracketLeft, Qt::ControlModifier);
+        test::pressKey(Qt::Key_Plus, Qt::ShiftModifier);
+        test::pressKey(Qt::Key_BracketRight);
+        test::pressKey(Qt::Key_BracketLeft, Qt::ControlModifier);
         QCOMPARE(doc().iconPlace().look.scale, IconLookControl::kStepFactor);
         QCOMPARE(doc().iconPlace().look.angle, 14.0);
         c().window->setFocus();
-        QTest::keyClick(c().window, Qt::Key_Minus, Qt::KeypadModifier);
+        test::pressKey(Qt::Key_Minus, Qt::KeypadModifier);
         QCOMPARE(doc().iconPlace().look.scale, 1.0);
         c().number->setFocus();
-        QTest::keyClick(c().number, Qt::Key_Plus, Qt::ShiftModifier);
-        QTest::keyClick(c().number, Qt::Key_BracketRight);
+        test::pressKey(Qt::Key_Plus, Qt::ShiftModifier);
+        test::pressKey(Qt::Key_BracketRight);
         QCOMPARE(doc().iconPlace().look.scale, 1.0);
         QCOMPARE(doc().iconPlace().look.angle, 14.0);
     }
@@ -206,6 +234,8 @@ private Q_SLOTS:
     // export.
     void avatarMenu() {
         QSignalSpy exports(&editor(), &EditController::exportRequested);
+        test::pressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(exports.count(), 1);
         askMenu(c().avatar, avatarSpot(), QContextMenuEvent::Mouse);
         QMenu& menu = m_main->menus().avatarMenu();
         QVERIFY(menu.isVisible());
@@ -215,42 +245,148 @@ private Q_SLOTS:
                 actionNamed(menu, messages::MenuReset) && exportHd);
         QCOMPARE(exportHd->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
         QVERIFY(exportHd->isShortcutVisibleInContextMenu());
-        QVERIFY(actionNamed(menu, messages::MenuStretch)->isChecked());
+        QVERIFY(crop->isChecked()); // the wide photo came as its square cut
         keep(menu.grab().toImage(), "avatar-menu");
-        crop->trigger();
+        actionNamed(menu, messages::MenuStretch)->trigger();
         menu.close();
-        QVERIFY(doc().framing().cropped);
+        QVERIFY(!doc().framing().cropped);
         exportHd->trigger();
-        QTest::keyClick(c().window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(exports.count(), 2);
+        QVERIFY(test::focusForKeys(c().number));
+        test::pressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(exports.count(), 3);
         actionNamed(menu, messages::MenuReset)->trigger();
-        QCOMPARE(doc().framing(), Framing{});
+        QCOMPARE(doc().framing(), (Framing{true, 1, QPointF(0.5, 0.5)}));
         QCOMPARE(editor().history().undoCount(), 2);
     }
 
     // The icon's menu by Shift+F10 or the menu key with the icon focused.
     void iconMenuByKeyboard() {
         c().icon->setFocus();
-        QTest::keyClick(c().icon, Qt::Key_F10, Qt::ShiftModifier);
+        test::pressKey(Qt::Key_F10, Qt::ShiftModifier);
         QMenu& menu = m_main->menus().iconMenu();
         QVERIFY(menu.isVisible());
         QVERIFY(c().icon->geometry().contains(c().window->mapFromGlobal(menu.pos())));
         QCOMPARE(actionNamed(menu, messages::MenuTurnRight)->shortcut(),
                  QKeySequence(Qt::Key_BracketRight));
         keep(menu.grab().toImage(), "icon-menu");
+        const IconPlace arrived = doc().iconPlace();
+        QVERIFY(actionNamed(menu, messages::MenuKeepAspect)->isChecked());
+        QCOMPARE(doc().iconRect().size(), QSize(60, 40)); // the sticker's 3 : 2, as it came
         actionNamed(menu, messages::MenuFlip)->trigger();
         actionNamed(menu, messages::MenuKeepAspect)->trigger();
         menu.close();
         QVERIFY(doc().iconPlace().look.mirrored);
-        QVERIFY(doc().iconPlace().look.keepAspect);
-        QCOMPARE(doc().iconRect().size(), QSize(60, 40)); // the sticker's 3 : 2
+        QVERIFY(!doc().iconPlace().look.keepAspect);
+        QCOMPARE(doc().iconRect().size(), QSize(60, 60));
         askMenu(c().icon, QPoint(), QContextMenuEvent::Keyboard);
         QVERIFY(menu.isVisible());
         QVERIFY(actionNamed(menu, messages::MenuFlip)->isChecked());
         actionNamed(menu, messages::MenuReset)->trigger();
         menu.close();
-        QCOMPARE(doc().iconPlace().look, IconLook{});
+        QCOMPARE(doc().iconPlace(), arrived);
         QCOMPARE(editor().history().undoCount(), 3);
+    }
+
+    // Both menus carry 撤销 and 重做 with the step's name, greyed when there is none, and
+    // the keys that do the same.
+    void menusUndoAndRedoByName() {
+        for (const bool icon : {false, true}) {
+            askMenu(icon ? c().icon : c().avatar, icon ? iconCentre() : avatarSpot(),
+                    QContextMenuEvent::Mouse);
+            QMenu& menu = icon ? m_main->menus().iconMenu() : m_main->menus().avatarMenu();
+            QVERIFY(menu.isVisible());
+            QAction* undo = actionStarting(menu, messages::MenuUndo);
+            QAction* redo = actionStarting(menu, messages::MenuRedo);
+            QVERIFY(undo && redo);
+            QCOMPARE(undo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+            QCOMPARE(redo->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+            QVERIFY(undo->isShortcutVisibleInContextMenu());
+            QCOMPARE(undo->text(), messages::MenuUndo);
+            QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+            menu.close();
+        }
+        QVERIFY(test::focusForKeys(c().icon));
+        test::pressKey(Qt::Key_Right);
+        test::pressKey(Qt::Key_Right);
+        const Framing framed = doc().framing();
+        turnWheel(c().avatar, avatarSpot(), 1);
+        QVERIFY(doc().framing() != framed);
+        const QPoint moved = doc().iconPos();
+        askMenu(c().icon, iconCentre(), QContextMenuEvent::Mouse);
+        QMenu& menu = m_main->menus().iconMenu();
+        QAction* undo = actionStarting(menu, messages::MenuUndo);
+        QCOMPARE(undo->text(), QString("撤销调整头像画面"));
+        keep(menu.grab().toImage(), "icon-menu-undo");
+        undo->trigger();
+        menu.close();
+        QCOMPARE(doc().framing(), framed);
+        askMenu(c().avatar, avatarSpot(), QContextMenuEvent::Mouse);
+        QMenu& avatarMenu = m_main->menus().avatarMenu();
+        QCOMPARE(actionStarting(avatarMenu, messages::MenuUndo)->text(), QString("撤销移动图标"));
+        QAction* redo = actionStarting(avatarMenu, messages::MenuRedo);
+        QCOMPARE(redo->text(), QString("重做调整头像画面"));
+        QVERIFY(redo->isEnabled());
+        actionStarting(avatarMenu, messages::MenuUndo)->trigger();
+        avatarMenu.close();
+        QCOMPARE(doc().iconPos(), moved - QPoint(2, 0)); // the two presses were one step
+    }
+
+    // 粘贴 in a box's menu puts the copied picture onto that box, wherever the pointer is;
+    // 复制 copies the result as Ctrl+C does.
+    void menusPasteOntoTheirBox() {
+        QImage yellow(40, 40, QImage::Format_RGB32);
+        yellow.fill(Qt::yellow);
+        for (const bool icon : {true, false}) {
+            QGuiApplication::clipboard()->setImage(yellow);
+            askMenu(icon ? c().icon : c().avatar, icon ? iconCentre() : avatarSpot(),
+                    QContextMenuEvent::Mouse);
+            QMenu& menu = icon ? m_main->menus().iconMenu() : m_main->menus().avatarMenu();
+            const PictureRef other = doc().picture(icon ? Layer::Avatar : Layer::Icon);
+            actionNamed(menu, messages::MenuPaste)->trigger();
+            menu.close();
+            test::waitForImport(editor().importer());
+            const Layer layer = icon ? Layer::Icon : Layer::Avatar;
+            QCOMPARE(doc().picture(layer)->sourceSize(), QSize(40, 40));
+            QCOMPARE(doc().picture(icon ? Layer::Avatar : Layer::Icon), other);
+        }
+        QGuiApplication::clipboard()->clear();
+        askMenu(c().avatar, avatarSpot(), QContextMenuEvent::Mouse);
+        actionNamed(m_main->menus().avatarMenu(), messages::MenuCopy)->trigger();
+        m_main->menus().avatarMenu().close();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), doc().boxSize());
+        QCOMPARE(c().hint->text(), messages::Copied);
+    }
+
+    // 移除图标 leaves the avatar alone, in the window and in what is saved, as one step; with
+    // no icon the entry is greyed and the keys that would change it do nothing.
+    void removeIconLeavesTheAvatarAlone() {
+        const PictureRef icon = doc().picture(Layer::Icon);
+        const QImage avatarAlone = AvatarRenderer::layer(doc(), Layer::Avatar, 1);
+        askMenu(c().icon, iconCentre(), QContextMenuEvent::Mouse);
+        QAction* remove = actionNamed(m_main->menus().iconMenu(), messages::MenuRemoveIcon);
+        QVERIFY(remove && remove->isEnabled());
+        remove->trigger();
+        m_main->menus().iconMenu().close();
+        QVERIFY(!doc().picture(Layer::Icon));
+        QVERIFY(c().icon->isHidden());
+        const QImage saved = AvatarRenderer::render(doc(), 1, {}, AvatarRenderer::Use::Once)
+                                 .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(saved, avatarAlone.convertToFormat(QImage::Format_RGB32));
+        keep(c().window->grab().toImage(), "no-icon");
+        // Where the icon was, the avatar's menu opens; its 移除图标 is greyed.
+        const QPoint where = c().icon->geometry().center();
+        askMenu(c().avatar, where - c().avatar->pos(), QContextMenuEvent::Mouse);
+        QMenu& menu = m_main->menus().avatarMenu();
+        QVERIFY(!actionNamed(menu, messages::MenuRemoveIcon)->isEnabled());
+        QCOMPARE(actionStarting(menu, messages::MenuUndo)->text(), QString("撤销移除图标"));
+        menu.close();
+        QVERIFY(test::focusForKeys(c().avatar));
+        test::pressKey(Qt::Key_Right);
+        test::pressKey(Qt::Key_BracketRight);
+        QCOMPARE(editor().history().undoCount(), 1);
+        test::pressKey(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(doc().picture(Layer::Icon), icon);
+        QVERIFY(!c().icon->isHidden());
     }
 
     // What the window shows in the avatar box is what the renderer draws at the box's scale,
@@ -271,9 +407,10 @@ private Q_SLOTS:
         keep(drawn, "rendered-box");
         keep(c().window->grab().toImage(), "turned-icon");
         // The screen blends the icon's own layer, the renderer draws it straight: the two may
-        // round apart by a few levels where the smoothed edge of the turned icon lies.
+        // round apart by a few levels where the smoothed edge of the turned icon lies (4 for the
+        // 3 : 2 sticker turned 33°).
         const Difference d = differenceOf(screen, drawn);
-        QVERIFY2(d.most <= 3 && d.pixels * 100 < screen.width() * screen.height(),
+        QVERIFY2(d.most <= 4 && d.pixels * 100 < screen.width() * screen.height(),
                  qPrintable(QStringLiteral("%1 levels at %2 pixels").arg(d.most).arg(d.pixels)));
     }
 
@@ -288,17 +425,23 @@ private Q_SLOTS:
         QTRY_COMPARE(gallery.shownCount(), gallery.count());
         keep(gallery.grab().toImage(), "gallery");
         const PictureRef before = doc().picture(Layer::Icon);
-        QTest::keyClick(&gallery, Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), gallery.button(0));
+        test::pressKey(Qt::Key_Right);
         QVERIFY(gallery.button(1)->hasFocus());
-        QTest::keyClick(&gallery, Qt::Key_Down);
+        test::pressKey(Qt::Key_Down);
         QVERIFY(gallery.button(1 + GalleryPopup::kColumns)->hasFocus());
         keep(gallery.grab().toImage(), "gallery-focus");
-        QTest::keyClick(&gallery, Qt::Key_Escape);
+        test::pressKey(Qt::Key_Left);
+        test::pressKey(Qt::Key_Up);
+        QVERIFY(gallery.button(0)->hasFocus());
+        test::pressKey(Qt::Key_Up); // nothing above the first row
+        QVERIFY(gallery.button(0)->hasFocus());
+        test::pressKey(Qt::Key_Escape);
         QVERIFY(!gallery.isVisible());
         QCOMPARE(doc().picture(Layer::Icon), before);
         m_main->menus().openGallery(QPoint(10, 10));
-        QTest::keyClick(&gallery, Qt::Key_Right);
-        QTest::keyClick(&gallery, Qt::Key_Return);
+        test::pressKey(Qt::Key_Right);
+        test::pressKey(Qt::Key_Return);
         QVERIFY(!gallery.isVisible());
         QVERIFY(doc().picture(Layer::Icon) != before);
         QCOMPARE(editor().history().undoCount(), 1);
@@ -337,8 +480,9 @@ private Q_SLOTS:
     // A frame covers the whole avatar box, wherever the icon was.
     void galleryFrameCoversTheAvatar() {
         const auto& icons = galleryIcons();
-        const auto frame = std::find_if(icons.begin(), icons.end(),
-                                        [](const GalleryIcon& i) { return i.coversAvatar; });
+        const auto frame = std::find_if(icons.begin(), icons.end(), [](const GalleryIcon& i) {
+            return i.spot.kind == IconSpot::Kind::Frame;
+        });
         QVERIFY(frame != icons.end());
         m_main->menus().openGallery(QPoint(10, 10));
         m_main->menus().gallery().button(int(frame - icons.begin()))->click();
@@ -359,7 +503,62 @@ private Q_SLOTS:
         editor().framing().settle();
         QVERIFY(editor().history().undo() && editor().history().undo());
         QVERIFY(editor().history().undo());
-        QCOMPARE(doc().iconRect().size(), QSize(60, 60));
+        QCOMPARE(doc().iconRect().size(), QSize(60, 40)); // the sticker before, as it came
+    }
+
+    // Each built-in icon lands where a designer would put it, at its size and in its own
+    // proportions, chosen right after a frame: nothing of the frame's place carries over.
+    void galleryIconsLandInTheirPlaces_data() {
+        QTest::addColumn<int>("index");
+        const auto& icons = galleryIcons();
+        for (size_t i = 0; i < icons.size(); ++i) {
+            QTest::newRow(qPrintable(icons[i].label)) << int(i);
+        }
+    }
+    void galleryIconsLandInTheirPlaces() {
+        QFETCH(int, index);
+        const GalleryIcon& icon = galleryIcons().at(size_t(index));
+        const QStringList headwear{"皇冠", "派对帽", "圣诞帽", "猫耳朵"};
+        const QStringList frames{"光环框", "新春边框", "花环框"};
+        const auto choose = [this](int i) {
+            m_main->menus().openGallery(QPoint(10, 10));
+            m_main->menus().gallery().button(i)->click();
+        };
+        choose(13); // 光环框
+        QCOMPARE(galleryIcons().at(13).label, QStringLiteral("光环框"));
+        choose(index);
+        const qreal box = doc().boxSize().width();
+        const IconLook& look = doc().iconPlace().look;
+        QVERIFY(look.keepAspect && look.plain());
+        const QSize own = doc().picture(Layer::Icon)->image().size();
+        const QRectF frame = doc().iconFrame();
+        QVERIFY(qAbs(frame.width() / frame.height() - qreal(own.width()) / own.height()) < 0.01);
+        const qreal width = frame.width() / box;
+        const QRect seen = visibleIcon(doc());
+        const QRect inBox(QPoint(0, 0), doc().boxSize());
+        QVERIFY2(inBox.contains(seen), "the save cuts part of it off");
+        const qreal middle = frame.center().x() / box;
+        CircleCoverage round;
+        round.setShape(AvatarRenderer::layer(doc(), Layer::Icon, 1, AvatarRenderer::Use::Once));
+        if (frames.contains(icon.label)) {
+            QCOMPARE(doc().iconRect(), inBox);
+        } else if (headwear.contains(icon.label)) {
+            QVERIFY2(width >= 0.45 && width <= 0.62, qPrintable(QString::number(width)));
+            QVERIFY(qAbs(middle - 0.5) < 0.01);
+            QVERIFY2(seen.top() <= box * 0.05, "floats below the top");
+            QVERIFY2(seen.bottom() < box * 0.55, "covers the face");
+        } else if (icon.label == QStringLiteral("墨镜")) {
+            QVERIFY(qAbs(width - 0.6) < 0.01 && qAbs(middle - 0.5) < 0.01);
+            QVERIFY(seen.center().y() > box * 0.35 && seen.center().y() < box * 0.55);
+        } else { // a badge or ornament, in the lower right and inside the round crop
+            QVERIFY2(width >= 0.28 && width <= 0.4, qPrintable(QString::number(width)));
+            QVERIFY(seen.center().x() > box * 0.6 && seen.center().y() > box * 0.6);
+            QCOMPARE(round.placeOf(doc().iconPos(), inBox), CircleCoverage::Place::Inside);
+        }
+        // One step, taken back to the frame as it was.
+        const QRect chosen = doc().iconRect();
+        QVERIFY(editor().history().undo());
+        QCOMPARE(doc().iconRect(), index == 13 ? chosen : inBox);
     }
 };
 

@@ -50,7 +50,7 @@ private Q_SLOTS:
             QVERIFY(!icon.label.trimmed().isEmpty());
             labels.insert(icon.label);
             resources.insert(icon.resource);
-            frames += icon.coversAvatar ? 1 : 0;
+            frames += icon.spot.kind == IconSpot::Kind::Frame ? 1 : 0;
         }
         QCOMPARE(labels.size(), qsizetype(icons.size()));
         QCOMPARE(resources.size(), qsizetype(icons.size()));
@@ -71,7 +71,7 @@ private Q_SLOTS:
         const QImage image = decoded(icon.resource);
         QVERIFY(!image.isNull());
         QVERIFY(image.hasAlphaChannel());
-        if (icon.coversAvatar) {
+        if (icon.spot.kind == IconSpot::Kind::Frame) {
             QCOMPARE(image.size(), QSize(1024, 1024));
         } else {
             QCOMPARE(std::max(image.width(), image.height()), 512);
@@ -94,7 +94,7 @@ private Q_SLOTS:
     void frameLeavesTheMiddleClear_data() {
         QTest::addColumn<GalleryIcon>("icon");
         for (const GalleryIcon& icon : galleryIcons()) {
-            if (icon.coversAvatar) {
+            if (icon.spot.kind == IconSpot::Kind::Frame) {
                 QTest::newRow(qPrintable(icon.resource)) << icon;
             }
         }

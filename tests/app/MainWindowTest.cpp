@@ -2,11 +2,17 @@
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
 #include "features/AvatarCapture.h"
+#include "features/Messages.h"
 #include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinFrame.h"
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
+#include "platform/skin/SkinStyle.h"
 #include "platform/skin/SkinWindow.h"
+#include "platform/ui/DesktopPrompts.h"
+#include "support/KeyDriver.h"
+#include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
 
 #include <QApplication>
@@ -15,6 +21,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace pelomir;
 
@@ -33,6 +40,33 @@ std::unique_ptr<WindowAssembly> shownWindow() {
 
 int colourDistance(QColor a, QColor b) {
     return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+}
+
+// Where a wrapped text breaks without splitting a word (拉伸, 头像) or a number from its unit
+// (8倍, 1°): after a clause's punctuation, at a space, or before an opening bracket.
+QString badBreak(const QString& text, const QStringList& lines) {
+    static const QString after = QStringLiteral("，。；：、！？）,.;:!?)");
+    static const QString before = QStringLiteral("（(");
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QString& a = lines[i];
+        const QString& b = lines[i + 1];
+        const bool spaced = text.contains(a.right(2) + QLatin1Char(' ') + b.left(2));
+        if (!spaced && !after.contains(a.back()) && !before.contains(b.front())) {
+            return a.right(4) + QLatin1Char('/') + b.left(4);
+        }
+    }
+    return {};
+}
+
+QStringList hintNotes() {
+    return {mainWindowDescription().controls.at(1).caption, // the window's own hint
+            messages::FramingNote,
+            messages::IconLookNote,
+            messages::IconPartlyOutsideCircle,
+            messages::Copied,
+            messages::DroppedFolder,
+            messages::AddressNotWeb,
+            messages::severalFiles(true, 12, QStringLiteral("我的假期照片（海边）.png"))};
 }
 
 } // namespace
@@ -84,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(c.hint->text(), QString("可以用鼠标左键按住图标就可以任意调整位置拉 ＞ω＜"));
         QCOMPARE(c.hint->font().pixelSize(), 12);
         QCOMPARE(main->document().picture(Layer::Avatar)->sourceSize(), QSize(274, 275));
-        QCOMPARE(main->document().picture(Layer::Icon)->sourceSize(), QSize(89, 91));
+        QCOMPARE(main->document().picture(Layer::Icon)->sourceSize(), QSize(801, 819));
         QCOMPARE(main->document().iconPos(), c.icon->pos() - c.avatar->pos());
     }
 
@@ -142,10 +176,79 @@ private Q_SLOTS:
         QCOMPARE(main->controls().icon->pos(), QPoint(96, 136));
     }
 
+    // The tool tips and the hint line break between clauses, never inside a word or between a
+    // number and its unit; the avatar's tool tip keeps to what matters, in three lines at most.
+    void textsBreakBetweenWords() {
+        auto main = shownWindow();
+        QVERIFY(main);
+        for (const ControlDescription& d : mainWindowDescription().controls) {
+            if (d.toolTip.isEmpty()) {
+                continue;
+            }
+            const QStringList lines = skin::toolTipText(d.toolTip).split('\n');
+            QVERIFY2(badBreak(d.toolTip, lines).isEmpty(),
+                     qPrintable(d.name + QLatin1Char(' ') + badBreak(d.toolTip, lines)));
+            if (d.name == names::AvatarBox) {
+                QVERIFY2(lines.size() <= 3, qPrintable(lines.join('|')));
+            }
+        }
+        const SkinLabel* hint = main->controls().hint;
+        for (const QString& note : hintNotes()) {
+            const QStringList lines =
+                skin::wrapText(note, QFontMetrics(hint->font()), hint->width()).split('\n');
+            QVERIFY2(badBreak(note, lines).isEmpty(), qPrintable(badBreak(note, lines)));
+            QVERIFY2(lines.size() <= 2, qPrintable(lines.join('|'))); // the line's room
+        }
+    }
+
+    // The T-shirt at the top right is the skin's decoration; its tool tip says so.
+    void skinBadgeSaysWhatItIs() {
+        auto main = shownWindow();
+        QVERIFY(main);
+        SkinWindow* w = main->window();
+        const QPoint badge(w->width() - 21, 19);
+        QWidget* under = w->childAt(badge);
+        QWidget* target = under ? under : w;
+        QCOMPARE(target, w);
+        QHelpEvent help(QEvent::ToolTip, badge, w->mapToGlobal(badge));
+        QApplication::sendEvent(target, &help);
+        QTRY_COMPARE(QToolTip::text(), skin::toolTipText(messages::SkinBadgeTip));
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QHelpEvent elsewhere(QEvent::ToolTip, QPoint(200, 20), w->mapToGlobal(QPoint(200, 20)));
+        QApplication::sendEvent(w, &elsewhere);
+        QTest::qWait(20);
+        QVERIFY(!QToolTip::isVisible());
+    }
+
+    // A message box wider than the window stands centred over it.
+    void messageBoxIsCentredOnTheWindow() {
+        auto main = shownWindow();
+        QVERIFY(main);
+        DesktopPrompts prompts(main->window());
+        QRect box;
+        test::whenModalShows([&](QWidget* modal) {
+            QTest::qWait(50); // as it is seen, once laid out
+            box = modal->frameGeometry();
+            modal->close();
+        });
+        prompts.message(
+            messages::saveFailed(
+                QStringLiteral("/home/用户/图片/一个很长很长的文件夹名字/Kwent2027.jpg"),
+                QStringLiteral("磁盘已满")),
+            mb::IconWarning, messages::SaveFailedTitle);
+        const QRect window = main->window()->frameGeometry();
+        QVERIFY2(box.width() > window.width(), qPrintable(QString::number(box.width())));
+        const QPoint offset = box.center() - window.center();
+        QVERIFY2(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+                 qPrintable(QString("%1, %2").arg(offset.x()).arg(offset.y())));
+    }
+
     void escapeDoesNotClose() {
         auto main = shownWindow();
         QVERIFY(main);
-        QTest::keyClick(main->window(), Qt::Key_Escape);
+        QVERIFY(test::focusForKeys(main->controls().number));
+        test::pressKey(Qt::Key_Escape);
         QVERIFY(main->window()->isVisible());
     }
 

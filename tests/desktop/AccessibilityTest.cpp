@@ -3,6 +3,7 @@
 #include "app/WindowDescription.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/KeyDriver.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -156,13 +157,13 @@ private Q_SLOTS:
         QVERIFY(w->hasFocus());
         switch (press) {
         case Press::Space:
-            QTest::keyClick(w, Qt::Key_Space);
+            test::pressKey(Qt::Key_Space);
             break;
         case Press::Return:
-            QTest::keyClick(w, Qt::Key_Return);
+            test::pressKey(Qt::Key_Return);
             break;
         case Press::Enter:
-            QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+            test::pressKey(Qt::Key_Enter, Qt::KeypadModifier);
             break;
         case Press::AccessibleAction: {
             QAccessibleActionInterface* actions = accessibleOf(*main, button)->actionInterface();

@@ -128,21 +128,24 @@ start_weston
     for suite in "${window_suites[@]}"; do
         case $(basename "$suite") in
         app_main_window_test)
-            # A Wayland client neither places its window nor learns where it is:
-            # the compositor centres it, and moves it after startSystemMove.
+            # A Wayland client neither places its window (nor its message boxes) nor
+            # learns where it is: the compositor centres it, and moves it after
+            # startSystemMove. Keys need the keyboard focus, which a seatless
+            # compositor never gives.
             mapfile -t only < <(functions_except "$suite" windowIsFixedCentredAndFrameless \
-                backgroundMovesTheWindow)
+                backgroundMovesTheWindow messageBoxIsCentredOnTheWindow escapeDoesNotClose)
             ;;
         features_import_test)
-            # The real dialog is typed into only once it is active. Headless
-            # Weston has no seat, so no window is ever active; a desktop
-            # compositor has one.
-            mapfile -t only < <(functions_except "$suite" realDialogImports)
+            # The real dialog is typed into only once it is active, and Ctrl+Z needs
+            # the keyboard focus. Headless Weston has no seat, so no window is ever
+            # active; a desktop compositor has one.
+            mapfile -t only < <(functions_except "$suite" realDialogImports photoComesSquareCut)
             ;;
         platform_skin_controls_test)
             # Keyboard focus, which a seatless compositor never gives.
             mapfile -t only < <(functions_except "$suite" defaultButtonFollowsTheEditsFocus \
-                marksAreForTheEyesOnly)
+                marksAreForTheEyesOnly buttonClicksFromPointerAndKeyboard \
+                editTextReadsBackAsTyped)
             ;;
         *) only=() ;;
         esac

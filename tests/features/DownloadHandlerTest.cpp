@@ -9,6 +9,7 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/EnvironmentGuard.h"
+#include "support/KeyDriver.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
@@ -21,6 +22,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <chrono>
+#include <thread>
 
 using namespace pelomir;
 using Reply = LoopbackHttpServer::Reply;
@@ -269,18 +273,19 @@ private Q_SLOTS:
         Fixture f;
         SkinEdit* box = f.main->controls().number;
         box->setFocus();
-        QTest::keyClicks(box, before);
+        test::typeKeys(before);
         if (how == "keys") {
             for (const QChar c : input) { // full-width ones included, as a keyboard layout sends
-                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), {});
+                QTest::sendKeyEvent(QTest::Click, test::keyWindow(), Qt::Key_unknown, QString(c),
+                                    {});
             }
         } else if (how == "paste") {
             QGuiApplication::clipboard()->setText(input);
-            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            test::pressKey(Qt::Key_V, Qt::ControlModifier);
         } else {
             QInputMethodEvent commit;
             commit.setCommitString(input);
-            QApplication::sendEvent(box, &commit);
+            QApplication::sendEvent(QApplication::focusWidget(), &commit);
         }
         QCOMPARE(box->text(), after);
         QCOMPARE(box->cursorPosition(), after.size());
@@ -345,6 +350,10 @@ private Q_SLOTS:
         QTest::newRow("proxy wants a login") << 14 << QStringList{"代理", "登录", "407"};
         QTest::newRow("redirect to https, untrusted certificate")
             << 15 << QStringList{"HTTPS", "证书无法验证"};
+        QTest::newRow("redirect to the local network") << 16 << QStringList{"局域网", "拒绝"};
+        // Sign-in pages saved by editors that put a byte-order mark first, sent as a picture.
+        QTest::newRow("sign-in page after a UTF-8 mark") << 17 << QStringList{webPage, "登录"};
+        QTest::newRow("sign-in page in UTF-16") << 18 << QStringList{webPage, "登录"};
     }
     void failureKeepsThePictureAndSaysWhy() {
         QFETCH(int, script);
@@ -356,6 +365,11 @@ private Q_SLOTS:
 #endif
         Fixture f;
         const LoopbackHttpServer::UntrustedTlsPort tls;
+        HttpOptions options;
+        options.totalTimeoutMs = 1500;
+        // The https server stands for one on the internet.
+        options.trustedLoopbackPortsForTesting = {quint16(QUrl(tls.url("/")).port())};
+        f.main->download().setOptions(options);
         f.server.setHandler([script, &tls](const LoopbackHttpServer::Request& r) {
             const QByteArray html = "Content-Type: text/html; charset=utf-8\r\n";
             const QByteArray page = "\r\n  <!DOCTYPE HTML><html><title>Wi-Fi</title></html>";
@@ -395,6 +409,16 @@ private Q_SLOTS:
                 return Reply::http(511, page, html);
             case 15:
                 return Reply::http(302, {}, "Location: " + tls.url("/avatar") + "\r\n");
+            case 16:
+                return Reply::http(302, {}, "Location: http://192.168.1.1/admin\r\n");
+            case 17:
+                return Reply::http(200, "\xef\xbb\xbf" + page, "Content-Type: image/jpeg\r\n");
+            case 18: {
+                const QString text = QStringLiteral("\ufeff<html><title>登录</title></html>");
+                const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()),
+                                       text.size() * 2);
+                return Reply::http(200, utf16, "Content-Type: image/jpeg\r\n");
+            }
             default:
                 return Reply::http(407, "<html>login</html>",
                                    "Proxy-Authenticate: Basic realm=\"office\"\r\n" + html);
@@ -499,7 +523,7 @@ private Q_SLOTS:
         test::PointerDriver(f.main->window()).click({228, 140});
         QTRY_COMPARE(f.server.requests().size(), 1);
 
-        QTest::keyClick(f.main->window(), Qt::Key_Escape);
+        test::pressKey(Qt::Key_Escape);
         QVERIFY(!handler.busy());
         QCOMPARE(done.size(), 1);
         QCOMPARE(cancelled.size(), 1);
@@ -515,6 +539,54 @@ private Q_SLOTS:
         QVERIFY2(!seen.shown, qPrintable(seen.text));
         QVERIFY(f.shows(png));
         QCOMPARE(cancelled.size(), 1);
+    }
+
+    // Esc, and at once another download: whatever the first one brought, if anything, is
+    // never shown, and the second one's picture is, as its one step.
+    void cancelledResultNeverReachesTheNext_data() {
+        QTest::addColumn<bool>("slow"); // the first answer still arriving at the Esc
+        QTest::newRow("first one answered, not yet shown") << false;
+        QTest::newRow("first one still arriving") << true;
+    }
+    void cancelledResultNeverReachesTheNext() {
+        QFETCH(bool, slow);
+        Fixture f;
+        const QByteArray first = picture("PNG", Qt::green);
+        const QByteArray second = picture("PNG", Qt::cyan);
+        f.server.setHandler([&](const LoopbackHttpServer::Request& r) {
+            if (!r.target.contains("10001")) {
+                return Reply::http(200, second);
+            }
+            Reply reply = Reply::http(200, first);
+            reply.chunkSize = slow ? 16 : 0;
+            reply.chunkDelayMs = slow ? 100 : 0;
+            return reply;
+        });
+        DownloadHandler& handler = f.main->download();
+        QSignalSpy arrived(&handler, &DownloadHandler::arrived);
+        SkinEdit* box = f.main->controls().number;
+        box->setFocus();
+        QTest::keyClicks(box, "10001");
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(handler.busy());
+        // Keys go straight to the widget, with no event loop between them: the first
+        // download's result, if it came, waits in the queue meanwhile.
+        for (int waited = 0; f.server.requests().isEmpty() && waited < 5000; waited += 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QVERIFY(handler.busy());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!handler.busy());
+        QVERIFY(arrived.isEmpty());
+        box->setText("10002");
+        QSignalSpy done(&handler, &DownloadHandler::finished);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(handler.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 10000);
+        QVERIFY(!handler.busy());
+        QCOMPARE(arrived.size(), 1);
+        QVERIFY(f.shows(second));
     }
 
     // The program's own exit path, with a transfer that would hold it for a minute.
@@ -569,11 +641,36 @@ private Q_SLOTS:
         f.server.setHandler([png](const auto&) { return Reply::http(200, png); });
         SkinEdit* box = f.main->controls().number;
         box->setFocus();
-        QTest::keyClicks(box, "10001");
+        test::typeKeys("10001");
         QSignalSpy done(&f.main->download(), &DownloadHandler::finished);
-        QTest::keyClick(box, Qt::Key_Return);
+        test::pressKey(Qt::Key_Return);
         QVERIFY(done.wait(10000));
         QVERIFY(f.shows(png));
+    }
+
+    // A square avatar, as every download is, fills the box as it always did: the whole picture
+    // scaled to the box, pixel for pixel, not a cut of it.
+    void squareAvatarFillsTheBoxAsItIs() {
+        Fixture f;
+        QImage detail(100, 100, QImage::Format_RGB32);
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                detail.setPixel(x, y, qRgb(x * 2, y * 2, ((x / 3 + y / 2) % 2) * 220));
+            }
+        }
+        const QByteArray png = test::encoded(detail, "PNG");
+        f.server.setHandler([&](const LoopbackHttpServer::Request&) {
+            return Reply::http(200, png, "Content-Type: image/png\r\n");
+        });
+        f.type("10001");
+        const test::SeenMessage seen = f.download();
+        QVERIFY2(!seen.shown, qPrintable(seen.text));
+        QVERIFY(f.shows(png));
+        QCOMPARE(f.main->document().framing(), Framing{});
+        const QImage shown = f.avatar()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole =
+            f.avatarPicture()->scaledTo(QSize(150, 150)).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, whole);
     }
 };
 

@@ -1,7 +1,10 @@
 #include "GestureScene.h"
 #include "app/ControlNames.h"
+#include "app/GalleryIcons.h"
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
+#include "features/AvatarRenderer.h"
+#include "features/CircleCoverage.h"
 #include "features/EditController.h"
 #include "features/Messages.h"
 #include "features/SaveHandler.h"
@@ -15,6 +18,8 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,7 +29,9 @@ using namespace pelomir;
 namespace {
 
 using Path = QList<QPoint>;
-using Probes = QList<QPair<QPoint, bool>>; // window pixel, whether it shows the icon's colour
+// What a window pixel shows: the icon's colour, the same dimmed outside the avatar, or neither.
+enum class Shows { Nothing, Icon, Dimmed };
+using Probes = QList<QPair<QPoint, Shows>>;
 
 constexpr QPoint kIconStart = test::GestureScene::kIconStart;
 const QColor kIconColour(0, 0, 255); // the scene's icon: its left half, the right transparent
@@ -32,6 +39,13 @@ const QColor kIconColour(0, 0, 255); // the scene's icon: its left half, the rig
 bool near(QColor a, QColor b) {
     return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 &&
            qAbs(a.blue() - b.blue()) <= 8;
+}
+
+// The icon's colour at 40 % over what lies behind it.
+QColor dimmedOver(QColor behind) {
+    const auto mix = [](int icon, int back) { return qRound(0.4 * icon + 0.6 * back); };
+    return QColor(mix(kIconColour.red(), behind.red()), mix(kIconColour.green(), behind.green()),
+                  mix(kIconColour.blue(), behind.blue()));
 }
 
 struct Scene : test::GestureScene {
@@ -63,32 +77,39 @@ private Q_SLOTS:
         QTest::addColumn<Path>("path");
         QTest::addColumn<QPoint>("place");
         QTest::addColumn<Probes>("probes");
+        constexpr Shows I = Shows::Icon;
+        constexpr Shows D = Shows::Dimmed;
+        constexpr Shows N = Shows::Nothing;
         // Each drag's first step is one pixel, over the icon or next to it: the
         // move starts there. Pressed at (100, 140), the pointer is then (5, 4)
         // from the icon's corner.
         QTest::newRow("inside the avatar")
             << QPoint(100, 140) << Path{{101, 140}, {41, 80}} << QPoint(36, 76)
-            << Probes{{{45, 85}, true}, {{80, 85}, false}, {{100, 140}, false}};
+            << Probes{{{45, 85}, I}, {{80, 85}, N}, {{100, 140}, N}};
         QTest::newRow("pressed on a transparent pixel")
             << QPoint(140, 150) << Path{{141, 150}, {61, 100}} << QPoint(16, 86)
-            << Probes{{{20, 90}, true}, {{61, 100}, false}};
+            << Probes{{{20, 90}, I}, {{61, 100}, N}};
         QTest::newRow("half outside the avatar")
             << QPoint(100, 140) << Path{{101, 140}, {151, 100}} << QPoint(146, 96)
-            << Probes{{{150, 100}, true}, {{162, 130}, true}, {{170, 130}, false}};
+            << Probes{{{150, 100}, I}, {{162, 130}, D}, {{170, 130}, N}};
         QTest::newRow("under the save button")
             << QPoint(100, 140) << Path{{101, 140}, {165, 164}} << QPoint(160, 160)
-            << Probes{{{164, 164}, true}, {{164, 200}, true}, {{175, 180}, false}};
+            << Probes{{{164, 164}, D}, {{164, 200}, D}, {{175, 180}, N}};
+        // Dragged far off, it stops where 12 pixels of it stay in the window.
         QTest::newRow("partly outside the window")
-            << QPoint(100, 140) << Path{{101, 140}, {201, 180}, {367, 250}} << QPoint(362, 246)
-            << Probes{{{364, 250}, true}, {{100, 140}, false}};
+            << QPoint(100, 140) << Path{{101, 140}, {201, 180}, {367, 250}} << QPoint(357, 241)
+            << Probes{{{364, 250}, D}, {{100, 140}, N}};
+        QTest::newRow("far beyond the window's corner")
+            << QPoint(100, 140) << Path{{101, 140}, {-200, -300}} << QPoint(-18, -48)
+            << Probes{{{0, 0}, D}, {{100, 140}, N}};
         QTest::newRow("there and back")
             << QPoint(130, 170) << Path{{131, 170}, {300, 60}, {131, 170}} << kIconStart
-            << Probes{{{100, 140}, true}};
+            << Probes{{{100, 140}, I}};
         QTest::newRow("press and release without movement")
-            << QPoint(100, 140) << Path{} << kIconStart << Probes{{{100, 140}, true}};
+            << QPoint(100, 140) << Path{} << kIconStart << Probes{{{100, 140}, I}};
         QTest::newRow("press begun on the avatar carried onto the icon")
             << QPoint(20, 150) << Path{{95, 150}, {96, 150}, {50, 100}} << QPoint(50, 86)
-            << Probes{{{52, 90}, true}, {{100, 140}, false}};
+            << Probes{{{52, 90}, I}, {{100, 140}, N}};
     }
 
     void dragPlacesTheIcon() {
@@ -98,6 +119,8 @@ private Q_SLOTS:
         QFETCH(Probes, probes);
         Scene s;
         QVERIFY(s.start());
+        SkinWindow* window = s.main->window();
+        const QImage before = window->grabContent(window->rect()).toImage();
         s.drag(press, path);
         QCOMPARE(s.icon->geometry(), QRect(place, QSize(60, 60)));
         QCOMPARE(s.avatar->geometry(), QRect(8, 48, 150, 150));
@@ -107,11 +130,55 @@ private Q_SLOTS:
         QCOMPARE(s.icon->pos(), place);
 
         // The icon has the keys now; its focus mark is left out, as a screenshot leaves it.
-        SkinWindow* window = s.main->window();
         const QImage shot = window->grabContent(window->rect()).toImage();
-        for (const auto& [at, showsIcon] : probes) {
-            QVERIFY2(near(shot.pixelColor(at), kIconColour) == showsIcon,
+        for (const auto& [at, shows] : probes) {
+            const QColor icon =
+                shows == Shows::Dimmed ? dimmedOver(before.pixelColor(at)) : kIconColour;
+            QVERIFY2(near(shot.pixelColor(at), icon) == (shows != Shows::Nothing),
                      qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+        }
+    }
+
+    // A frame, clear in its middle and corners, dragged far off a corner stops where 12 pixels
+    // of its ring, in height and in width, still show in the window.
+    void frameDraggedFarOffStillShows() {
+        Scene s;
+        QVERIFY(s.start());
+        const GalleryIcon& ring = galleryIcons().at(13);
+        QFile file(ring.resource);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(s.main->editor().chooseIcon(file.readAll(), ring.spot));
+        const auto layer = [&] {
+            return AvatarRenderer::layer(s.main->document(), Layer::Icon, 1,
+                                         AvatarRenderer::Use::Once)
+                .convertToFormat(QImage::Format_ARGB32);
+        };
+        int x = 0; // the ring's left edge, half way down
+        while (qAlpha(layer().pixel(x, 75)) < 255) {
+            ++x;
+        }
+        const QPoint press = s.icon->pos() + QPoint(x + 1, 75);
+        for (const QPoint far : {QPoint(900, 700), QPoint(-900, -700)}) {
+            s.drag(press, {press + QPoint(1, 0), press + far});
+            const QImage shown = layer();
+            const QRect window = s.main->window()->rect().translated(-s.icon->pos());
+            QSet<int> rows;
+            QSet<int> columns;
+            for (int j = 0; j < shown.height(); ++j) {
+                for (int i = 0; i < shown.width(); ++i) {
+                    if (window.contains(i, j) &&
+                        qAlpha(shown.pixel(i, j)) >= CircleCoverage::kVisibleAlpha) {
+                        rows.insert(j);
+                        columns.insert(i);
+                    }
+                }
+            }
+            // Held at the edge: no more than a sliver shows.
+            const QString seen = QStringLiteral("%1 rows, %2 columns");
+            QVERIFY2(rows.size() >= 12 && columns.size() >= 12 && rows.size() < 40 &&
+                         columns.size() < 40,
+                     qPrintable(seen.arg(rows.size()).arg(columns.size())));
+            s.main->editor().iconLook().reset();
         }
     }
 
@@ -189,17 +256,28 @@ private Q_SLOTS:
         QVERIFY(wide.save(path));
         test::ScriptedPrompts prompts;
         s.main->setPrompts(&prompts);
-        for (const QString& button : {names::IconImportButton, names::ImportButton}) {
+        const auto import = [&](const QString& button) {
             prompts.chooseFile(path);
             s.pointer().click(s.centreOf(button));
-            QVERIFY(test::waitForImport(s.main->editor().importer()));
-            QCOMPARE(s.main->document().picture(Layer::Icon)->sourceSize(), QSize(90, 20));
-            QCOMPARE(s.icon->geometry(), dropped);
-            QCOMPARE(s.documentIconPos(), dropped.topLeft());
-        }
+            return test::waitForImport(s.main->editor().importer());
+        };
+        QVERIFY(import(names::ImportButton));
+        QCOMPARE(s.main->document().picture(Layer::Avatar)->sourceSize(), QSize(90, 20));
+        QCOMPARE(s.icon->geometry(), dropped);
+        QCOMPARE(s.documentIconPos(), dropped.topLeft());
+        // A new icon picture comes where the starting icon was, in its own proportions: 60 x 13⅓
+        // about the starting centre, its top on a whole pixel.
+        QVERIFY(import(names::IconImportButton));
+        QCOMPARE(s.main->document().picture(Layer::Icon)->sourceSize(), QSize(90, 20));
+        const QRect arrived(kIconStart + QPoint(0, 23), QSize(60, 14));
+        QCOMPARE(s.icon->geometry(), arrived);
+        QCOMPARE(s.documentIconPos(), arrived.topLeft());
         QCOMPARE(prompts.fileRequests().size(), size_t(2));
         s.pointer().click(s.centreOf(names::SaveButton));
         QCOMPARE(prompts.lastMessage().title, messages::SaveTitle);
+        QCOMPARE(s.icon->geometry(), arrived);
+        // One undo brings back the icon before, where it was dropped.
+        QVERIFY(s.main->editor().history().undo());
         QCOMPARE(s.icon->geometry(), dropped);
         s.main->setPrompts(nullptr);
     }

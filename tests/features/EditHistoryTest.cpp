@@ -131,9 +131,10 @@ private Q_SLOTS:
         QTest::newRow("each kind in turn") << "a d i r r . a u u u"
                                            << "111"
                                            << "a0 i- (0,10)" << 2 << 3;
+        // The new icon picture comes 50 x 5 about the starting centre.
         QTest::newRow("all back and all again") << "a d i r . d a u u u u u u y y y y y y"
                                                 << "111111111111"
-                                                << "a5 i2 (1,20)" << 6 << 0;
+                                                << "a5 i2 (1,33)" << 6 << 0;
         QTest::newRow("too far either way") << "a d u u u y y y"
                                             << "110110"
                                             << "a0 i- (0,10)" << 2 << 0;

@@ -175,7 +175,7 @@ private Q_SLOTS:
         s.framing.crop();
         s.framing.reset();
         QCOMPARE(s.history.undoCount(), 6);
-        QCOMPARE(s.document.framing(), Framing{});
+        QCOMPARE(s.document.framing(), (Framing{true, 1, QPointF(0.5, 0.5)})); // as one comes in
         QVERIFY(s.history.undo() && s.history.undo() && s.history.undo() && s.history.undo());
         QCOMPARE(s.document.framing(), zoomed);
         QVERIFY(s.history.undo());

@@ -36,8 +36,10 @@ private Q_SLOTS:
         QTest::newRow("an empty format is passed over")
             << Formats{{"image/png", ""}, {"image/jpeg", "jpeg"}} << QList<QUrl>{} << K::Data
             << QByteArray("jpeg");
-        QTest::newRow("remote address only")
-            << Formats{} << QList<QUrl>{remote} << K::None << QByteArray();
+        QTest::newRow("web address only")
+            << Formats{} << QList<QUrl>{remote} << K::Address << QByteArray();
+        QTest::newRow("other address only")
+            << Formats{} << QList<QUrl>{QUrl("ftp://example.com/a.png")} << K::None << QByteArray();
         QTest::newRow("text only")
             << Formats{{"text/plain", "a.png"}} << QList<QUrl>{} << K::None << QByteArray();
     }

@@ -124,6 +124,16 @@ inline Qt::DropAction dropActionOn(QWidget* target, QPoint at, const QMimeData& 
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
+// The widget a real drag reaches at a window point: the one under the pointer, or the
+// nearest of its parents that takes drops.
+inline QWidget* dropReceiverAt(QWidget* window, QPoint at) {
+    QWidget* w = window->childAt(at);
+    while (w && !w->acceptDrops()) {
+        w = w->parentWidget();
+    }
+    return w ? w : window;
+}
+
 // True when the drop was taken as a copy.
 inline bool dropOn(QWidget* target, QPoint at, const QMimeData& data,
                    Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {

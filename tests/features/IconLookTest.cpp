@@ -102,6 +102,13 @@ private Q_SLOTS:
         QTest::newRow("ctrl + is no gesture") << int(Qt::Key_Plus) << ctrl << int(A::None) << 0.0;
         QTest::newRow("alt ] is no gesture")
             << int(Qt::Key_BracketRight) << int(Qt::AltModifier) << int(A::None) << 0.0;
+        QTest::newRow("home") << int(Qt::Key_Home) << 0 << int(A::Reset) << 0.0;
+        QTest::newRow("keypad home")
+            << int(Qt::Key_Home) << int(Qt::KeypadModifier) << int(A::Reset) << 0.0;
+        QTest::newRow("ctrl home is no gesture")
+            << int(Qt::Key_Home) << ctrl << int(A::None) << 0.0;
+        QTest::newRow("shift home is no gesture")
+            << int(Qt::Key_Home) << int(Qt::ShiftModifier) << int(A::None) << 0.0;
     }
     void keys() {
         QFETCH(int, key);
@@ -121,12 +128,14 @@ private Q_SLOTS:
         QCOMPARE(s.document.iconPlace().look.angle, -165.0); // 195 degrees clockwise
         s.look.turn(-IconLookControl::kFineTurnStep);
         QCOMPARE(s.document.iconPlace().look.angle, -166.0);
-        // Turned, the icon box holds the whole turned icon about the same centre.
+        // Turned, the icon box holds the whole turned icon about the same centre: the starting
+        // one, where reset brings the icon back.
         s.look.reset();
+        QCOMPARE(s.document.iconRect(), QRect(88, 88, 60, 60));
         s.look.turn(45);
         const qreal diagonal = 60 * std::sqrt(2.0);
         QVERIFY(std::abs(s.document.iconRect().width() - diagonal) <= 2);
-        QCOMPARE(QRectF(s.document.iconRect()).center(), QPointF(75, 75));
+        QCOMPARE(QRectF(s.document.iconRect()).center(), QPointF(118, 118));
     }
 
     // Every angle comes into (-180, 180]: a half turn either way is 180.

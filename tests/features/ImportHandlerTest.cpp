@@ -7,11 +7,13 @@
 #include "platform/skin/SkinWindow.h"
 #include "platform/ui/QtTranslations.h"
 #include "support/ImportWait.h"
+#include "support/KeyDriver.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -180,11 +182,11 @@ struct Scene {
     const FileRequest& lastRequest() const { return prompts.fileRequests().back(); }
 };
 
-// Where the centre of a picture's pixel lands in the window when the box
-// stretches it.
-QPoint windowPointOf(const SkinPicture* box, QSize source, QPoint pixel) {
-    const int x = (2 * pixel.x() + 1) * box->width() / (2 * source.width());
-    const int y = (2 * pixel.y() + 1) * box->height() / (2 * source.height());
+// Where the centre of a picture's pixel lands in the window when the box shows
+// that part of the picture over its whole size.
+QPoint windowPointOf(const SkinPicture* box, QRect shown, QPoint pixel) {
+    const int x = (2 * (pixel.x() - shown.x()) + 1) * box->width() / (2 * shown.width());
+    const int y = (2 * (pixel.y() - shown.y()) + 1) * box->height() / (2 * shown.height());
     return box->pos() + QPoint(x, y);
 }
 
@@ -305,21 +307,67 @@ private Q_SLOTS:
         QCOMPARE(s.picture(otherLayer), otherBefore);
         QCOMPARE(s.remembered(), path);
 
-        // The window shows the first frame stretched over the box; transparent
-        // pixels of the icon show the avatar behind it.
+        // The window shows the first frame over the box, the avatar as its square cut and the
+        // icon in its own proportions; transparent pixels of the icon show the avatar behind it.
         const QImage source = QImageReader(path).read().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(s.picture(layer)->sourceSize(), source.size());
         QCOMPARE(s.picture(layer)->frameCount() > 1, fixture == "animated.gif");
+        const QRect shown = layer == Layer::Avatar
+                                ? s.main->document().framing().sourceIn(source.size())
+                                : source.rect();
         const QImage shot = s.main->window()->grab().toImage();
         const QImage avatarAlone = s.avatar->grab().toImage();
-        for (const QPoint pixel : {QPoint(0, 0), QPoint(source.width() - 1, 0)}) {
-            const QPoint at = windowPointOf(box, source.size(), pixel);
+        for (const QPoint pixel : {shown.topLeft(), shown.topRight()}) {
+            const QPoint at = windowPointOf(box, shown, pixel);
             const QColor expected = qAlpha(source.pixel(pixel)) == 0
                                         ? avatarAlone.pixelColor(at - s.avatar->pos())
                                         : source.pixelColor(pixel);
             QVERIFY2(near(shot.pixelColor(at), expected),
                      qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
         }
+    }
+
+    // A photo that is not square comes as the centred square cut of its short side; one undo
+    // brings back the picture before and its framing.
+    void photoComesSquareCut_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(300, 100);
+        QTest::newRow("tall") << QSize(100, 300);
+    }
+    void photoComesSquareCut() {
+        QFETCH(QSize, size);
+        Scene s;
+        QVERIFY(s.start());
+        AvatarDocument& doc = s.main->document();
+        s.main->editor().framing().zoom(1, QPointF(40, 40)); // the cut, then zoomed in
+        s.main->editor().framing().zoom(3, QPointF(40, 40));
+        s.main->editor().framing().settle();
+        const PictureRef before = s.picture(Layer::Avatar);
+        const Framing framed = doc.framing();
+        QVERIFY(framed.zoom > 1.5);
+        // Thirds along the long side: red, green, blue.
+        QImage photo(size, QImage::Format_RGB32);
+        photo.fill(Qt::green);
+        QPainter p(&photo);
+        const bool wide = size.width() > size.height();
+        p.fillRect(QRect(0, 0, 100, 100), Qt::red);
+        p.fillRect(wide ? QRect(200, 0, 100, 100) : QRect(0, 200, 100, 100), Qt::blue);
+        p.end();
+        QVERIFY(s.import(names::ImportButton, s.save("photo.png", photo)));
+        QCOMPARE(doc.framing(), (Framing{true, 1, QPointF(0.5, 0.5)}));
+        const QImage shown = s.avatar->grab().toImage();
+        for (const QPoint at : {QPoint(1, 1), QPoint(148, 1), QPoint(1, 148), QPoint(148, 148)}) {
+            QVERIFY2(near(shown.pixelColor(at), Qt::green),
+                     qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+        }
+        const int steps = s.main->editor().history().undoCount();
+        test::PointerDriver(s.main->window())
+            .click(s.avatar->geometry().topLeft() + QPoint(20, 20));
+        QVERIFY(test::focusForKeys(s.avatar));
+        test::pressKey(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(s.picture(Layer::Avatar), before);
+        QCOMPARE(doc.framing(), framed);
+        QCOMPARE(s.main->editor().history().undoCount(), steps - 1);
     }
 
     void cancelChangesNothing() {
@@ -400,10 +448,9 @@ private Q_SLOTS:
             for (const QPushButton* b : dialog->findChildren<QPushButton*>()) {
                 buttons << b->text();
             }
-            if (QTest::qWaitForWindowActive(dialog)) {
-                edit->setFocus();
+            if (test::focusForKeys(edit)) {
                 edit->setText(path);
-                QTest::keyClick(edit, Qt::Key_Return);
+                test::pressKey(Qt::Key_Return);
             }
         });
         s.click(names::ImportButton);

@@ -110,14 +110,15 @@ private Q_SLOTS:
         QTest::newRow("ctrl or alt with an arrow")
             << Focus::Pictures << s << Keys{{Qt::Key_Left, kCtrl}, {Qt::Key_Up, Qt::AltModifier}}
             << s;
-        QTest::newRow("no bounds past the window's edge")
+        // 12 pixels of the icon (its opaque left half, 30 wide) stay in the 369 x 253 window.
+        QTest::newRow("held at the window's edge")
             << Focus::Pictures << QPoint(350, 240)
-            << Keys{{Qt::Key_Right, kShift}, {Qt::Key_Down, kShift}} << QPoint(360, 250);
-        QTest::newRow("back from out of reach")
+            << Keys{{Qt::Key_Right, kShift}, {Qt::Key_Down, kShift}} << QPoint(357, 241);
+        QTest::newRow("back from out of reach at the first press")
             << Focus::Pictures << QPoint(-75, 260)
             << Keys{{Qt::Key_Right, kShift}, {Qt::Key_Right, kShift}, {Qt::Key_Up, kShift},
                     {Qt::Key_Up, kShift},    {Qt::Key_Up, kShift},    {Qt::Key_Up}}
-            << QPoint(-55, 229);
+            << QPoint(-8, 210);
         // A focused button would otherwise move the focus with the arrows.
         QTest::newRow("focus on a button")
             << Focus::Button << s << Keys{{Qt::Key_Up}, {Qt::Key_Left}} << s + QPoint(-1, -1);
@@ -246,6 +247,59 @@ private Q_SLOTS:
         QCOMPARE(f.picture(Layer::Avatar), avatarBefore);
         QCOMPARE(f.icon->pos(), GestureScene::kIconStart);
         QVERIFY(!f.guide()->isVisible());
+    }
+
+    // Home, sent where a key goes, brings the icon back where and as it came in, as one step;
+    // in the number box it stays the box's.
+    void homePutsTheIconBack() {
+        Fixture f;
+        QVERIFY(f.ready);
+        const IconPlace home = f.document().iconPlace();
+        const auto send = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        };
+        f.dragIcon({250, 30}); // under the buttons, far from the avatar
+        f.focusPictures();
+        send(Qt::Key_Plus);
+        send(Qt::Key_BracketRight);
+        f.main->editor().iconLook().settle();
+        const IconPlace moved = f.document().iconPlace();
+        QVERIFY(moved.centre != home.centre && moved.look != home.look);
+        const int steps = f.main->editor().history().undoCount();
+        send(Qt::Key_Home);
+        QCOMPARE(f.document().iconPlace(), home);
+        QCOMPARE(f.icon->pos(), GestureScene::kIconStart);
+        QCOMPARE(f.main->editor().history().undoCount(), steps + 1);
+        send(Qt::Key_Z, kCtrl);
+        QCOMPARE(f.document().iconPlace(), moved);
+
+        f.number->setFocus();
+        f.number->setText("10001");
+        send(Qt::Key_Home);
+        QCOMPARE(f.number->cursorPosition(), 0);
+        QCOMPARE(f.document().iconPlace(), moved);
+    }
+
+    // Shrunk about its centre while only its edge is in the window, the icon keeps 12 pixels
+    // there; the run of presses, the pull back included, is one step.
+    void shrinkingKeepsTheIconInReach() {
+        Fixture f;
+        QVERIFY(f.ready);
+        f.dragIcon({600, 100});
+        const QPoint held = f.icon->pos();
+        QCOMPARE(held, QPoint(357, 100)); // 12 of its opaque columns in the window
+        f.focusPictures();
+        const int steps = f.main->editor().history().undoCount();
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus);
+        }
+        const QRect icon = f.icon->geometry();
+        QVERIFY(f.document().iconPlace().look.scale < 0.5);
+        QVERIFY2(icon.left() + std::min(12, icon.width() / 2) <= f.window()->width(),
+                 qPrintable(QStringLiteral("left at %1").arg(icon.left())));
+        QCOMPARE(f.main->editor().history().undoCount(), steps + 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, kCtrl);
+        QCOMPARE(f.icon->pos(), held);
     }
 
     void undoAndRedoAcrossKinds() {

@@ -1,13 +1,17 @@
 #include "GestureScene.h"
+#include "features/DownloadHandler.h"
 #include "features/Messages.h"
 #include "features/PictureSource.h"
 #include "features/SaveHandler.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QUrl>
 
 using namespace pelomir;
@@ -24,6 +28,9 @@ enum class Offer {
     BrokenData,
     Text,
     RemoteUrl,
+    FtpUrl,
+    Folder,
+    FolderAndGreenFile,
     GreenFileAndItsPath, // as file managers copy a file
     TextFileAndItsPath
 };
@@ -59,6 +66,16 @@ QMimeData* offer(Offer kind, const QString& greenFile) {
         break;
     case Offer::RemoteUrl:
         data->setUrls({QUrl("https://example.com/cat.png")});
+        break;
+    case Offer::Folder:
+        data->setUrls({QUrl::fromLocalFile(QFileInfo(greenFile).path())});
+        break;
+    case Offer::FolderAndGreenFile:
+        data->setUrls(
+            {QUrl::fromLocalFile(QFileInfo(greenFile).path()), QUrl::fromLocalFile(greenFile)});
+        break;
+    case Offer::FtpUrl:
+        data->setUrls({QUrl("ftp://example.com/cat.png")});
         break;
     case Offer::GreenFileAndItsPath:
         data->setUrls({QUrl::fromLocalFile(greenFile)});
@@ -150,8 +167,8 @@ private Q_SLOTS:
             << avatarBox << onAvatar << Offer::BrokenData << Outcome::DataNotShown << QString();
         QTest::newRow("text") << avatarBox << onAvatar << Offer::Text << Outcome::Refused
                               << QString();
-        QTest::newRow("address of a picture elsewhere")
-            << QString() << onAvatar << Offer::RemoteUrl << Outcome::Refused << QString();
+        QTest::newRow("address of a picture, not on the web")
+            << QString() << onAvatar << Offer::FtpUrl << Outcome::Refused << QString();
     }
     void drops() {
         QFETCH(QString, target);
@@ -173,6 +190,110 @@ private Q_SLOTS:
         QCOMPARE(f.number->text(), QString());
     }
 
+    // A folder, or an address not on the web, is refused as soon as it is dragged over the
+    // window, and the hint line says why.
+    void folderIsRefusedWhileDragged() {
+        Fixture f;
+        QVERIFY(f.ready);
+        for (const Offer kind : {Offer::Folder, Offer::FtpUrl}) {
+            const std::unique_ptr<QMimeData> data(offer(kind, f.greenFile));
+            QWidget* receiver = test::dropReceiverAt(f.window(), GestureScene::kAvatarSpot);
+            QVERIFY(!test::dragOver(
+                receiver, receiver->mapFrom(f.window(), GestureScene::kAvatarSpot), *data));
+            QVERIFY(!f.avatar->isDropTarget() && !f.icon->isDropTarget());
+            QCOMPARE(f.hint->text(),
+                     kind == Offer::Folder ? messages::DroppedFolder : messages::AddressNotWeb);
+            test::dragAway(receiver);
+        }
+        QVERIFY(f.prompts.messages().empty());
+    }
+
+    // Of several files dropped or pasted, the first picture by its content is used, whatever
+    // its name, and the hint line says so.
+    void severalFilesGiveTheFirstPicture() {
+        for (const bool dropped : {true, false}) {
+            Fixture f;
+            QVERIFY(f.ready);
+            const QString disguised = QDir(f.dir.path()).filePath("notes.png"); // text inside
+            QFile::copy(test::fixturePath("notes.txt"), disguised);
+            const QString picture = QDir(f.dir.path()).filePath("holiday.dat");
+            QFile::copy(f.greenFile, picture);
+            QVERIFY(QDir(f.dir.path()).mkdir("album"));
+            auto* data = new QMimeData;
+            data->setUrls({QUrl::fromLocalFile(disguised),
+                           QUrl::fromLocalFile(QDir(f.dir.path()).filePath("album")),
+                           QUrl::fromLocalFile(picture), QUrl::fromLocalFile(f.greenFile)});
+            const PictureRef before = f.picture(Layer::Avatar);
+            if (dropped) {
+                const std::unique_ptr<QMimeData> owned(data);
+                QWidget* receiver = test::dropReceiverAt(f.window(), GestureScene::kAvatarSpot);
+                QVERIFY(test::dropOn(
+                    receiver, receiver->mapFrom(f.window(), GestureScene::kAvatarSpot), *data));
+                QTest::qWait(20);
+            } else {
+                f.setClipboard(data);
+                f.focusPictures();
+                f.key(Qt::Key_V, Qt::ControlModifier);
+            }
+            test::waitForImport(f.editor().importer());
+            QVERIFY(f.prompts.messages().empty());
+            QVERIFY(f.picture(Layer::Avatar) != before);
+            QVERIFY(isGreen(test::shownColour(f.avatar)));
+            QCOMPARE(f.hint->text(), messages::severalFiles(dropped, 3, "holiday.dat"));
+        }
+    }
+
+    // A browser's picture that comes only as its web address is fetched as an avatar is, onto
+    // the box it was dropped on; a failure says why, as for an avatar, and changes nothing.
+    void webAddressIsDownloaded() {
+        const QByteArray png = test::encoded(test::filled({20, 20}, Qt::green));
+        LoopbackHttpServer server([png](const LoopbackHttpServer::Request& r) {
+            if (r.target == "/cat.png") {
+                return LoopbackHttpServer::Reply::http(200, png, "Content-Type: image/png\r\n");
+            }
+            if (r.target == "/page") {
+                return LoopbackHttpServer::Reply::http(
+                    200, "<!DOCTYPE html><html><body>sign in</body></html>",
+                    "Content-Type: text/html\r\n");
+            }
+            return LoopbackHttpServer::Reply::http(404, "no");
+        });
+        Fixture f;
+        QVERIFY(f.ready);
+        QMimeData data;
+        data.setUrls({QUrl(QString::fromLatin1(server.url("/cat.png")))});
+        const QPoint onIcon(110, 160);
+        const PictureRef avatarBefore = f.picture(Layer::Avatar);
+        const PictureRef iconBefore = f.picture(Layer::Icon);
+        QSignalSpy done(&f.main->download(), &DownloadHandler::finished);
+        QWidget* receiver = test::dropReceiverAt(f.window(), onIcon);
+        QVERIFY(test::dragOver(receiver, receiver->mapFrom(f.window(), onIcon), data));
+        QVERIFY(f.icon->isDropTarget());
+        QVERIFY(test::dropOn(receiver, receiver->mapFrom(f.window(), onIcon), data));
+        QVERIFY(done.wait(10000));
+        f.expect(Outcome::Taken, names::IconBox, avatarBefore, iconBefore);
+        QCOMPARE(f.editor().history().undoCount(), 1);
+        for (const QByteArray path : {"/page", "/missing.png"}) {
+            QMimeData failing;
+            failing.setUrls({QUrl(QString::fromLatin1(server.url(path)))});
+            const PictureRef icon = f.picture(Layer::Icon);
+            receiver = test::dropReceiverAt(f.window(), GestureScene::kAvatarSpot);
+            QVERIFY(test::dropOn(receiver, receiver->mapFrom(f.window(), GestureScene::kAvatarSpot),
+                                 failing));
+            QVERIFY(done.wait(10000));
+            QCOMPARE(f.prompts.messages().size(), size_t(path == "/page" ? 1 : 2));
+            QCOMPARE(f.prompts.lastMessage().title, messages::DownloadFailedTitle);
+            HttpResult missing; // what an avatar's 404 says
+            missing.outcome = HttpOutcome::ErrorStatus;
+            missing.status = 404;
+            QCOMPARE(f.prompts.lastMessage().text, path == "/page"
+                                                       ? messages::AddressIsWebPage
+                                                       : messages::downloadFailed(missing));
+            QCOMPARE(f.picture(Layer::Avatar), avatarBefore);
+            QCOMPARE(f.picture(Layer::Icon), icon);
+        }
+    }
+
     // While a picture is dragged over the window, the box that would take it is marked.
     void draggedPictureMarksItsBox_data() {
         QTest::addColumn<QString>("target"); // a control, or empty for the window itself
@@ -191,6 +312,13 @@ private Q_SLOTS:
                                              << Offer::GreenFile << QString(names::AvatarBox);
         QTest::newRow("text") << QString(names::AvatarBox) << GestureScene::kAvatarSpot
                               << Offer::Text << QString();
+        QTest::newRow("a folder") << QString(names::AvatarBox) << GestureScene::kAvatarSpot
+                                  << Offer::Folder << QString();
+        QTest::newRow("a folder and a picture")
+            << QString(names::IconBox) << onIcon << Offer::FolderAndGreenFile
+            << QString(names::IconBox);
+        QTest::newRow("an ftp address")
+            << QString() << GestureScene::kAvatarSpot << Offer::FtpUrl << QString();
     }
     void draggedPictureMarksItsBox() {
         QFETCH(QString, target);

@@ -11,6 +11,7 @@
 #include "platform/skin/SkinWindow.h"
 #include "support/CostlyPictures.h"
 #include "support/ImportWait.h"
+#include "support/KeyDriver.h"
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -264,6 +265,12 @@ void BadFileTest::fileIsShownOrRefused() {
         QVERIFY2(taken && s.prompts.messages().empty(), qPrintable(seen.text));
         QCOMPARE(s.picture(layer)->sourceSize(), size);
         QCOMPARE(s.picture(layer)->frameCount(), frames);
+        if (layer == Layer::Avatar) {
+            // A picture that is not square comes as its square cut; the probes see it stretched.
+            const QSize held = s.picture(layer)->image().size();
+            QCOMPARE(s.main->document().framing().cropped, held.width() != held.height());
+            s.main->editor().framing().stretch();
+        }
         const QString wrong = mismatches(target->grab().toImage(), probes);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         return;
@@ -295,7 +302,8 @@ void BadFileTest::typedFolderNameOpensTheFolder() {
             return;
         }
         edit->setText(folder);
-        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(test::focusForKeys(edit));
+        test::pressKey(Qt::Key_Return);
         stayedOpen = dialog->isVisible();
         openedAt = dialog->directory().absolutePath();
         dialog->reject();

@@ -16,12 +16,10 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
-#include <algorithm>
 #include <atomic>
+#include <functional>
 
 using namespace pelomir;
 using Reply = LoopbackHttpServer::Reply;
@@ -70,11 +68,15 @@ struct Fixture {
     test::ScriptedPrompts prompts; // made before the window and gone after it
     std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
     std::atomic<int> served = 0;
+    std::function<void()> onRequest; // on the server's thread, before each answer
 
     explicit Fixture(const Hops& hops, int timeoutMs) {
         env.proxyThrough(server.url({}));
         env.set("https_proxy", server.url({}));
         server.setHandler([this, hops](const LoopbackHttpServer::Request&) {
+            if (onRequest) {
+                onRequest();
+            }
             return hops[served++ % hops.size()];
         });
         HttpOptions options;
@@ -175,35 +177,32 @@ void HostileServerTest::answerIsShownOrRefused() {
     const QImage shownBefore = f.avatar()->grab().toImage();
     DownloadHandler& handler = f.main->download();
 
-    // While the download runs, a timer keeps asking the avatar box to repaint.
+    // Each request the server takes is told to the window's thread, which repaints the avatar
+    // box then. The news is queued before the answer goes out, so before the download can
+    // end: a window that paints during the download gets it while still busy, one whose
+    // event loop the download blocked only once the download is over.
     test::EventCounter painted(QEvent::Paint);
     f.avatar()->installEventFilter(&painted);
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
-        lastTick = clock.elapsed();
-        f.avatar()->update();
-    });
-    ticker.start(20);
+    int paintedWhileBusy = 0;
+    f.onRequest = [&] {
+        QMetaObject::invokeMethod(
+            f.avatar(),
+            [&] {
+                const int paintsBefore = painted.count;
+                if (handler.busy()) {
+                    f.avatar()->repaint();
+                    paintedWhileBusy += painted.count > paintsBefore ? 1 : 0;
+                }
+            },
+            Qt::QueuedConnection);
+    };
 
     QSignalSpy done(&handler, &DownloadHandler::finished);
-    clock.start();
     test::PointerDriver(f.main->window()).click(kDownloadButton);
-    QVERIFY(done.wait(timeoutMs + 8000));
-    const qint64 took = clock.elapsed();
-    ticker.stop();
-
-    // A blocked event loop shows as one gap spanning the download; a loaded machine only
-    // spreads the ticks out.
-    longestGap = std::max(longestGap, took - lastTick);
-    if (took >= 400) {
-        QVERIFY2(longestGap <= took * 3 / 4,
-                 qPrintable(QStringLiteral("a %1 ms gap in %2 ms").arg(longestGap).arg(took)));
-        QVERIFY2(painted.count >= 2, qPrintable(QString::number(painted.count)));
-    }
+    // A quick answer may end the download within the click's own event processing.
+    QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), timeoutMs + 8000);
+    QCOMPARE(done.size(), 1);
+    QVERIFY(paintedWhileBusy >= 1);
     QVERIFY(!handler.busy());
     QCOMPARE(f.main->controls().download->text(), QString("获取QQ头像\r\n不清晰请本地导入"));
     QVERIFY(f.avatarPicture());

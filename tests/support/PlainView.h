@@ -20,12 +20,14 @@ public:
     QString hintText() const override { return hint; }
     void setHintText(const QString& text) override { hint = text; }
     ScreenLook screenLook() const override { return {}; }
+    QRect windowArea() const override { return window; }
 
     Layer under;
     QString hint;
     std::optional<Layer> marked;
     bool dragging = false;
     bool guide = false;
+    QRect window; // none: no limit
 };
 
 } // namespace pelomir::test

@@ -132,7 +132,9 @@ void paintLettering(QPainter& p) {
 } // namespace
 
 QImage paintEmblem() {
-    return renderSupersampled(QSize(int(kWidth), int(kHeight)), 4, [](QPainter& p) {
+    const QSize size = QSize(int(kWidth), int(kHeight)) * kEmblemScale;
+    return renderSupersampled(size, 2, [](QPainter& p) {
+        p.scale(kEmblemScale, kEmblemScale);
         paintShield(p);
         paintBull(p);
         paintLettering(p);

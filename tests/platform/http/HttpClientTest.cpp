@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -12,10 +13,10 @@
 namespace pelomir {
 
 char* toString(HttpOutcome outcome) {
-    static const char* const names[] = {"Ok",        "InvalidUrl",  "CannotReach",
-                                        "TimedOut",  "ErrorStatus", "CutOff",
-                                        "TooLarge",  "BadRedirect", "TooManyRedirects",
-                                        "Cancelled", "ProxyLogin",  "BadCertificate"};
+    static const char* const names[] = {
+        "Ok",         "InvalidUrl",     "CannotReach",  "TimedOut",         "ErrorStatus",
+        "CutOff",     "TooLarge",       "BadRedirect",  "TooManyRedirects", "Cancelled",
+        "ProxyLogin", "BadCertificate", "LocalRedirect"};
     return qstrdup(names[int(outcome)]);
 }
 
@@ -59,6 +60,11 @@ Reply trickled(Reply reply, qsizetype chunkSize, int delayMs) {
 
 Reply redirectTo(const QByteArray& location, int status = 302) {
     return Reply::http(status, "moved", "Location: " + location + "\r\n");
+}
+
+// The port of a loopback URL of the test's own, for trusting it as a host of the internet.
+quint16 portOf(const QByteArray& url) {
+    return quint16(QUrl(QString::fromLatin1(url)).port(0));
 }
 
 const QByteArray kAvatarPath = "/headimg_dl?bs=qq&dst_uin=10001&spec=100";
@@ -387,10 +393,88 @@ private Q_SLOTS:
         });
         HttpOptions options = testOptions();
         options.maxRedirects = maxRedirects;
+        options.trustedLoopbackPortsForTesting = {portOf(location)};
         const HttpResult result = HttpClient(options).get(server.url("/loop"));
         QCOMPARE(result.outcome, outcome);
         QCOMPARE(result.status, status);
         QCOMPARE(server.requests().size(), requestCount);
+    }
+
+    void refusesRedirectsToLocalAddresses_data() {
+        // "OTHER" stands for the port of a second loopback server, as a service on the
+        // user's machine.
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<bool>("viaProxy");
+        QTest::addColumn<bool>("refused");
+
+        const char* const local[][2] = {
+            {"loopback, another port", "http://127.0.0.1:OTHER/secret"},
+            {"loopback, elsewhere in 127/8", "http://127.1.2.3:OTHER/secret"},
+            {"a name for loopback", "http://localhost:OTHER/secret"},
+            {"IPv6 loopback", "http://[::1]:OTHER/secret"},
+            {"IPv4-mapped loopback", "http://[::ffff:127.0.0.1]:OTHER/secret"},
+            {"unspecified address", "http://0.0.0.0:OTHER/secret"},
+            {"10/8", "http://10.20.30.40:OTHER/"},
+            {"172.16/12", "http://172.31.255.254:OTHER/"},
+            {"192.168/16", "https://192.168.1.1/admin"},
+            {"link-local, cloud metadata", "http://169.254.169.254/latest/meta-data/"},
+            {"IPv6 link-local", "http://[fe80::1]:OTHER/"},
+            {"IPv6 unique local", "http://[fd12:3456::1]:OTHER/"},
+            {"IPv4-mapped private", "http://[::ffff:192.168.0.1]:OTHER/"},
+        };
+        for (const auto& [name, location] : local) {
+            QTest::newRow(name) << QByteArray(location) << false << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, through a proxy").arg(name)))
+                << QByteArray(location) << true << true;
+        }
+        // The proxy resolves names, and a public address is the internet.
+        QTest::newRow("public address, through a proxy")
+            << QByteArray("http://203.0.113.7/avatar") << true << false;
+        QTest::newRow("172.32 is public, through a proxy")
+            << QByteArray("http://172.32.0.1/avatar") << true << false;
+        QTest::newRow("a name, through a proxy")
+            << QByteArray("http://q.qlogo.cn/moved") << true << false;
+    }
+
+    // The first host is whatever was asked for (the loopback server here) and a proxy is the
+    // user's own; a redirect to this machine or its network is refused before any
+    // connection to it, and before the proxy is asked for it.
+    void refusesRedirectsToLocalAddresses() {
+        QFETCH(QByteArray, location);
+        QFETCH(bool, viaProxy);
+        QFETCH(bool, refused);
+
+        Server service([](const Server::Request&) { return Reply::http(200, "secret"); });
+        location.replace("OTHER", QByteArray::number(service.port()));
+        Server server([&](const Server::Request& request) {
+            return request.target.contains("/start") ? redirectTo(location)
+                                                     : Reply::http(200, "public");
+        });
+        test::EnvironmentGuard env;
+        if (viaProxy)
+            env.proxyThrough(server.url({}));
+        const QByteArray start =
+            viaProxy ? QByteArray("http://q.qlogo.cn/start") : server.url("/start");
+        const HttpResult result = HttpClient(testOptions()).get(start);
+        QCOMPARE(result.outcome, refused ? HttpOutcome::LocalRedirect : HttpOutcome::Ok);
+        QCOMPARE(result.status, refused ? 302 : 200);
+        if (!refused)
+            QCOMPARE(result.body, QByteArray("public"));
+        QCOMPARE(server.requests().size(), refused ? 1 : 2);
+        QVERIFY(service.requests().isEmpty());
+    }
+
+    // A redirect to https goes to the https proxy, another loopback port: the user's own.
+    void configuredProxiesStayTrusted() {
+        Server tunnels([](const Server::Request&) { return Reply::http(403, "no tunnels"); });
+        Server server([](const Server::Request&) { return redirectTo("https://q.qlogo.cn/x"); });
+        test::EnvironmentGuard env;
+        env.proxyThrough(server.url({}));
+        env.set("https_proxy", "127.0.0.1:" + QByteArray::number(tunnels.port()));
+        const HttpResult result = HttpClient(testOptions()).get("http://q.qlogo.cn/start");
+        QCOMPARE(result.outcome, HttpOutcome::CannotReach); // the tunnel refused
+        QCOMPARE(tunnels.requests().size(), 1);
+        QCOMPARE(tunnels.requests()[0].method, QByteArray("CONNECT"));
     }
 
     void failsWithoutAnswer_data() {
@@ -441,8 +525,10 @@ private Q_SLOTS:
 #endif
         const Server::UntrustedTlsPort tls;
         Server server([&](const Server::Request&) { return redirectTo(tls.url("/avatar")); });
+        HttpOptions options = testOptions();
+        options.trustedLoopbackPortsForTesting = {portOf(tls.url("/"))};
         const HttpResult result =
-            HttpClient(testOptions()).get(redirected ? server.url("/a") : tls.url("/a"));
+            HttpClient(options).get(redirected ? server.url("/a") : tls.url("/a"));
         QCOMPARE(result.outcome, HttpOutcome::BadCertificate);
         QVERIFY2(result.detail.contains("certificate"), qPrintable(result.detail));
         QCOMPARE(tls.connections(), 1);

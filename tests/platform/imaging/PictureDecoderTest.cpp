@@ -209,7 +209,8 @@ void PictureDecoderTest::sizesAndPlacesForMode_data() {
     const QByteArray grid = fixtureBytes("grid.png");
     const QList<Probe> halves = {{{40, 20}, kRed}, {{160, 20}, kBlue}};
     const QList<Probe> tallHalves = {{{10, 100}, kRed}, {{40, 100}, kBlue}};
-    const QList<Probe> gridCorners = {{{2, 2}, kRed}, {{37, 27}, QColor(0, 128, 128)}};
+    // At the middles of the corner cells: an enlarging filter rings next to their edges.
+    const QList<Probe> gridCorners = {{{4, 4}, kRed}, {{34, 24}, QColor(0, 128, 128)}};
     // x = 190 is red when cropped, blue if the picture were shrunk to 250 px instead.
     const QList<Probe> cropped = {{{190, 25}, kRed}, {{230, 25}, kBlue}};
 

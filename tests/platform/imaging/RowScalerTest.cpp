@@ -1,5 +1,7 @@
 #include "platform/imaging/RowScaler.h"
 
+#include "platform/imaging/LanczosScaler.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 #include <cmath>
@@ -255,7 +257,11 @@ void RowScalerTest::leavesRowsNeverDeliveredTransparent() {
 void RowScalerTest::enlargesSmoothly() {
     const QImage picture = noise(QSize(20, 12), 5);
     const QImage got = scale(picture, picture.rect(), QSize(150, 150), picture.height());
-    QCOMPARE(got, picture.scaled(150, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QCOMPARE(got, LanczosScaler::scaled(picture, QSize(150, 150)));
+    // Wider and shorter: averaged down to 8 rows first, then enlarged across.
+    const QImage mixed = scale(picture, picture.rect(), QSize(60, 8), picture.height());
+    QCOMPARE(mixed,
+             LanczosScaler::scaled(scale(picture, picture.rect(), QSize(20, 8), 12), QSize(60, 8)));
 }
 
 QTEST_GUILESS_MAIN(RowScalerTest)

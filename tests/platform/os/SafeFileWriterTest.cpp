@@ -103,6 +103,11 @@ private Q_SLOTS:
     void writeOverReplacesWhole();
     void racingWritersKeepEveryFile_data();
     void racingWritersKeepEveryFile();
+    void syncsBeforeTheName_data();
+    void syncsBeforeTheName();
+    void otherWritersFilesStay();
+    void removedTemporaryFileIsNamed_data();
+    void removedTemporaryFileIsNamed();
 
     void rejectsUnusablePath_data();
     void rejectsUnusablePath();
@@ -339,6 +344,103 @@ void SafeFileWriterTest::racingWritersKeepEveryFile() {
     QCOMPARE(names.size(), kWriters * kRounds);
     const QStringList left = test::entriesOf(m_dir->path());
     QCOMPARE(QSet<QString>(left.begin(), left.end()), names);
+}
+
+void SafeFileWriterTest::syncsBeforeTheName_data() {
+    QTest::addColumn<bool>("replacing");
+    addPlacementColumn();
+    forEachPlacement(
+        [](const char* way, fs::Placement placement) { QTest::newRow(way) << false << placement; });
+    QTest::newRow("replacing a file") << true << fs::Placement::Rename;
+}
+
+// The bytes are on the disk before the file has its name, and the name is made durable
+// once it has it: a power cut leaves the old state or the whole new file.
+void SafeFileWriterTest::syncsBeforeTheName() {
+    QFETCH(bool, replacing);
+    QFETCH(fs::Placement, placement);
+    const QString target = path(QStringLiteral("头像.jpg"));
+    if (replacing) {
+        putFile(target, "earlier picture");
+    }
+    const QByteArray data = sampleBytes(3000);
+    QStringList seen;
+    fs::TempFile::setSyncHookForTesting([&](fs::TempFile::Synced what, const QString& at) {
+        const QByteArray named = test::contentOf(target);
+        if (what == fs::TempFile::Synced::File) {
+            seen << QStringLiteral("file %1, whole %2, named %3")
+                        .arg(QFileInfo(at).dir() == QDir(m_dir->path()))
+                        .arg(test::contentOf(at) == data)
+                        .arg(named == data);
+        } else {
+            seen << QStringLiteral("folder %1, named %2")
+                        .arg(QDir(at) == QDir(m_dir->path()))
+                        .arg(named == data);
+        }
+    });
+    SafeFileWriter writer;
+    writer.setPlacementForTesting(placement);
+    const WriteOutcome outcome =
+        replacing ? writer.writeOver(target, data) : writer.write(target, data);
+    fs::TempFile::setSyncHookForTesting({});
+    QVERIFY2(outcome.ok, qPrintable(outcome.reason));
+    QCOMPARE(seen, (QStringList{"file 1, whole 1, named 0", "folder 1, named 1"}));
+}
+
+// Temporary files of saves still under way, in another copy of the program, stay: one
+// that its writer holds, however old, and one of a writer that takes no hold, just written.
+void SafeFileWriterTest::otherWritersFilesStay() {
+    fs::TempFile held;
+    QVERIFY(!held.create(m_dir->path()).failed());
+    QVERIFY(!held.flushAndClose().failed());
+    QVERIFY(age(held.path(), 3600));
+    const QString unheld = path(QStringLiteral(".pelomir-00000000000000aa.tmp"));
+    putFile(unheld, "partial");
+    QVERIFY(age(unheld, 5));
+
+    QVERIFY(SafeFileWriter().write(path(QStringLiteral("a.jpg")), "x").ok);
+    QVERIFY(QFileInfo::exists(held.path()));
+    QVERIFY(QFileInfo::exists(unheld));
+    QVERIFY(!held.placeAs(path(QStringLiteral("b.jpg"))).failed());
+}
+
+void SafeFileWriterTest::removedTemporaryFileIsNamed_data() {
+    QTest::addColumn<bool>("replacing");
+    addPlacementColumn();
+    forEachPlacement(
+        [](const char* way, fs::Placement placement) { QTest::newRow(way) << false << placement; });
+    QTest::newRow("replacing a file") << true << fs::Placement::Rename;
+}
+
+// Another program removes the temporary file while it is written: the message says that,
+// not that the folder is missing, and nothing is left under the name.
+void SafeFileWriterTest::removedTemporaryFileIsNamed() {
+    QFETCH(bool, replacing);
+    QFETCH(fs::Placement, placement);
+    const QString target = path(QStringLiteral("头像.jpg"));
+    if (replacing) {
+        putFile(target, "earlier picture");
+    }
+    SafeFileWriter writer;
+    writer.setPlacementForTesting(placement);
+    writer.setWriteHookForTesting([this](const char*, qint64 size) {
+        for (const QString& name : test::entriesOf(m_dir->path())) {
+            if (fs::TempFile::isOurName(name)) {
+                QFile::remove(path(name));
+            }
+        }
+        return size;
+    });
+    const WriteOutcome outcome =
+        replacing ? writer.writeOver(target, "new picture") : writer.write(target, "new picture");
+    QVERIFY(!outcome.ok);
+    QCOMPARE(outcome.reason,
+             QStringLiteral("无法保存为目标文件（临时文件被别的程序删掉了，请再试一次）"));
+    QCOMPARE(test::entriesOf(m_dir->path()),
+             replacing ? QStringList{QStringLiteral("头像.jpg")} : QStringList{});
+    if (replacing) {
+        QCOMPARE(test::contentOf(target), QByteArray("earlier picture"));
+    }
 }
 
 void SafeFileWriterTest::rejectsUnusablePath_data() {

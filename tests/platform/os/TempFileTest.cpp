@@ -7,6 +7,8 @@
 #include <QTest>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,26 @@ bool setTime(const QString& path, qint64 seconds) {
            0;
 }
 
+// Another program's hold on a file: an flock() on its own open file, as a writer takes it.
+class ForeignLock {
+public:
+    explicit ForeignLock(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)),
+          m_held(m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {}
+    ~ForeignLock() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    ForeignLock(const ForeignLock&) = delete;
+    ForeignLock& operator=(const ForeignLock&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    int m_fd;
+    bool m_held;
+};
+
 enum class Kind { File, Link, Folder, Foreign };
 
 struct Planted {
@@ -44,6 +66,8 @@ class TempFileTest : public QObject {
 private Q_SLOTS:
     void namesAreOurs();
     void removesOnlyOurStaleFiles();
+    void heldFilesStayWhateverTheirTime_data();
+    void heldFilesStayWhateverTheirTime();
 };
 
 void TempFileTest::namesAreOurs() {
@@ -96,6 +120,52 @@ void TempFileTest::removesOnlyOurStaleFiles() {
         QVERIFY2((info.exists() || info.isSymLink()) != p.removed, p.name);
     }
     QCOMPARE(QFile(linked).size(), qint64(6));
+}
+
+void TempFileTest::heldFilesStayWhateverTheirTime_data() {
+    QTest::addColumn<QString>("holder"); // "writer", "other program" or "" for none
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<int>("clockAheadSeconds"); // of the clean-up's clock
+    QTest::addColumn<bool>("removed");
+    const int day = 24 * 3600;
+    QTest::newRow("writer's, a slow flush") << "writer" << 70 << 0 << false;
+    QTest::newRow("writer's, 5 s old, cleaner allows no age") << "writer" << 5 << 60 << false;
+    QTest::newRow("writer's, cleaner's clock two days ahead") << "writer" << 5 << 2 * day << false;
+    QTest::newRow("other program's, a day old") << "other program" << day << 0 << false;
+    QTest::newRow("abandoned, a day old") << "" << day << 0 << true;
+    QTest::newRow("abandoned, clock two days ahead") << "" << 5 << 2 * day << true;
+}
+
+// Only a file that no writer holds is abandoned; a held one, however old it looks to
+// whichever clock, is a save in progress, and it still gets its name afterwards.
+void TempFileTest::heldFilesStayWhateverTheirTime() {
+    QFETCH(QString, holder);
+    QFETCH(int, ageSeconds);
+    QFETCH(int, clockAheadSeconds);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    // A save in progress, its bytes flushed, about to be named.
+    fs::TempFile writer;
+    QVERIFY(!writer.create(dir.path()).failed());
+    qint64 written = 0;
+    QVERIFY(!writer.write("partial", 7, written).failed());
+    QVERIFY(!writer.flushAndClose().failed());
+    // Or a file of ours that its writer left, to nobody or to another program's lock.
+    const QString left = dir.filePath(fs::TempFile::newName());
+    putFile(left, "partial");
+    std::optional<ForeignLock> lock;
+    if (holder == "other program") {
+        lock.emplace(left);
+        QVERIFY(lock->held());
+    }
+    const QString subject = holder == "writer" ? writer.path() : left;
+    QVERIFY(setTime(subject, std::time(nullptr) - ageSeconds));
+
+    fs::TempFile::removeStale(dir.path(), std::time(nullptr) + clockAheadSeconds - 60);
+    QCOMPARE(QFileInfo::exists(subject), !removed);
+    const QString target = dir.filePath(QStringLiteral("a.jpg"));
+    QVERIFY(!writer.placeAs(target).failed());
+    QCOMPARE(QFile(target).size(), qint64(7));
 }
 
 QTEST_GUILESS_MAIN(TempFileTest)

@@ -4,6 +4,7 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinStyle.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/KeyDriver.h"
 #include "support/PointerDriver.h"
 
 #include <QApplication>
@@ -223,10 +224,10 @@ private Q_SLOTS:
         pointer.moveTo({20, 140});
         pointer.release();
         QCOMPARE(clicks.size(), 1);
-        s.button->setFocus();
-        QTest::keyClick(s.button, Qt::Key_Space);
+        QVERIFY(test::focusForKeys(s.button));
+        test::pressKey(Qt::Key_Space);
         QCOMPARE(clicks.size(), 2);
-        QTest::keyClick(s.button, Qt::Key_Return);
+        test::pressKey(Qt::Key_Return);
         QTRY_COMPARE(clicks.size(), 3);
     }
 
@@ -234,8 +235,8 @@ private Q_SLOTS:
         SkinWindow window;
         auto* edit = new SkinEdit("edit", &window);
         window.show();
-        edit->setFocus();
-        QTest::keyClicks(edit, " 12 3a&# ");
+        QVERIFY(test::focusForKeys(edit));
+        test::typeKeys(" 12 3a&# ");
         QCOMPARE(edit->text(), QString(" 12 3a&# "));
         edit->setText(QStringLiteral("号码"));
         QCOMPARE(edit->text(), QString("号码"));

@@ -1,10 +1,12 @@
 #include "platform/ui/DesktopPrompts.h"
 
 #include "platform/ui/QtTranslations.h"
+#include "support/KeyDriver.h"
 #include "support/ModalDriver.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
 
@@ -65,6 +67,41 @@ private Q_SLOTS:
         QCOMPARE(shown, buttons);
     }
 
+    // A box wider than the small window it belongs to stands centred over it, a narrow one
+    // too; both fully on the screen.
+    void messageIsCentredOnItsWindow_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("wide") << QString("无法保存为目标文件：/home/用户/图片/"
+                                         "一个很长很长的文件夹名字/又一个很长的文件夹/"
+                                         "Kwent20270103.jpg\n\n%1")
+                                     .arg(QString("磁盘已满，请删掉一些文件后再试。").repeated(8));
+        QTest::newRow("narrow") << QString("好");
+    }
+    void messageIsCentredOnItsWindow() {
+        QFETCH(QString, text);
+        QWidget window;
+        window.setFixedSize(369, 253);
+        window.move(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DesktopPrompts prompts(&window);
+        QRect box;
+        test::whenModalShows([&](QWidget* modal) {
+            QTest::qWait(50); // as it is seen, once laid out
+            box = modal->frameGeometry();
+            modal->close();
+        });
+        prompts.message(text, mb::IconWarning, "标题");
+        QVERIFY(box.isValid());
+        if (text.size() > 10) {
+            QVERIFY2(box.width() > window.width(), qPrintable(QString::number(box.width())));
+        }
+        const QPoint offset = box.center() - window.frameGeometry().center();
+        QVERIFY2(std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+                 qPrintable(QString("%1, %2").arg(offset.x()).arg(offset.y())));
+        QVERIFY(window.screen()->availableGeometry().contains(box));
+    }
+
     void choiceAnswersWithTheButtonPressed_data() {
         QTest::addColumn<QString>("press"); // a button's text, or a key
         QTest::addColumn<int>("expected");
@@ -97,7 +134,7 @@ private Q_SLOTS:
                 }
             }
             if (press.startsWith('<')) {
-                QTest::keyClick(box, press == "<Esc>" ? Qt::Key_Escape : Qt::Key_Return);
+                test::pressKey(press == "<Esc>" ? Qt::Key_Escape : Qt::Key_Return);
             }
         });
         QCOMPARE(prompts.choice("已保存", "标题", {"打开文件夹", "确定"}), expected);
