@@ -60,6 +60,11 @@ QString savedTo(const QString& directory, const QString& fileName) {
     return QStringLiteral("已保存到：") + shown(directory) + QStringLiteral("下\n") + fileName;
 }
 
+QString savedInPictures(const QString& directory, const QString& fileName) {
+    return savedTo(directory, fileName) +
+           QStringLiteral("\n\n安装的 Pelomir 把图片存到你的“图片”文件夹。");
+}
+
 QString savedInstead(const QString& directory, const QString& fileName, const QString& runDirectory,
                      const QString& why) {
     return savedTo(directory, fileName) +

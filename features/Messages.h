@@ -20,6 +20,8 @@ inline const QString OkButton = QStringLiteral("确定");
 
 // "已保存到：<dir>下" and the file's name on the next line.
 QString savedTo(const QString& directory, const QString& fileName);
+// Saved to the Pictures folder, where an installed program saves.
+QString savedInPictures(const QString& directory, const QString& fileName);
 // Saved to the Pictures folder because the program's folder took nothing.
 QString savedInstead(const QString& directory, const QString& fileName, const QString& runDirectory,
                      const QString& why);

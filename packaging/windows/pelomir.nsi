@@ -57,6 +57,10 @@ Section "Pelomir"
   SetOutPath "$INSTDIR"
   File /r "${STAGE}\*.*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  ; Tells the program it was installed: it saves into the user's Pictures folder.
+  FileOpen $0 "$INSTDIR\installed.txt" w
+  FileWrite $0 "Installed by the Pelomir installer: pictures are saved in the Pictures folder.$\r$\n"
+  FileClose $0
   CreateShortCut "$SMPROGRAMS\${SHORTCUT}.lnk" "$INSTDIR\pelomir.exe" "" "$INSTDIR\pelomir.exe" 0
 
   ; Apps & features, in the hive of the chosen install mode.
@@ -77,6 +81,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${SHORTCUT}.lnk"
   ; Only what the installer put there: pictures saved next to the program stay.
   !include "${STAGE}.uninstall.nsh"
+  Delete "$INSTDIR\installed.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"

@@ -1,14 +1,39 @@
 #include "platform/http/SystemProxy.h"
+#include "platform/os/LoadedLibrary.h"
 
 #include <QString>
 #include <windows.h>
 #include <winhttp.h>
 
 // The user's Internet settings, as WinHTTP reads them for WinINet's programs: auto-detection
-// (WPAD) and a PAC file first, then the fixed proxy with its bypass list.
+// (WPAD) and a PAC file first, then the fixed proxy with its bypass list. WinHTTP is loaded on
+// the first request, like libcurl.
 namespace pelomir {
 
 namespace {
+
+struct WinHttpApi {
+    decltype(&::WinHttpGetIEProxyConfigForCurrentUser) WinHttpGetIEProxyConfigForCurrentUser =
+        nullptr;
+    decltype(&::WinHttpOpen) WinHttpOpen = nullptr;
+    decltype(&::WinHttpSetTimeouts) WinHttpSetTimeouts = nullptr;
+    decltype(&::WinHttpGetProxyForUrl) WinHttpGetProxyForUrl = nullptr;
+    decltype(&::WinHttpCloseHandle) WinHttpCloseHandle = nullptr;
+};
+
+bool resolveAll(LoadedLibrary& library, WinHttpApi& api) {
+    return library.resolve(api.WinHttpGetIEProxyConfigForCurrentUser,
+                           "WinHttpGetIEProxyConfigForCurrentUser") &&
+           library.resolve(api.WinHttpOpen, "WinHttpOpen") &&
+           library.resolve(api.WinHttpSetTimeouts, "WinHttpSetTimeouts") &&
+           library.resolve(api.WinHttpGetProxyForUrl, "WinHttpGetProxyForUrl") &&
+           library.resolve(api.WinHttpCloseHandle, "WinHttpCloseHandle");
+}
+
+const WinHttpApi* winHttp() {
+    static const LoadedApi<WinHttpApi> api({{"winhttp"}}, resolveAll);
+    return api.api();
+}
 
 constexpr const wchar_t* kInternetSettings =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
@@ -48,10 +73,10 @@ QByteArray registryText(const wchar_t* name) {
 
 // WinHTTP's view of the settings, or the registry's values where it has no fixed proxy
 // (older systems and Wine keep only those).
-Fixed currentSettings() {
+Fixed currentSettings(const WinHttpApi* api) {
     Fixed fixed;
     WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config = {};
-    if (::WinHttpGetIEProxyConfigForCurrentUser(&config)) {
+    if (api && api->WinHttpGetIEProxyConfigForCurrentUser(&config)) {
         fixed.autoDetect = config.fAutoDetect;
         fixed.autoConfigUrl = takeText(config.lpszAutoConfigUrl);
         fixed.servers = takeText(config.lpszProxy);
@@ -72,14 +97,14 @@ Fixed currentSettings() {
 }
 
 // What auto-detection or the PAC file says: true with proxy (empty: direct) when it answered.
-bool automaticProxy(const Fixed& settings, const QByteArray& url, const QByteArray& scheme,
-                    QByteArray& proxy) {
-    HINTERNET session = ::WinHttpOpen(L"Pelomir", WINHTTP_ACCESS_TYPE_NO_PROXY,
-                                      WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+bool automaticProxy(const WinHttpApi& api, const Fixed& settings, const QByteArray& url,
+                    const QByteArray& scheme, QByteArray& proxy) {
+    HINTERNET session = api.WinHttpOpen(L"Pelomir", WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                        WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
     if (!session)
         return false;
-    ::WinHttpSetTimeouts(session, kAutoProxyTimeoutMs, kAutoProxyTimeoutMs, kAutoProxyTimeoutMs,
-                         kAutoProxyTimeoutMs);
+    api.WinHttpSetTimeouts(session, kAutoProxyTimeoutMs, kAutoProxyTimeoutMs, kAutoProxyTimeoutMs,
+                           kAutoProxyTimeoutMs);
     const std::wstring configUrl = QString::fromUtf8(settings.autoConfigUrl).toStdWString();
     WINHTTP_AUTOPROXY_OPTIONS options = {};
     if (settings.autoDetect) {
@@ -93,8 +118,8 @@ bool automaticProxy(const Fixed& settings, const QByteArray& url, const QByteArr
     options.fAutoLogonIfChallenged = TRUE;
     const std::wstring target = QString::fromUtf8(url).toStdWString();
     WINHTTP_PROXY_INFO info = {};
-    const bool answered = ::WinHttpGetProxyForUrl(session, target.c_str(), &options, &info);
-    ::WinHttpCloseHandle(session);
+    const bool answered = api.WinHttpGetProxyForUrl(session, target.c_str(), &options, &info);
+    api.WinHttpCloseHandle(session);
     if (!answered)
         return false;
     const QByteArray servers = takeText(info.lpszProxy);
@@ -109,10 +134,11 @@ bool automaticProxy(const Fixed& settings, const QByteArray& url, const QByteArr
 
 QByteArray SystemProxy::fromSettings(const QByteArray& url, const QByteArray& scheme,
                                      const QByteArray& host) {
-    const Fixed settings = currentSettings();
+    const WinHttpApi* api = winHttp();
+    const Fixed settings = currentSettings(api);
     QByteArray proxy;
-    if ((settings.autoDetect || !settings.autoConfigUrl.isEmpty()) &&
-        automaticProxy(settings, url, scheme, proxy))
+    if (api && (settings.autoDetect || !settings.autoConfigUrl.isEmpty()) &&
+        automaticProxy(*api, settings, url, scheme, proxy))
         return proxy;
     if (settings.servers.isEmpty() || bypasses(bypassList(settings.bypass), host, Names::Exact))
         return {};
