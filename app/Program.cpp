@@ -5,6 +5,7 @@
 #include "features/ImportHandler.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/os/RunDirectory.h"
+#include "platform/skin/SkinStyle.h"
 #include "platform/ui/FontWarmUp.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/StartupFailure.h"
@@ -34,6 +35,7 @@ int runProgram(int& argc, char** argv, const std::function<void(WindowAssembly&)
     startup::guard(false);
     installQtTranslations();
     fonts.wait();
+    QApplication::setFont(skin::programFont(QApplication::font()));
     QApplication::setApplicationName(QStringLiteral("Pelomir"));
     QApplication::setOrganizationDomain(QStringLiteral("pelomir.example"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.pelomir.pelomir"));
