@@ -33,6 +33,7 @@ QString statusText(int status) {
 
 // The way out of a failed download.
 const QString kCheckNetwork = QStringLiteral("请检查网络连接后再试。");
+const QString kPictureLibraries = QStringLiteral("libjpeg 或 libtiff");
 const QString kImportInstead = QStringLiteral(
     "服务器上可能没有这个号码的头像：可以点“导入”，从电脑里选一张图片（本地导入）。");
 
@@ -148,6 +149,10 @@ QString invalidNumber() {
     return QStringLiteral("请输入正确的QQ号码：5到12位数字。");
 }
 
+QString installationIncomplete(const QString& library) {
+    return QStringLiteral("程序安装不完整（缺少 %1），请重新安装 Pelomir。").arg(library);
+}
+
 QString downloadFailed(const HttpResult& result) {
     switch (result.outcome) {
     case HttpOutcome::Ok:
@@ -176,6 +181,8 @@ QString downloadFailed(const HttpResult& result) {
         return QStringLiteral("头像服务器把请求转到了不支持的地址，已停止下载。");
     case HttpOutcome::TooManyRedirects:
         return QStringLiteral("头像服务器的转向次数太多，已停止下载。");
+    case HttpOutcome::NotInstalled:
+        return installationIncomplete(QStringLiteral("libcurl"));
     case HttpOutcome::LocalRedirect:
         return QStringLiteral("头像服务器把请求转到了你自己电脑或局域网里的地址。\n\n"
                               "为了安全，已拒绝，没有去那里下载。");
@@ -184,6 +191,9 @@ QString downloadFailed(const HttpResult& result) {
 }
 
 QString downloadNotShown(DecodedPicture::Status status) {
+    if (status == DecodedPicture::Status::NotInstalled) {
+        return installationIncomplete(kPictureLibraries);
+    }
     if (status == DecodedPicture::Status::Damaged) {
         return QStringLiteral("服务器返回的图片已损坏，无法完整显示，请稍后再试。");
     }
@@ -214,6 +224,9 @@ QString fileIsFolder(const QString& path) {
 }
 
 QString fileNotShown(const QString& path, DecodedPicture::Status status) {
+    if (status == DecodedPicture::Status::NotInstalled) {
+        return installationIncomplete(kPictureLibraries);
+    }
     if (status == DecodedPicture::Status::Damaged) {
         return QStringLiteral("图片已损坏，无法完整显示：\n%1").arg(shown(path));
     }
@@ -231,6 +244,9 @@ QString fileNotShown(const QString& path, DecodedPicture::Status status) {
 }
 
 QString dataNotShown(DecodedPicture::Status status) {
+    if (status == DecodedPicture::Status::NotInstalled) {
+        return installationIncomplete(kPictureLibraries);
+    }
     if (status == DecodedPicture::Status::Damaged) {
         return QStringLiteral("图片已损坏，无法完整显示。");
     }

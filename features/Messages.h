@@ -59,6 +59,8 @@ inline const QString JpegFilter = QStringLiteral("JPEG 图片 (*.jpg *.jpeg)");
 inline const QString PictureFilesFilter = QStringLiteral(
     "图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif *.tif *.tiff *.ico *.webp)");
 inline const QString AllFilesFilter = QStringLiteral("所有文件 (*)");
+// A library the program loads when it needs it is missing: "程序安装不完整（缺少 libcurl）…".
+QString installationIncomplete(const QString& library);
 // Why nothing was written when the picture could not be encoded.
 inline const QString PictureNotMade = QStringLiteral("无法生成图片");
 inline const QString LargeAvatarFailedTitle = QStringLiteral("Zelvor提示：获取高清头像失败");

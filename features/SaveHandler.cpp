@@ -75,7 +75,7 @@ void SaveHandler::save() {
 }
 
 WriteOutcome SaveHandler::write(const QString& fileName, const QByteArray& jpeg) {
-    return jpeg.isEmpty() ? WriteOutcome{false, messages::PictureNotMade, {}, false}
+    return jpeg.isEmpty() ? WriteOutcome{false, pictureNotMadeReason(), {}, false}
                           : m_writer.write(fileName, jpeg);
 }
 

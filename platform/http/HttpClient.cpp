@@ -363,8 +363,9 @@ void HttpClient::prepare() {
 HttpResult HttpClient::get(const QByteArray& url) const {
     if (!CurlApi::instance()) {
         HttpResult result;
+        result.outcome = HttpOutcome::NotInstalled;
         result.detail = CurlApi::loadError();
-        return result; // CannotReach
+        return result;
     }
     const QByteArray target = withoutFragment(url);
     if (QString problem = urlProblem(target); !problem.isEmpty()) {

@@ -15,8 +15,17 @@ enum class DisplayMode {
 struct DecodedPicture {
     // Damaged: the format's decoder found corrupt or missing data. TooLargeForFormat: within
     // the pixel limit, but a picture of its kind must be held whole, which would not fit the
-    // memory set aside for decoding.
-    enum class Status { Ok, Empty, NotAPicture, TooLarge, Damaged, TooLargeForFormat };
+    // memory set aside for decoding. NotInstalled: the library that reads the format cannot be
+    // loaded.
+    enum class Status {
+        Ok,
+        Empty,
+        NotAPicture,
+        TooLarge,
+        Damaged,
+        TooLargeForFormat,
+        NotInstalled
+    };
     Status status = Status::Empty;
     QImage image;       // ready to draw: premultiplied ARGB, already cropped/scaled for the mode
     QSize sourceSize;   // the picture's own pixel size, upright
