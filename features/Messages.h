@@ -14,6 +14,9 @@ inline const QString SaveTitle = QStringLiteral("Zelvor提示：保存成功！"
 inline const QString SaveFailedTitle = QStringLiteral("Zelvor提示：保存失败");
 inline const QString DownloadFailedTitle = QStringLiteral("Zelvor提示：获取头像失败");
 inline const QString ImportFailedTitle = QStringLiteral("Zelvor提示：导入失败");
+// The open-file dialog's title, for the avatar and for the icon.
+inline const QString OpenPictureTitle = QStringLiteral("打开图片");
+inline const QString OpenIconTitle = QStringLiteral("导入DIY图标");
 
 inline const QString OpenFolderButton = QStringLiteral("打开文件夹");
 inline const QString OkButton = QStringLiteral("确定");
