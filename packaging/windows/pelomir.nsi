@@ -17,6 +17,7 @@ RequestExecutionLevel user
 !include MultiUser.nsh
 !include MUI2.nsh
 !include FileFunc.nsh
+!include LogicLib.nsh
 
 Name "${NAME} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -45,12 +46,31 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "CompanyName" "The Pelomir authors"
 VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "Copyright (c) The Pelomir authors, MIT licence"
 
+; A running Pelomir holds the mutex "PelomirRunning" (platform/os/RunningMark.h); its files
+; cannot be replaced or removed then. Asks until it is closed; silently, or when the user
+; cancels, ends with exit code 2 and leaves everything as it was.
+!macro WAIT_FOR_CLOSE ACTION
+  ${Do}
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "PelomirRunning") p .r0'
+    ${If} $0 P= 0
+      ${Break}
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r0)'
+    ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Pelomir 正在运行。请先关闭它，再点“重试”继续${ACTION}。" /SD IDCANCEL IDRETRY`
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${Loop}
+!macroend
+
 Function .onInit
   !insertmacro MULTIUSER_INIT
+  !insertmacro WAIT_FOR_CLOSE "安装"
 FunctionEnd
 
 Function un.onInit
   !insertmacro MULTIUSER_UNINIT
+  !insertmacro WAIT_FOR_CLOSE "卸载"
 FunctionEnd
 
 Section "Pelomir"
