@@ -101,19 +101,61 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "Copyright (c) The Pe
 !insertmacro DEFINE_MODE_FUNCTIONS "un."
 
 ; A running Pelomir holds the mutex "PelomirRunning" (platform/os/RunningMark.h); its files
-; cannot be replaced or removed then. Asks until it is closed; silently, or when the user
-; cancels, ends with exit code 2 and leaves everything as it was.
-!macro WAIT_FOR_CLOSE ACTION
-  ${Do}
+; cannot be replaced or removed then. Offers to close it (its windows: title "Pelomir", a Qt
+; class) until it is gone; silently, or when the user cancels, ends with exit code 2 and leaves
+; everything as it was.
+!macro DEFINE_CLOSE_FUNCTIONS UN
+  ; $0: 1 when Pelomir runs.
+  Function ${UN}PelomirRuns
     System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "PelomirRunning") p .r0'
     ${If} $0 P= 0
+      StrCpy $0 0
+    ${Else}
+      System::Call 'kernel32::CloseHandle(p r0)'
+      StrCpy $0 1
+    ${EndIf}
+  FunctionEnd
+
+  ; Asks Pelomir's windows to close, and waits up to 10 s for it to end.
+  Function ${UN}ClosePelomir
+    StrCpy $1 0
+    ${Do}
+      System::Call 'user32::FindWindowExW(p 0, p r1, p 0, w "Pelomir") p .r1'
+      ${If} $1 P= 0
+        ${Break}
+      ${EndIf}
+      System::Call 'user32::GetClassNameW(p r1, w .r2, i 256)'
+      StrCpy $2 $2 2
+      ${If} $2 == "Qt"
+        System::Call 'user32::PostMessageW(p r1, i 0x0010, p 0, p 0)' ; WM_CLOSE
+      ${EndIf}
+    ${Loop}
+    StrCpy $3 0
+    ${Do}
+      Call ${UN}PelomirRuns
+      ${If} $0 == 0
+      ${OrIf} $3 >= 100
+        ${Break}
+      ${EndIf}
+      Sleep 100
+      IntOp $3 $3 + 1
+    ${Loop}
+  FunctionEnd
+!macroend
+!insertmacro DEFINE_CLOSE_FUNCTIONS ""
+!insertmacro DEFINE_CLOSE_FUNCTIONS "un."
+
+!macro WAIT_FOR_CLOSE UN ACTION
+  ${Do}
+    Call ${UN}PelomirRuns
+    ${If} $0 == 0
       ${Break}
     ${EndIf}
-    System::Call 'kernel32::CloseHandle(p r0)'
-    ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Pelomir 正在运行。请先关闭它，再点“重试”继续${ACTION}。" /SD IDCANCEL IDRETRY`
+    ${IfNot} ${Cmd} `MessageBox MB_OKCANCEL|MB_ICONEXCLAMATION "Pelomir 正在运行，${ACTION}前要先关闭它。$\n$\n点“确定”关闭 Pelomir 并继续${ACTION}，点“取消”不${ACTION}。" /SD IDCANCEL IDOK`
       SetErrorLevel 2
       Quit
     ${EndIf}
+    Call ${UN}ClosePelomir
   ${Loop}
 !macroend
 
@@ -165,7 +207,7 @@ Function .onInit
     ${EndIf}
   ${EndIf}
   Call ChooseFolder
-  !insertmacro WAIT_FOR_CLOSE "安装"
+  !insertmacro WAIT_FOR_CLOSE "" "安装"
 FunctionEnd
 
 Function SkipWhenElevated
@@ -241,7 +283,7 @@ Function un.onInit
     ${EndIf}
   ${EndIf}
   Call un.UseMode
-  !insertmacro WAIT_FOR_CLOSE "卸载"
+  !insertmacro WAIT_FOR_CLOSE "un." "卸载"
 FunctionEnd
 
 Section "Pelomir"
