@@ -1,11 +1,14 @@
 #include "platform/http/SystemProxy.h"
 #include "platform/os/LoadedLibrary.h"
 
+#include <QDir>
+#include <QSettings>
 #include <memory>
 
-// The desktop's proxy settings, as GNOME and the desktops built on it keep them
-// (org.gnome.system.proxy), read through GIO's GSettings. GIO is loaded on the first request,
-// like libcurl; without it, or without the schema, there are no settings.
+// The desktop's proxy settings: KDE's in kioslaverc on a KDE desktop, elsewhere GNOME's and
+// those of the desktops built on it (org.gnome.system.proxy), read through GIO's GSettings.
+// GIO is loaded on the first request, like libcurl; without it, or without the schema, there
+// are no settings.
 namespace pelomir {
 
 namespace {
@@ -105,10 +108,48 @@ QByteArray manualProxy(const Settings& settings, const char* name, const char* s
     return scheme + written + ':' + QByteArray::number(port);
 }
 
+bool onKde() {
+    return qgetenv("XDG_CURRENT_DESKTOP").toUpper().split(':').contains("KDE");
+}
+
+// KDE writes "http://host 8080"; "scheme://host:port" for libcurl, empty when not set.
+QByteArray kdeProxy(const QSettings& settings, const char* key, const char* scheme) {
+    QByteArray value = settings.value(QLatin1String(key)).toString().toUtf8().trimmed();
+    if (value.isEmpty())
+        return {};
+    const qsizetype space = value.lastIndexOf(' ');
+    if (space > 0)
+        value = value.left(space).trimmed() + ':' + value.mid(space + 1).trimmed();
+    const qsizetype written = value.indexOf("://");
+    return scheme + (written < 0 ? value : value.mid(written + 3));
+}
+
+QByteArray fromKde(const QByteArray& scheme, const QByteArray& host) {
+    QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.config");
+    QSettings settings(folder + QStringLiteral("/kioslaverc"), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Proxy Settings"));
+    if (settings.value(QStringLiteral("ProxyType")).toInt() != 1) // 1: set by hand
+        return {};
+    QList<QByteArray> exceptions;
+    for (const QString& entry : settings.value(QStringLiteral("NoProxyFor")).toStringList())
+        exceptions += entry.toUtf8().split(',');
+    const bool listed = SystemProxy::bypasses(exceptions, host, SystemProxy::Names::WithSubdomains);
+    // Reversed: only the hosts listed go through the proxy.
+    if (listed != settings.value(QStringLiteral("ReversedException")).toBool())
+        return {};
+    const QByteArray proxy =
+        kdeProxy(settings, scheme == "https" ? "httpsProxy" : "httpProxy", "http://");
+    return proxy.isEmpty() ? kdeProxy(settings, "socksProxy", "socks5h://") : proxy;
+}
+
 } // namespace
 
 QByteArray SystemProxy::fromSettings(const QByteArray&, const QByteArray& scheme,
                                      const QByteArray& host) {
+    if (onKde())
+        return fromKde(scheme, host);
     const GioApi* api = gio();
     if (!api)
         return {};

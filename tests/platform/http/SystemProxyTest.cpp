@@ -166,6 +166,32 @@ private Q_SLOTS:
         QCOMPARE(m_proxy.requests().size(), before);
     }
 
+    // On a KDE desktop its own settings decide, KDE's way of writing them included.
+    void readsKdeSettingsOnKde() {
+#ifdef Q_OS_WIN
+        QSKIP("a Linux desktop's settings");
+#endif
+        Server kde([](const Server::Request&) { return Reply::http(200, "through KDE's proxy"); });
+        const QByteArray port = QByteArray::number(kde.port());
+        QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/kioslaverc"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Proxy Settings]\nProxyType=1\nhttpProxy=http://127.0.0.1 " + port +
+                   "\nhttpsProxy=127.0.0.1:" + port + "\nNoProxyFor=direct.invalid,localhost\n");
+        file.close();
+        test::EnvironmentGuard environment;
+        environment.set("XDG_CURRENT_DESKTOP", "KDE");
+        const HttpResult result = HttpClient(quickOptions()).get("http://q.qlogo.cn/x");
+        QCOMPARE(result.body, QByteArray("through KDE's proxy"));
+        QCOMPARE(SystemProxy::forUrl("https://q.qlogo.cn/x"), "http://127.0.0.1:" + port);
+        QCOMPARE(SystemProxy::forUrl("http://cdn.direct.invalid/x"), QByteArray());
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("ReversedException=true\n");
+        file.close();
+        QCOMPARE(SystemProxy::forUrl("http://q.qlogo.cn/x"), QByteArray());
+        QCOMPARE(SystemProxy::forUrl("http://cdn.direct.invalid/x"), "http://127.0.0.1:" + port);
+        QVERIFY(file.remove());
+    }
+
     void readsWindowsServerLists_data() {
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<QByteArray>("http");
