@@ -5,6 +5,8 @@
 #include "features/ImportHandler.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/os/RunDirectory.h"
+#include "platform/os/RunningMark.h"
+#include "platform/skin/SkinStyle.h"
 #include "platform/ui/FontWarmUp.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/StartupFailure.h"
@@ -27,6 +29,7 @@ int runProgram(int& argc, char** argv, const std::function<void(WindowAssembly&)
     qputenv("QT_ENABLE_REGEXP_JIT", "0");
 #endif
     shareOneArena();
+    markRunning(); // the installer asks to close the program before it replaces it
     keepLargeBlocksMapped();
     FontWarmUp fonts; // overlaps the run time's start
     startup::guard(true);
@@ -34,6 +37,7 @@ int runProgram(int& argc, char** argv, const std::function<void(WindowAssembly&)
     startup::guard(false);
     installQtTranslations();
     fonts.wait();
+    QApplication::setFont(skin::programFont(QApplication::font()));
     QApplication::setApplicationName(QStringLiteral("Pelomir"));
     QApplication::setOrganizationDomain(QStringLiteral("pelomir.example"));
     QGuiApplication::setDesktopFileName(QStringLiteral("example.pelomir.pelomir"));

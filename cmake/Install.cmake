@@ -61,6 +61,8 @@ if(UNIX AND NOT APPLE)
   endforeach()
   install(FILES ${PROJECT_SOURCE_DIR}/docs/screenshot.png ${pelomir_packaging}/copyright
     DESTINATION ${pelomir_docdir})
+  # Beside bin/, it tells the program that it was installed (isInstalledIn()).
+  install(FILES ${pelomir_packaging}/installed DESTINATION ${CMAKE_INSTALL_DATADIR}/pelomir)
 
   # The manual page and the Debian change log go in gzipped at the highest
   # level and without a time stamp, as Debian wants them.
@@ -117,7 +119,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # X11 support is part of libqt6gui6; Wayland sessions run it through
 # XWayland without the Wayland plugin. The GTK theme gives GTK desktops their
 # own file dialog.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-gtk-platformtheme")
+# The desktop's proxy settings are read through GIO (part of libglib2.0-0) with these schemas.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-gtk-platformtheme, gsettings-desktop-schemas")
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

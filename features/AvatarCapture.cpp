@@ -1,6 +1,7 @@
 #include "features/AvatarCapture.h"
 
 #include "features/AvatarRenderer.h"
+#include "features/Messages.h"
 #include "platform/imaging/JpegEncoder.h"
 
 #include <QClipboard>
@@ -21,6 +22,11 @@ QImage captureAvatar(const AvatarDocument& document, const ScreenLook& look) {
 
 QByteArray avatarJpeg(const QImage& capture) {
     return encodeJpeg(capture, kJpegQuality);
+}
+
+QString pictureNotMadeReason() {
+    return jpegEncoderLoaded() ? messages::PictureNotMade
+                               : messages::installationIncomplete(QStringLiteral("libjpeg"));
 }
 
 bool copyAvatar(const AvatarDocument& document, const ScreenLook& look) {

@@ -15,6 +15,8 @@ QImage captureAvatar(const AvatarDocument& document, const ScreenLook& look);
 
 // The JPEG file that saving writes for a capture; empty when it cannot be made.
 QByteArray avatarJpeg(const QImage& capture);
+// Why a picture could not be encoded: the installation lacks libjpeg, or it just could not.
+QString pictureNotMadeReason();
 
 // Puts the capture on the clipboard as a picture, and as the very JPEG file that saving
 // would write for programs that ask for one. False when there was nothing to capture.

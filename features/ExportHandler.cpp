@@ -1,5 +1,6 @@
 #include "features/ExportHandler.h"
 
+#include "features/AvatarCapture.h"
 #include "features/AvatarDocument.h"
 #include "features/AvatarRequest.h"
 #include "features/DownloadHandler.h"
@@ -215,7 +216,7 @@ void ExportHandler::write(const AvatarDocument& document, const ExportChoice& ch
     const QByteArray bytes =
         encodeExport(exportImage(document, choice.side, choice.round), target.format);
     const WriteOutcome outcome = bytes.isEmpty()
-                                     ? WriteOutcome{false, messages::PictureNotMade, {}, false}
+                                     ? WriteOutcome{false, pictureNotMadeReason(), {}, false}
                                      : writeTo(target, bytes);
     if (!outcome.ok) {
         m_prompts.message(messages::exportFailed(target.path, outcome.reason), mb::IconWarning,

@@ -108,9 +108,10 @@ int ImportHandler::workersRunning() {
     return g_workers.load();
 }
 
-FileRequest ImportHandler::fileRequest() const {
+FileRequest ImportHandler::fileRequest(Layer layer) const {
     FileRequest request;
     request.name = QStringLiteral("通用对话框1");
+    request.title = layer == Layer::Icon ? messages::OpenIconTitle : messages::OpenPictureTitle;
     request.nameFilters = {messages::PictureFilesFilter, messages::AllFilesFilter};
     request.mustExist = true;
     if (m_lastFile.isEmpty()) {
@@ -128,7 +129,7 @@ bool ImportHandler::importPicture(Layer layer) {
     if (busy()) {
         return false;
     }
-    const std::optional<QString> path = m_prompts.openFile(fileRequest());
+    const std::optional<QString> path = m_prompts.openFile(fileRequest(layer));
     if (!path) {
         return false;
     }

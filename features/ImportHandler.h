@@ -42,8 +42,8 @@ public:
     // The most a file or a pasted or dropped picture may hold: kMaxPictureBytes, less in tests.
     qint64 byteLimit() const { return m_byteLimit; }
     void setByteLimit(qint64 bytes) { m_byteLimit = bytes; }
-    // The open-file dialog's request: in the folder of the file chosen last.
-    FileRequest fileRequest() const;
+    // The open-file dialog's request for layer: in the folder of the file chosen last.
+    FileRequest fileRequest(Layer layer = Layer::Avatar) const;
     // Workers still reading or decoding, whether or not their result is still wanted.
     static int workersRunning();
 

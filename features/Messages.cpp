@@ -34,6 +34,7 @@ QString statusText(int status) {
 
 // The way out of a failed download.
 const QString kCheckNetwork = QStringLiteral("请检查网络连接后再试。");
+const QString kPictureLibraries = QStringLiteral("libjpeg 或 libtiff");
 const QString kImportInstead = QStringLiteral(
     "服务器上可能没有这个号码的头像：可以点“导入”，从电脑里选一张图片（本地导入）。");
 
@@ -89,6 +90,11 @@ std::optional<KindLimit> kindLimit(DecodedPicture::Status status) {
 
 QString savedTo(const QString& directory, const QString& fileName) {
     return QStringLiteral("已保存到：") + shown(directory) + QStringLiteral("下\n") + fileName;
+}
+
+QString savedInPictures(const QString& directory, const QString& fileName) {
+    return savedTo(directory, fileName) +
+           QStringLiteral("\n\n安装的 Pelomir 把图片存到你的“图片”文件夹。");
 }
 
 QString savedInstead(const QString& directory, const QString& fileName, const QString& runDirectory,
@@ -174,6 +180,10 @@ QString invalidNumber() {
     return QStringLiteral("请输入正确的QQ号码：5到12位数字。");
 }
 
+QString installationIncomplete(const QString& library) {
+    return QStringLiteral("程序安装不完整（缺少 %1），请重新安装 Pelomir。").arg(library);
+}
+
 QString downloadFailed(const HttpResult& result) {
     switch (result.outcome) {
     case HttpOutcome::Ok:
@@ -202,6 +212,8 @@ QString downloadFailed(const HttpResult& result) {
         return QStringLiteral("头像服务器把请求转到了不支持的地址，已停止下载。");
     case HttpOutcome::TooManyRedirects:
         return QStringLiteral("头像服务器的转向次数太多，已停止下载。");
+    case HttpOutcome::NotInstalled:
+        return installationIncomplete(QStringLiteral("libcurl"));
     case HttpOutcome::LocalRedirect:
         return QStringLiteral("头像服务器把请求转到了你自己电脑或局域网里的地址。\n\n"
                               "为了安全，已拒绝，没有去那里下载。");
@@ -210,6 +222,9 @@ QString downloadFailed(const HttpResult& result) {
 }
 
 QString downloadNotShown(DecodedPicture::Status status) {
+    if (status == DecodedPicture::Status::NotInstalled) {
+        return installationIncomplete(kPictureLibraries);
+    }
     if (status == DecodedPicture::Status::Damaged) {
         return QStringLiteral("服务器返回的图片已损坏，无法完整显示，请稍后再试。");
     }
@@ -240,6 +255,9 @@ QString fileIsFolder(const QString& path) {
 }
 
 QString fileNotShown(const QString& path, DecodedPicture::Status status) {
+    if (status == DecodedPicture::Status::NotInstalled) {
+        return installationIncomplete(kPictureLibraries);
+    }
     if (status == DecodedPicture::Status::Damaged) {
         return QStringLiteral("图片已损坏，无法完整显示：\n%1").arg(shown(path));
     }
@@ -256,6 +274,9 @@ QString fileNotShown(const QString& path, DecodedPicture::Status status) {
 }
 
 QString dataNotShown(DecodedPicture::Status status) {
+    if (status == DecodedPicture::Status::NotInstalled) {
+        return installationIncomplete(kPictureLibraries);
+    }
     if (status == DecodedPicture::Status::Damaged) {
         return QStringLiteral("图片已损坏，无法完整显示。");
     }

@@ -14,12 +14,17 @@ inline const QString SaveTitle = QStringLiteral("Zelvor提示：保存成功！"
 inline const QString SaveFailedTitle = QStringLiteral("Zelvor提示：保存失败");
 inline const QString DownloadFailedTitle = QStringLiteral("Zelvor提示：获取头像失败");
 inline const QString ImportFailedTitle = QStringLiteral("Zelvor提示：导入失败");
+// The open-file dialog's title, for the avatar and for the icon.
+inline const QString OpenPictureTitle = QStringLiteral("打开图片");
+inline const QString OpenIconTitle = QStringLiteral("导入DIY图标");
 
 inline const QString OpenFolderButton = QStringLiteral("打开文件夹");
 inline const QString OkButton = QStringLiteral("确定");
 
 // "已保存到：<dir>下" and the file's name on the next line.
 QString savedTo(const QString& directory, const QString& fileName);
+// Saved to the Pictures folder, where an installed program saves.
+QString savedInPictures(const QString& directory, const QString& fileName);
 // Saved to the Pictures folder because the program's folder took nothing.
 QString savedInstead(const QString& directory, const QString& fileName, const QString& runDirectory,
                      const QString& why);
@@ -57,6 +62,8 @@ inline const QString JpegFilter = QStringLiteral("JPEG 图片 (*.jpg *.jpeg)");
 inline const QString PictureFilesFilter = QStringLiteral(
     "图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif *.tif *.tiff *.ico *.webp)");
 inline const QString AllFilesFilter = QStringLiteral("所有文件 (*)");
+// A library the program loads when it needs it is missing: "程序安装不完整（缺少 libcurl）…".
+QString installationIncomplete(const QString& library);
 // Why nothing was written when the picture could not be encoded.
 inline const QString PictureNotMade = QStringLiteral("无法生成图片");
 inline const QString LargeAvatarFailedTitle = QStringLiteral("Zelvor提示：获取高清头像失败");

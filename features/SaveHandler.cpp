@@ -4,6 +4,7 @@
 #include "features/EditorView.h"
 #include "features/Messages.h"
 #include "features/WrittenNotice.h"
+#include "platform/os/RunDirectory.h"
 #include "platform/ui/Prompts.h"
 
 #include <QDir>
@@ -24,7 +25,8 @@ SaveHandler::SaveHandler(const AvatarDocument& document, const EditorView& view,
                          QString runDirectory)
     : m_document(document), m_view(view), m_prompts(prompts),
       m_runDirectory(std::move(runDirectory)),
-      m_fallback(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)) {}
+      m_fallback(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)),
+      m_installed(isInstalledIn(m_runDirectory)) {}
 
 QString SaveHandler::savedFileName(const QString& directory, const QDateTime& moment) {
     return directory + QDir::separator() + writtenName(moment, QStringLiteral("jpg"));
@@ -52,12 +54,16 @@ void SaveHandler::save() {
     // The picture is taken first, so no message box is ever part of it.
     const QImage shot = captureAvatar(m_document, m_view.screenLook());
     const QDateTime moment = secondNow(m_clock);
+    const QByteArray jpeg = avatarJpeg(shot);
+    // Without a Pictures folder, an installed program tries its own folder as any other.
+    if (const QString pictures = m_installed ? fallbackDirectory() : QString();
+        !pictures.isEmpty()) {
+        saveInPictures(pictures, jpeg, moment);
+        return;
+    }
     const QString runDirectory = m_runDirectory;
     const QString fileName = savedFileName(runDirectory, moment);
-    const QByteArray jpeg = avatarJpeg(shot);
-    const WriteOutcome outcome = jpeg.isEmpty()
-                                     ? WriteOutcome{false, messages::PictureNotMade, {}, false}
-                                     : m_writer.write(fileName, jpeg);
+    const WriteOutcome outcome = write(fileName, jpeg);
     if (outcome.ok) {
         showSaved(messages::savedTo(runDirectory, nameOf(outcome.path)), outcome.path);
     } else if (outcome.folderUnusable) {
@@ -66,6 +72,23 @@ void SaveHandler::save() {
         m_prompts.message(messages::saveFailed(fileName, outcome.reason), mb::IconWarning,
                           messages::SaveFailedTitle);
     }
+}
+
+WriteOutcome SaveHandler::write(const QString& fileName, const QByteArray& jpeg) {
+    return jpeg.isEmpty() ? WriteOutcome{false, pictureNotMadeReason(), {}, false}
+                          : m_writer.write(fileName, jpeg);
+}
+
+void SaveHandler::saveInPictures(const QString& folder, const QByteArray& jpeg,
+                                 const QDateTime& moment) {
+    const QString fileName = savedFileName(folder, moment);
+    const WriteOutcome outcome = write(fileName, jpeg);
+    if (outcome.ok) {
+        showSaved(messages::savedInPictures(folder, nameOf(outcome.path)), outcome.path);
+        return;
+    }
+    m_prompts.message(messages::saveFailed(fileName, outcome.reason), mb::IconWarning,
+                      messages::SaveFailedTitle);
 }
 
 void SaveHandler::saveInstead(const QString& fileName, const WriteOutcome& failed,

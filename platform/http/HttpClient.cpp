@@ -2,6 +2,7 @@
 
 #include "platform/http/CurlApi.h"
 #include "platform/http/RedirectGuard.h"
+#include "platform/http/SystemProxy.h"
 
 #include <algorithm>
 #include <memory>
@@ -308,9 +309,12 @@ HttpResult perform(const QByteArray& url, const HttpOptions& options) {
     transfer.handle = handle.get();
     transfer.limit = options.maxBodyBytes;
     transfer.cancel = options.cancel.get();
-    RedirectGuard guard(url, options.trustedLoopbackPortsForTesting);
+    const QByteArray systemProxy = SystemProxy::forUrl(url);
+    RedirectGuard guard(url, options.trustedLoopbackPortsForTesting, systemProxy);
     transfer.guard = &guard;
     CURLcode code = configure(transfer, url, options, headers.get(), proxyHeaders.get(), errorText);
+    if (code == CURLE_OK && !systemProxy.isEmpty())
+        code = curl().curl_easy_setopt(handle.get(), CURLOPT_PROXY, systemProxy.constData());
     if (code == CURLE_OK)
         code = run(handle.get(), options.cancel.get());
 
@@ -359,8 +363,9 @@ void HttpClient::prepare() {
 HttpResult HttpClient::get(const QByteArray& url) const {
     if (!CurlApi::instance()) {
         HttpResult result;
+        result.outcome = HttpOutcome::NotInstalled;
         result.detail = CurlApi::loadError();
-        return result; // CannotReach
+        return result;
     }
     const QByteArray target = withoutFragment(url);
     if (QString problem = urlProblem(target); !problem.isEmpty()) {

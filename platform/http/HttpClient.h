@@ -25,6 +25,7 @@ enum class HttpOutcome {
     ProxyLogin,       // a proxy asked for credentials (407, on a request or a tunnel)
     BadCertificate,   // an https server's certificate could not be verified
     LocalRedirect,    // a redirect to this machine or its local network, refused
+    NotInstalled,     // libcurl cannot be loaded: the installation lacks it
 };
 
 // Aborts a transfer from another thread. The transfer waits on its sockets and on this

@@ -107,17 +107,21 @@ bool hostAndPort(const QByteArray& url, QByteArray& host, quint16& port, bool pr
 
 } // namespace
 
-RedirectGuard::RedirectGuard(const QByteArray& url, std::vector<quint16> trustedLoopbackPorts)
+RedirectGuard::RedirectGuard(const QByteArray& url, std::vector<quint16> trustedLoopbackPorts,
+                             const QByteArray& systemProxy)
     : m_trustedPorts(std::move(trustedLoopbackPorts)) {
     hostAndPort(url, m_host, m_port);
-    trustProxies();
+    trustProxies(systemProxy);
 }
 
-// The proxies libcurl takes from the environment; HTTP_PROXY in capitals it ignores.
-void RedirectGuard::trustProxies() {
-    for (const char* name :
-         {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-        const QByteArray value = qgetenv(name).trimmed();
+// The proxies libcurl takes from the environment (HTTP_PROXY in capitals it ignores) and the
+// one the system's settings gave.
+void RedirectGuard::trustProxies(const QByteArray& systemProxy) {
+    const QByteArray variables[] = {qgetenv("http_proxy"),  qgetenv("https_proxy"),
+                                    qgetenv("HTTPS_PROXY"), qgetenv("all_proxy"),
+                                    qgetenv("ALL_PROXY"),   systemProxy};
+    for (const QByteArray& proxy : variables) {
+        const QByteArray value = proxy.trimmed();
         QByteArray host;
         quint16 port = 0;
         if (!value.isEmpty() && hostAndPort(value, host, port, true)) {

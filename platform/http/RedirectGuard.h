@@ -17,8 +17,10 @@ namespace pelomir {
 class RedirectGuard {
 public:
     // trustedLoopbackPorts: loopback ports a redirect may reach, for tests whose second
-    // server runs on this machine too.
-    RedirectGuard(const QByteArray& url, std::vector<quint16> trustedLoopbackPorts);
+    // server runs on this machine too. systemProxy: the proxy the system's settings chose
+    // (SystemProxy), if any.
+    RedirectGuard(const QByteArray& url, std::vector<quint16> trustedLoopbackPorts,
+                  const QByteArray& systemProxy = {});
 
     // Before a connection to address is opened for hop (0: the URL asked for).
     bool allowsConnection(int hop, const curl_sockaddr& address);
@@ -35,14 +37,14 @@ private:
     };
 
     bool allows(const Endpoint& endpoint) const;
-    void trustProxies();
+    void trustProxies(const QByteArray& systemProxy);
 
     QByteArray m_host; // of the URL asked for, as curl writes it
     quint16 m_port = 0;
     std::vector<quint16> m_trustedPorts;
     std::vector<Endpoint> m_firstHop;
-    // From the environment; a proxy given by a host name has no address and is trusted on
-    // its port, as it is not looked up here.
+    // From the environment and the system's settings; a proxy given by a host name has no address
+    // and is trusted on its port, as it is not looked up here.
     std::vector<Endpoint> m_proxies;
     bool m_refused = false;
 };

@@ -136,6 +136,10 @@ bool compressRows(CompressJob& job, const QImage& rgb, int quality) {
 
 } // namespace
 
+bool jpegEncoderLoaded() {
+    return JpegApi::instance() != nullptr;
+}
+
 QByteArray encodeJpeg(const QImage& image, int quality) {
     if (image.isNull()) {
         return {};

@@ -9,4 +9,7 @@ namespace pelomir {
 // which Qt's own writer cannot do. Returns empty Bytes on failure.
 QByteArray encodeJpeg(const QImage& image, int quality = 95);
 
+// Whether libjpeg is loaded, or loads now; false when the installation lacks it.
+bool jpegEncoderLoaded();
+
 } // namespace pelomir

@@ -360,7 +360,7 @@ DecodedPicture readPixels(JpegFile& file, QSize stored, Transformations transfor
 
 DecodedPicture decodeJpeg(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
     if (!JpegApi::instance()) {
-        return DecodedPicture::refused(Status::NotAPicture); // libjpeg is missing
+        return DecodedPicture::refused(Status::NotInstalled); // libjpeg is missing
     }
     JpegFile file(stream);
     if (!readHeader(file.cinfo(), file.trap())) {

@@ -128,7 +128,7 @@ DecodedPicture readRgba(const TiffFile& file, const TiffSamples& samples, BoxRow
 
 DecodedPicture decodeTiff(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
     if (!TiffApi::instance()) {
-        return DecodedPicture::refused(Status::NotAPicture); // libtiff is missing
+        return DecodedPicture::refused(Status::NotInstalled); // libtiff is missing
     }
     const TiffFile file(bytes);
     if (file.failed()) {

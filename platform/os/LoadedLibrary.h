@@ -15,7 +15,9 @@ public:
         int version = -1; // the ABI's major number, appended the system's way (libtiff.so.6)
     };
 
-    // Loads the first of the names that loads.
+    // Loads the first of the names that loads. A name listed in the environment variable
+    // PELOMIR_TEST_MISSING_LIBRARIES (comma-separated file names as given, "curl,jpeg") does
+    // not, so that tests can see the program without it.
     explicit LoadedLibrary(std::initializer_list<Name> names);
     LoadedLibrary(const LoadedLibrary&) = delete;
     LoadedLibrary& operator=(const LoadedLibrary&) = delete;

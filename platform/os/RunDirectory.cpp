@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace pelomir {
 
@@ -13,6 +14,19 @@ QString runDirectoryOf(const QString& programPath) {
 
 QString programRunDirectory() {
     return runDirectoryOf(QCoreApplication::applicationFilePath());
+}
+
+QString installedMarkerOf(const QString& runDirectory) {
+#ifdef Q_OS_WIN
+    const QString marker = runDirectory + QStringLiteral("/installed.txt");
+#else
+    const QString marker = runDirectory + QStringLiteral("/../share/pelomir/installed");
+#endif
+    return QDir::toNativeSeparators(QDir::cleanPath(marker));
+}
+
+bool isInstalledIn(const QString& runDirectory) {
+    return !runDirectory.isEmpty() && QFileInfo(installedMarkerOf(runDirectory)).isFile();
 }
 
 } // namespace pelomir

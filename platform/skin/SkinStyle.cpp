@@ -63,6 +63,12 @@ QFont defaultFont() {
     return font(kSongTi, kDefaultFontPixels);
 }
 
+QFont programFont(const QFont& system) {
+    QFont f = system;
+    f.setFamilies(familiesFor(kYaHei));
+    return f;
+}
+
 namespace {
 
 QLinearGradient buttonFill(const QRectF& face, const ButtonState& state) {

@@ -21,6 +21,9 @@ inline constexpr int kDefaultFontPixels = 12;
 // sized by em height in pixels, regular style.
 QFont font(const QString& family, int pixelSize);
 QFont defaultFont();
+// The program's font for every window, dialog and message: system's size, in 微软雅黑 or its
+// sans-serif stand-in, never the serif face that Qt's "MS Shell Dlg 2" may resolve to.
+QFont programFont(const QFont& system);
 
 // Rounded, lightly glassy face of a button. Each state has a look of its own, so that they
 // can show together: hover lights the face, the default button (the one Enter presses) has an

@@ -159,21 +159,42 @@ std::optional<ExportChoice> DesktopPrompts::exportOptions(const ExportRequest& r
     return dialog.choice();
 }
 
-// The dialog itself asks before a file is replaced.
+bool DesktopPrompts::replaceAllowed(const QString& path, const QString& title) {
+    const QString text = QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                             .arg(QFileInfo(path).fileName());
+    return QMessageBox::warning(m_parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
+}
+
+// The ending typed wins: the dialog is given no default ending, which a native dialog would
+// add to "export1.jpg" as well. A name without one gets the chosen type's here, and is asked
+// about when that file is there; the dialog asks about any other.
 std::optional<QString> DesktopPrompts::saveFile(const FileRequest& request) {
-    QFileDialog dialog(m_parent);
-    dialog.setWindowModality(Qt::WindowModal);
-    configure(dialog, request, QFileDialog::AcceptSave);
-    // A name typed without an ending gets the one of the type chosen.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
-        if (const QString suffix = firstSuffixOf(f); !suffix.isEmpty()) {
-            dialog.setDefaultSuffix(suffix);
+    FileRequest asked = request;
+    asked.defaultSuffix.clear();
+    for (;;) {
+        QFileDialog dialog(m_parent);
+        dialog.setWindowModality(Qt::WindowModal);
+        configure(dialog, asked, QFileDialog::AcceptSave);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return std::nullopt;
         }
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
+        const QFileInfo typed(dialog.selectedFiles().constFirst());
+        QString suffix = firstSuffixOf(dialog.selectedNameFilter());
+        if (suffix.isEmpty()) {
+            suffix = request.defaultSuffix;
+        }
+        if (!typed.suffix().isEmpty() || suffix.isEmpty()) {
+            return typed.absoluteFilePath();
+        }
+        const QString path = typed.absoluteFilePath() + u'.' + suffix;
+        if (!QFileInfo::exists(path) || replaceAllowed(path, dialog.windowTitle())) {
+            return path;
+        }
+        asked.directory = typed.absolutePath();
+        asked.fileName = QFileInfo(path).fileName();
+        asked.selectedFilter = int(request.nameFilters.indexOf(dialog.selectedNameFilter()));
     }
-    return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
 }
 
 bool DesktopPrompts::openFolder(const QString& folder) {

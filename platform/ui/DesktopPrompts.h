@@ -22,6 +22,10 @@ public:
     bool openFolder(const QString& folder) override;
 
 private:
+    // Asks, as the file dialog would, before a name that the dialog did not ask about is
+    // replaced.
+    bool replaceAllowed(const QString& path, const QString& title);
+
     QPointer<QWidget> m_parent;
 };
 

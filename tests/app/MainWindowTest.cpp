@@ -3,6 +3,7 @@
 #include "app/WindowDescription.h"
 #include "features/AvatarCapture.h"
 #include "features/Messages.h"
+#include "platform/os/RunningMark.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinFrame.h"
@@ -279,6 +280,22 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 255); // -1
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("运行时出错!"));
+    }
+
+    // While the program runs it holds the mark that the Windows installer and uninstaller
+    // look for, and the mark goes with the process however it ends.
+    void runningProgramHoldsTheMark() {
+#if !defined(Q_OS_WIN)
+        QSKIP("only Windows has the mark");
+#endif
+        QVERIFY(!markedRunning());
+        QProcess p;
+        p.start(PELOMIR_BINARY, {});
+        QVERIFY(p.waitForStarted());
+        QVERIFY(QTest::qWaitFor([] { return markedRunning(); }, 20000));
+        p.kill();
+        QVERIFY(p.waitForFinished(10000));
+        QVERIFY(QTest::qWaitFor([] { return !markedRunning(); }, 5000));
     }
 };
 

@@ -40,6 +40,7 @@ enum class Failure { Empty, NotShown, Damaged, TooLarge, Unreadable };
 struct DialogVisit {
     bool shown = false;
     QString objectName;
+    QString title;
     bool modal = false;
     QString directory;
     QString typedName; // the file name box as the dialog opened
@@ -68,6 +69,7 @@ void whenDialogShows(DialogVisit* visit, std::function<void(QFileDialog*, QLineE
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         visit->shown = true;
         visit->objectName = dialog->objectName();
+        visit->title = dialog->windowTitle();
         visit->modal = dialog->isModal();
         visit->directory = dialog->directory().absolutePath();
         if (edit) {
@@ -433,6 +435,7 @@ private Q_SLOTS:
         QVERIFY(s.ask(names::IconImportButton, [&] { s.prompts.cancelFile(); }));
         QCOMPARE(s.lastRequest().directory, picturesExist ? m_pictures : QDir::homePath());
         QCOMPARE(s.lastRequest().fileName, QString());
+        QCOMPARE(s.lastRequest().title, QString("导入DIY图标"));
         QVERIFY(QDir().mkpath(m_pictures));
     }
 
@@ -456,6 +459,7 @@ private Q_SLOTS:
         s.click(names::ImportButton);
         QVERIFY(visit.shown);
         QCOMPARE(visit.objectName, names::FileDialog);
+        QCOMPARE(visit.title, QString("打开图片"));
         QVERIFY(visit.modal);
         QCOMPARE(visit.directory, m_pictures);
         QVERIFY2(buttons.contains("打开(&O)") && buttons.contains("取消"),

@@ -4,6 +4,7 @@
 #include "app/WindowDescription.h"
 #include "features/EditController.h"
 #include "features/Messages.h"
+#include "platform/os/RunDirectory.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/ModalDriver.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -236,6 +238,50 @@ private Q_SLOTS:
         QVERIFY(failed.text.contains(
             QDir::toNativeSeparators(f.dir.filePath("blocker/pictures/") + kName)));
         QVERIFY(emptyFolder(f.pictures.path()));
+    }
+
+    // An installed program saves into the Pictures folder, made when missing, and says so; a
+    // copy that was unpacked or built saves beside itself.
+    void installedSavesIntoPictures() {
+        Fixture f;
+        QVERIFY(QDir(f.pictures.path()).mkdir("home"));
+        const QString pictures = QDir::toNativeSeparators(f.pictures.filePath("home/图片"));
+        f.handler().setFallbackDirectory(pictures);
+        f.handler().setInstalled(true);
+        const test::ScriptedPrompts::Message seen = f.save();
+        QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
+        QCOMPARE(seen.text, "已保存到：" + pictures + "下\n" + kName +
+                                "\n\n安装的 Pelomir 把图片存到你的“图片”文件夹。");
+        QVERIFY(QFile::exists(pictures + QDir::separator() + kName));
+        QVERIFY(emptyFolder(f.dir.path()));
+
+        f.handler().setInstalled(false);
+        QCOMPARE(f.save().text,
+                 "已保存到：" + QDir::toNativeSeparators(f.dir.path()) + "下\n" + kName);
+        QVERIFY(QFile::exists(f.dir.filePath(kName)));
+    }
+
+    // The installer's marker beside the program is what makes it an installed one.
+    void installedMarkerDecides() {
+        Fixture f;
+        const QString program = QDir::toNativeSeparators(f.dir.filePath("bin"));
+        QVERIFY(QDir().mkpath(program));
+        const QString marker = installedMarkerOf(program);
+        QVERIFY(QDir().mkpath(QFileInfo(marker).absolutePath()));
+        QFile file(marker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        SaveHandler installed(f.main->document(), f.main->view(), f.prompts, program);
+        installed.setClock([] { return kMoment; });
+        installed.setFallbackDirectory(f.pictures.path());
+        installed.save();
+        QVERIFY(QFile::exists(f.pictures.filePath(kName)));
+        QVERIFY(QFile::remove(marker));
+        SaveHandler portable(f.main->document(), f.main->view(), f.prompts, program);
+        portable.setClock([] { return kMoment; });
+        portable.setFallbackDirectory(f.pictures.path());
+        portable.save();
+        QVERIFY(QFile::exists(program + QDir::separator() + kName));
     }
 
     void fullDisk_data() {

@@ -44,10 +44,18 @@ unpack_source() { # package version
 }
 
 # Builds one package with build_<name> unless its keyed prefix is already there.
-# Runs with the prefixes built before it on CMAKE_PREFIX_PATH.
+# Runs with the prefixes built before it on CMAKE_PREFIX_PATH. A lock per package keeps
+# two builds sharing the cache from unpacking or building the same package at once; the
+# second waits, then finds the prefix done.
 deps_path=()
 component() { # name source-package
-    local name="$1" pkg="$2" versions version out="" src
+    local name="$1" pkg="$2" versions version out="" src lock
+    mkdir -p "$cache/locks"
+    exec {lock}>"$cache/locks/$name.lock"
+    if ! flock -n "$lock"; then
+        log "waiting for another build of $name"
+        flock "$lock"
+    fi
     versions="$(source_versions "$pkg")"
     [ -n "$versions" ] || { log "no source package $pkg (is deb-src configured?)"; exit 1; }
     # The newest version, cached or fetched; an older one only when a mirror lags behind
@@ -63,6 +71,7 @@ component() { # name source-package
         out=""
     done
     [ -n "$out" ] || { log "cannot fetch the source of $pkg"; exit 1; }
+    exec {lock}>&-
     deps_path+=("$out")
     echo "$out"
 }

@@ -14,9 +14,9 @@ namespace pelomir {
 
 char* toString(HttpOutcome outcome) {
     static const char* const names[] = {
-        "Ok",         "InvalidUrl",     "CannotReach",  "TimedOut",         "ErrorStatus",
-        "CutOff",     "TooLarge",       "BadRedirect",  "TooManyRedirects", "Cancelled",
-        "ProxyLogin", "BadCertificate", "LocalRedirect"};
+        "Ok",         "InvalidUrl",     "CannotReach",   "TimedOut",         "ErrorStatus",
+        "CutOff",     "TooLarge",       "BadRedirect",   "TooManyRedirects", "Cancelled",
+        "ProxyLogin", "BadCertificate", "LocalRedirect", "NotInstalled"};
     return qstrdup(names[int(outcome)]);
 }
 

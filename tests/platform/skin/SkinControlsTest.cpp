@@ -115,6 +115,21 @@ private Q_SLOTS:
         }
     }
 
+    // Dialogs and messages keep the system's size but take the skin's sans-serif family, which
+    // a message box then draws with.
+    void programFontIsTheSkinsSansSerif() {
+        QFont system(QStringLiteral("MS Shell Dlg 2"));
+        system.setPointSize(9);
+        const QFont font = skin::programFont(system);
+        QCOMPARE(font.pointSize(), 9);
+        QCOMPARE(font.families(), skin::font(skin::kYaHei, 12).families());
+        const QFont before = QApplication::font();
+        QApplication::setFont(font);
+        QLabel message(QStringLiteral("Kwent 2024 已保存"));
+        QCOMPARE(QFontInfo(message.font()).family(), font.families().first());
+        QApplication::setFont(before);
+    }
+
     void frontMostControlTakesThePointer() {
         Scene s;
         QCOMPARE(s.window.controlAt({20, 20}), static_cast<SkinControl*>(s.back));

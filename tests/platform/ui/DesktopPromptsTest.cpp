@@ -5,8 +5,12 @@
 #include "support/ModalDriver.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 
@@ -140,6 +144,80 @@ private Q_SLOTS:
         QCOMPARE(prompts.choice("已保存", "标题", {"打开文件夹", "确定"}), expected);
         QCOMPARE(leftToRight, QStringList({"打开文件夹", "确定"}));
         QCOMPARE(title, QString("标题"));
+    }
+
+    // The save dialog as the export opens it, PNG first: the ending typed wins over the type
+    // chosen, a name without one gets the type's, and a file already there under that name is
+    // asked about before it is replaced.
+    void saveDialogKeepsTheTypedEnding_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("press"); // in the question about replacing, if one comes
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("jpg typed, PNG chosen") << "export1.jpg" << 0 << ""
+                                               << ""
+                                               << "export1.jpg";
+        QTest::newRow("png typed, JPEG chosen") << "export1.png" << 1 << ""
+                                                << ""
+                                                << "export1.png";
+        QTest::newRow("no ending, JPEG chosen") << "export1" << 1 << ""
+                                                << ""
+                                                << "export1.jpg";
+        QTest::newRow("no ending, there, replaced") << "export1" << 0 << "export1.png"
+                                                    << "是(&Y)"
+                                                    << "export1.png";
+        QTest::newRow("no ending, there, kept") << "export1" << 0 << "export1.png"
+                                                << "否(&N)"
+                                                << "";
+    }
+    void saveDialogKeepsTheTypedEnding() {
+        QFETCH(QString, typed);
+        QFETCH(int, filter);
+        QFETCH(QString, existing);
+        QFETCH(QString, press);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        if (!existing.isEmpty()) {
+            QFile file(dir.filePath(existing));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        FileRequest request;
+        request.title = "导出高清头像";
+        request.directory = dir.path();
+        request.nameFilters = {"PNG 图片 (*.png)", "JPEG 图片 (*.jpg *.jpeg)"};
+        request.selectedFilter = filter;
+        request.mustExist = false;
+        request.defaultSuffix = "png";
+        int dialogs = 0;
+        test::SeenMessage question;
+        std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) {
+                return;
+            }
+            if (++dialogs > 1) { // opened again after a No
+                dialog->reject();
+                return;
+            }
+            QVERIFY(dialog->defaultSuffix().isEmpty());
+            test::acceptNextMessage(&question, press);
+            test::whenModalShows(answer);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            edit->setText(typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+        test::whenModalShows(answer);
+        DesktopPrompts prompts;
+        const std::optional<QString> chosen = prompts.saveFile(request);
+        QCOMPARE(chosen.value_or(QString()),
+                 expected.isEmpty() ? QString()
+                                    : QFileInfo(dir.filePath(expected)).absoluteFilePath());
+        QCOMPARE(question.shown, !press.isEmpty());
+        if (question.shown) {
+            QCOMPARE(question.text, existing + " 已存在。\n您想要替换它吗？");
+            QCOMPARE(question.title, QString("导出高清头像"));
+        }
     }
 };
 
