@@ -64,6 +64,7 @@ struct WindowAssembly::Handlers {
     ExportHandler exporter;
     InputHold hold;
     QString downloadCaption;
+    QString saveCaption;
 };
 
 WindowAssembly::WindowAssembly() = default;
@@ -205,6 +206,12 @@ void WindowAssembly::bindButtons() {
                      [&h] { h.editor.importPicture(Layer::Icon); });
     QObject::connect(m_c.download, &SkinButton::clicked, w, [this] { fetch(); });
     QObject::connect(m_c.save, &SkinButton::clicked, w, [&h] { h.save.save(); });
+    QObject::connect(&h.save, &SaveHandler::busyChanged, w, [this, &h](bool busy) {
+        if (busy) {
+            h.saveCaption = m_c.save->text();
+        }
+        m_c.save->setText(busy ? messages::SaveBusyCaption : h.saveCaption);
+    });
     // The avatar's menu and Ctrl+Shift+S export, not during an import (nor a download, which
     // the export itself checks).
     QObject::connect(&h.editor, &EditController::exportRequested, &h.exporter, [&h] {

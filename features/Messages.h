@@ -80,6 +80,8 @@ QString nameTakenMeanwhile(const QString& fileName);
 QString invalidNumber();
 // The download button's caption while a download runs.
 inline const QString DownloadBusyCaption = QStringLiteral("正在获取头像…\r\n按Esc键取消");
+// The save button's caption while the picture is written.
+inline const QString SaveBusyCaption = QStringLiteral("正在保存…");
 // A network's sign-in page or another web page came back instead of the avatar.
 inline const QString WebPageInstead =
     QStringLiteral("服务器返回的是一个网页，而不是头像图片。\n\n"

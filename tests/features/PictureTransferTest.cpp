@@ -4,6 +4,7 @@
 #include "features/PictureSource.h"
 #include "features/SaveHandler.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/SaveWait.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
@@ -568,7 +569,7 @@ private Q_SLOTS:
 
         f.key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(f.hint->text(), messages::Copied);
-        f.main->save().save();
+        QVERIFY(test::saveAndWait(f.main->save()));
         QCOMPARE(f.prompts.lastMessage().title, messages::SaveTitle);
         QVERIFY(f.guide()->isVisible()); // neither took the guide away
 

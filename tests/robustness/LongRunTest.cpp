@@ -14,6 +14,7 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/EnvironmentGuard.h"
+#include "support/SaveWait.h"
 #include "support/ImportWait.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PointerDriver.h"
@@ -167,7 +168,7 @@ void Session::drag(int n) {
 
 void Session::save(int n) {
     const size_t shown = prompts.messages().size();
-    main->save().save();
+    test::saveAndWait(main->save());
     QTest::qWait(0);
     if (prompts.messages().size() != shown + 1 ||
         prompts.lastMessage().title != messages::SaveTitle) {
