@@ -1,5 +1,6 @@
 #include "features/ImportHandler.h"
 
+#include "features/BackgroundWork.h"
 #include "features/Messages.h"
 #include "features/PictureIntake.h"
 #include "features/PictureSource.h"
@@ -13,7 +14,6 @@
 #include <QStandardPaths>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 namespace pelomir {
 
@@ -168,7 +168,7 @@ void ImportHandler::start(Layer layer, ImportJob job) {
     m_layer = layer;
     setBusy(true);
     ++g_workers;
-    std::thread([courier = m_courier, job = std::move(job)]() mutable {
+    runInBackground([courier = m_courier, job = std::move(job)]() mutable {
         {
             const ImportJob mine = std::move(job); // gone before the worker counts as ended
             ImportResult result = run(mine);
@@ -180,7 +180,7 @@ void ImportHandler::start(Layer layer, ImportJob job) {
         }
         returnFreedMemory();
         --g_workers;
-    }).detach();
+    });
 }
 
 void ImportHandler::finish(const ImportResult& result) {

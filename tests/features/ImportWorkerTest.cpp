@@ -210,6 +210,27 @@ private Q_SLOTS:
         const qint64 waited = ended - said[1].toLongLong();
         QVERIFY2(waited < 2000, QByteArray::number(waited));
     }
+
+    // 关闭 while a decode, an import's or a download's, never ends: the process ends anyway,
+    // and ends well.
+    void programEndsWhileADecodeNeverEnds_data() {
+        QTest::addColumn<bool>("download");
+        QTest::newRow("import") << false;
+        QTest::newRow("download") << true;
+    }
+    void programEndsWhileADecodeNeverEnds() {
+        QFETCH(bool, download);
+        QProcess program;
+        program.start(PELOMIR_CLOSE_WHILE_IMPORTING,
+                      {"--stuck", download ? QStringLiteral("download") : m_large});
+        QVERIFY(program.waitForFinished(20000));
+        const QList<QByteArray> said = program.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(said.size(), 3);
+        QCOMPARE(said[0], "closing");
+        QVERIFY(said[2].toInt() >= 1); // the decode was under way as 关闭 was clicked
+    }
 };
 
 QTEST_MAIN(ImportWorkerTest)
