@@ -249,8 +249,13 @@ void WindowAssembly::bindButtons() {
             h.hold.end();
         }
     });
-    QObject::connect(&h.editor.importer(), &ImportHandler::busyChanged, w,
-                     [&h](bool busy) { busy ? h.hold.begin({}) : h.hold.end(); });
+    ImportHandler& importer = h.editor.importer();
+    QObject::connect(&importer, &ImportHandler::busyChanged, w, [&h, &importer](bool busy) {
+        busy ? h.hold.begin([&importer] { importer.cancel(); }) : h.hold.end(); // Esc cancels
+    });
+    QObject::connect(&importer, &ImportHandler::cancelled, &h.editor, [&h] {
+        h.editor.hint().show(messages::ImportCancelled, EditController::kNoteMs);
+    });
     SkinEdit* number = m_c.number;
     number->setDefaultButton(m_c.download);
     number->setValidator(new NumberValidator(number));

@@ -168,14 +168,17 @@ void ImportHandler::start(Layer layer, ImportJob job) {
     m_layer = layer;
     setBusy(true);
     ++g_workers;
-    runInBackground([courier = m_courier, job = std::move(job)]() mutable {
+    const unsigned generation = ++m_generation;
+    runInBackground([courier = m_courier, generation, job = std::move(job)]() mutable {
         {
             const ImportJob mine = std::move(job); // gone before the worker counts as ended
             ImportResult result = run(mine);
             const std::lock_guard lock(courier->mutex);
             if (ImportHandler* handler = courier->handler) {
-                QMetaObject::invokeMethod(
-                    handler, [handler, result = std::move(result)] { handler->finish(result); });
+                QMetaObject::invokeMethod(handler,
+                                          [handler, generation, result = std::move(result)] {
+                                              handler->finish(generation, result);
+                                          });
             }
         }
         returnFreedMemory();
@@ -183,7 +186,20 @@ void ImportHandler::start(Layer layer, ImportJob job) {
     });
 }
 
-void ImportHandler::finish(const ImportResult& result) {
+void ImportHandler::cancel() {
+    if (!m_busy) {
+        return;
+    }
+    ++m_generation;
+    setBusy(false);
+    Q_EMIT cancelled();
+    Q_EMIT finished(false);
+}
+
+void ImportHandler::finish(unsigned generation, const ImportResult& result) {
+    if (generation != m_generation) {
+        return; // cancelled, and ended, already
+    }
     setBusy(false);
     QString problem = result.problem;
     if (problem.isEmpty() && !result.decoded.ok()) {

@@ -19,6 +19,7 @@
 #include "support/TestPictures.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QScopeGuard>
@@ -622,8 +623,10 @@ private Q_SLOTS:
             }
         };
         const auto unhook = qScopeGuard([&] {
-            release();
-            QTRY_COMPARE_WITH_TIMEOUT(backgroundWorkRunning(), 0, 20000);
+            release(); // and, failed or not, the worker is done with the hook's state
+            for (QDeadlineTimer end(20000); backgroundWorkRunning() > 0 && !end.hasExpired();) {
+                QTest::qWait(10);
+            }
             setDecodeHookForTesting({});
         });
         DownloadHandler& handler = f.main->download();

@@ -1,4 +1,5 @@
 #include "GestureScene.h"
+#include "features/HeldPicture.h"
 #include "features/ImportHandler.h"
 #include "features/Messages.h"
 #include "support/EventCounter.h"
@@ -7,12 +8,17 @@
 #include "support/TestPictures.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <future>
 
 using namespace pelomir;
 using test::GestureScene;
@@ -85,6 +91,67 @@ private Q_SLOTS:
         QVERIFY(f.prompts.messages().empty());
         f.key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f.picture(Layer::Avatar), before);
+    }
+
+    // Esc during a decode that has not ended: the import ends at once, saying so, with the
+    // pictures as they were; an import started then is the one shown, and the first one's
+    // picture, when it comes, is dropped.
+    void escCancelsAnImport() {
+        Fixture f;
+        QVERIFY(f.ready);
+        const PictureRef before = f.picture(Layer::Avatar);
+        const QString green = f.dir.filePath("green.png");
+        QVERIFY(test::filled({20, 20}, Qt::green).save(green));
+        std::promise<void> letGo;
+        const std::shared_future<void> released = letGo.get_future().share();
+        std::atomic<int> decodes{0};
+        std::atomic<bool> held{false};
+        setDecodeHookForTesting([&] {
+            if (decodes++ == 0) {
+                held = true;
+                released.wait_for(std::chrono::seconds(10)); // a fault's hold ends too
+                held = false;
+            }
+        });
+        bool let = false;
+        const auto release = [&] {
+            if (!std::exchange(let, true)) {
+                letGo.set_value();
+            }
+        };
+        const auto unhook = qScopeGuard([&] {
+            release(); // and, failed or not, the worker is done with the hook's state
+            for (QDeadlineTimer end(kDecodeEndsMs);
+                 ImportHandler::workersRunning() > 0 && !end.hasExpired();) {
+                QTest::qWait(10);
+            }
+            setDecodeHookForTesting({});
+        });
+        QSignalSpy ended(&f.importer(), &ImportHandler::finished);
+        f.prompts.chooseFile(m_large);
+        f.click(names::ImportButton);
+        QTRY_VERIFY(held);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!f.importer().busy());
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(0).toBool(), false);
+        QCOMPARE(f.hint->text(), messages::ImportCancelled);
+        QCOMPARE(f.picture(Layer::Avatar), before);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(f.prompts.messages().empty());
+        QVERIFY(!f.editor().history().undo());
+
+        f.prompts.chooseFile(green);
+        f.click(names::ImportButton);
+        QVERIFY(test::waitForImport(f.importer()));
+        QVERIFY(held); // the first decode has not ended
+        QCOMPARE(f.picture(Layer::Avatar)->sourceSize(), QSize(20, 20));
+        const PictureRef shown = f.picture(Layer::Avatar);
+        release();
+        QTRY_COMPARE_WITH_TIMEOUT(ImportHandler::workersRunning(), 0, kDecodeEndsMs);
+        QTest::qWait(20); // a late result, had it been sent, is delivered by now
+        QCOMPARE(f.picture(Layer::Avatar), shown);
+        QVERIFY(f.prompts.messages().empty());
     }
 
     // While a picture decodes, nothing else reaches the pictures: no second import, no

@@ -4,8 +4,8 @@
 #include "features/PictureSource.h"
 #include "features/SaveHandler.h"
 #include "support/LoopbackHttpServer.h"
-#include "support/SaveWait.h"
 #include "support/ModalDriver.h"
+#include "support/SaveWait.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 

@@ -17,6 +17,7 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -215,8 +216,10 @@ private Q_SLOTS:
             }
         };
         const auto unhook = qScopeGuard([&] {
-            release();
-            QTRY_VERIFY(!f.handler().busy());
+            release(); // and, failed or not, the worker is done with the hook's state
+            for (QDeadlineTimer end(20000); f.handler().busy() && !end.hasExpired();) {
+                QTest::qWait(10);
+            }
             fs::TempFile::setSyncHookForTesting({});
         });
         const QImage shown = f.onScreen();
