@@ -34,7 +34,8 @@ public:
     // Only a file whose first bytes name a picture format is read on, and never past
     // byteLimit(). False, with nothing started, while an import is under way.
     bool loadFile(Layer layer, const QString& path);
-    // A dropped or pasted picture: a file as loadFile(), data decoded as it is. False when
+    // A dropped or pasted picture: a file as loadFile() (of a list's files, the first whose
+    // first bytes name a picture, looked at on the worker), data decoded as it is. False when
     // the source holds nothing to take or an import is under way.
     bool take(Layer layer, const PictureSource& source);
 
@@ -42,6 +43,9 @@ public:
     // it comes, is dropped.
     void cancel();
     bool busy() const { return m_busy; }
+    // The file of the import under way, or of the last one once it has ended (of a list's
+    // files, the one taken); empty for picture data.
+    QString path() const { return m_path; }
     // The most a file or a pasted or dropped picture may hold: kMaxPictureBytes, less in tests.
     qint64 byteLimit() const { return m_byteLimit; }
     void setByteLimit(qint64 bytes) { m_byteLimit = bytes; }
