@@ -257,6 +257,7 @@ void WindowAssembly::bindButtons() {
         h.editor.hint().show(messages::ImportCancelled, EditController::kNoteMs);
     });
     SkinEdit* number = m_c.number;
+    h.hold.setTypingBox(number); // typing goes on during any work
     number->setDefaultButton(m_c.download);
     number->setValidator(new NumberValidator(number));
     QObject::connect(number, &QLineEdit::inputRejected, &h.editor, [&h] {

@@ -7,6 +7,35 @@
 
 namespace pelomir {
 
+namespace {
+
+// Keys that only type or move the caret: no shortcut, no paste, no Esc.
+bool typing(const QEvent* event) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const bool pasting = key->key() == Qt::Key_Insert && (key->modifiers() & Qt::ShiftModifier);
+    return key->key() != Qt::Key_Escape && !(key->modifiers() & commands) && !pasting;
+}
+
+// What the typing box takes while held: its pointer, and typing.
+bool typedInto(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::InputMethod:
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return typing(event);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 InputHold::InputHold(QWidget& window, QWidget* exempt) : m_window(window), m_exempt(exempt) {}
 
 InputHold::~InputHold() {
@@ -75,6 +104,9 @@ bool InputHold::holdsBack(QObject* watched, QEvent* event) const {
     }
     auto* widget = static_cast<QWidget*>(owner);
     if (widget->window() != &m_window) {
+        return false;
+    }
+    if (widget == m_typingBox && typedInto(event)) {
         return false;
     }
     const bool pointer = dynamic_cast<QMouseEvent*>(event) != nullptr;

@@ -154,6 +154,62 @@ private Q_SLOTS:
         QVERIFY(f.prompts.messages().empty());
     }
 
+    // While a picture decodes, the number box takes typing, the focus kept or got by a click;
+    // what is typed there is all there when the import ends.
+    void typingGoesOnWhileImporting_data() {
+        QTest::addColumn<bool>("clickedInto");
+        QTest::newRow("focus kept (Ctrl+O)") << false;
+        QTest::newRow("clicked into the box from the pictures (导入)") << true;
+    }
+    void typingGoesOnWhileImporting() {
+        QFETCH(bool, clickedInto);
+        Fixture f;
+        QVERIFY(f.ready);
+        std::promise<void> letGo;
+        const std::shared_future<void> released = letGo.get_future().share();
+        std::atomic<bool> held{false};
+        setDecodeHookForTesting([&] {
+            held = true;
+            released.wait_for(std::chrono::seconds(10)); // a fault's hold ends too
+        });
+        bool let = false;
+        const auto release = [&] {
+            if (!std::exchange(let, true)) {
+                letGo.set_value();
+            }
+        };
+        const auto unhook = qScopeGuard([&] {
+            release(); // and, failed or not, the worker is done with the hook's state
+            for (QDeadlineTimer end(kDecodeEndsMs);
+                 ImportHandler::workersRunning() > 0 && !end.hasExpired();) {
+                QTest::qWait(10);
+            }
+            setDecodeHookForTesting({});
+        });
+        f.prompts.chooseFile(m_large);
+        if (clickedInto) {
+            f.focusPictures();
+            QVERIFY(!f.number->hasFocus());
+            f.click(names::ImportButton);
+            QTRY_VERIFY(held);
+            f.click(names::NumberBox);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+            QTRY_VERIFY(held);
+        }
+        QVERIFY(f.importer().busy());
+        QCOMPARE(QApplication::focusWidget(), f.number);
+        QTest::keyClicks(QApplication::focusWidget(), "100");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), "01");
+        QCOMPARE(f.number->text(), QString("1001"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier); // held
+        QCOMPARE(f.number->text(), QString("1001"));
+        release();
+        QVERIFY(test::waitForImport(f.importer(), kDecodeEndsMs));
+        QCOMPARE(f.number->text(), QString("1001"));
+    }
+
     // While a picture decodes, nothing else reaches the pictures: no second import, no
     // paste or drop, no save of a half state, no move of the icon.
     void inputHeldBackWhileImporting_data() {
