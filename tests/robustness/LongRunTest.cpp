@@ -14,10 +14,10 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/EnvironmentGuard.h"
-#include "support/SaveWait.h"
 #include "support/ImportWait.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PointerDriver.h"
+#include "support/SaveWait.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 

@@ -6,8 +6,8 @@
 #include "features/Messages.h"
 #include "features/SaveHandler.h"
 #include "platform/skin/SkinWindow.h"
-#include "support/ScriptedPrompts.h"
 #include "support/SaveWait.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>
