@@ -251,7 +251,13 @@ void WindowAssembly::bindButtons() {
     });
     ImportHandler& importer = h.editor.importer();
     QObject::connect(&importer, &ImportHandler::busyChanged, w, [&h, &importer](bool busy) {
-        busy ? h.hold.begin([&importer] { importer.cancel(); }) : h.hold.end(); // Esc cancels
+        if (!busy) {
+            return h.hold.end();
+        }
+        // Esc cancels; what else is held back hears why.
+        h.hold.begin(
+            [&importer] { importer.cancel(); }, {},
+            [&h] { h.editor.hint().show(messages::ImportUnderWay, EditController::kNoteMs); });
     });
     QObject::connect(&importer, &ImportHandler::cancelled, &h.editor, [&h] {
         h.editor.hint().show(messages::ImportCancelled, EditController::kNoteMs);

@@ -125,6 +125,8 @@ inline const QString IconOutsideCircle = QStringLiteral("图标整个在圆形�
 inline const QString NumberDigitsOnly = QStringLiteral("QQ号码只能填数字");
 inline const QString DownloadCancelled = QStringLiteral("已取消获取头像，头像没有改变");
 inline const QString ImportCancelled = QStringLiteral("已取消导入，图片没有改变");
+// A press, click or drop held back while a picture is imported.
+inline const QString ImportUnderWay = QStringLiteral("正在导入图片，按Esc键取消");
 inline const QString FramingNote =
     QStringLiteral("滚轮缩放头像，按住头像拖动移动画面；右键菜单可以拉伸、裁成正方形或复位");
 inline const QString IconLookNote = QStringLiteral(

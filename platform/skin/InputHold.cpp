@@ -34,6 +34,26 @@ bool typedInto(const QEvent* event) {
     }
 }
 
+// A gesture of its own, not a move or a release on the way: one the user waits to see done.
+bool asks(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        return key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt &&
+               key != Qt::Key_Meta;
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 InputHold::InputHold(QWidget& window, QWidget* exempt) : m_window(window), m_exempt(exempt) {}
@@ -42,9 +62,11 @@ InputHold::~InputHold() {
     end();
 }
 
-void InputHold::begin(std::function<void()> onEscape, ShortcutHeld onShortcut) {
+void InputHold::begin(std::function<void()> onEscape, ShortcutHeld onShortcut,
+                      std::function<void()> onHeld) {
     m_onEscape = std::move(onEscape);
     m_onShortcut = std::move(onShortcut);
+    m_onHeld = std::move(onHeld);
     if (m_active) {
         return;
     }
@@ -60,6 +82,7 @@ void InputHold::end() {
     m_active = false;
     m_onEscape = {};
     m_onShortcut = {};
+    m_onHeld = {};
     QApplication::restoreOverrideCursor();
     qApp->removeEventFilter(this);
 }
@@ -75,6 +98,9 @@ bool InputHold::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::Shortcut && m_onShortcut) {
         const ShortcutHeld onShortcut = m_onShortcut;
         onShortcut(static_cast<QShortcutEvent*>(event)->key());
+    } else if (m_onHeld && asks(event)) {
+        const std::function<void()> onHeld = m_onHeld;
+        onHeld();
     }
     return true;
 }

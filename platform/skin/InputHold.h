@@ -12,8 +12,9 @@ namespace pelomir {
 // input but for the pointer on one control (the close button), so that 关闭 still ends the
 // program, and typing into one text box (the number box: its pointer and its plain keys,
 // without Ctrl, Alt or a paste), so that no typed character is lost; it goes on painting. Esc,
-// held back too, calls the hold's escape handler, and a window shortcut held back the shortcut
-// handler, so that the window can say why it waits.
+// held back too, calls the hold's escape handler, a window shortcut held back the shortcut
+// handler, and any other press, click, wheel step or drop held back the held handler, so that
+// the window can say why it waits.
 class InputHold : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +24,8 @@ public:
     ~InputHold() override;
 
     void setTypingBox(QWidget* box) { m_typingBox = box; }
-    void begin(std::function<void()> onEscape, ShortcutHeld onShortcut = {});
+    void begin(std::function<void()> onEscape, ShortcutHeld onShortcut = {},
+               std::function<void()> onHeld = {});
     void end();
 
 protected:
@@ -37,6 +39,7 @@ private:
     QPointer<QWidget> m_typingBox;
     std::function<void()> m_onEscape;
     ShortcutHeld m_onShortcut;
+    std::function<void()> m_onHeld;
     bool m_active = false;
 };
 

@@ -265,6 +265,7 @@ private Q_SLOTS:
             QTest::keyClick(f.window()->windowHandle(), Qt::Key_Left);
             break;
         }
+        QCOMPARE(f.hint->text(), messages::ImportUnderWay);  // held back, with a word
         QVERIFY(!f.importer().loadFile(Layer::Icon, green)); // nor from the code
         QVERIFY(f.importer().busy()); // all the above came while the decode ran
         QVERIFY(test::waitForImport(f.importer(), kDecodeEndsMs));
