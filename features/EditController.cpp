@@ -18,9 +18,8 @@ namespace pelomir {
 
 namespace {
 
-// Picture data, or a file that is a picture by its first bytes.
-// By the files' names: a file is never read on the window's thread, where a stalled mount
-// would hold it.
+// Picture data, or a file named as a picture: a file is never read on the window's thread,
+// where a stalled mount would hold it.
 bool holdsPicture(const PictureSource& source) {
     if (source.kind != PictureSource::Kind::File) {
         return source.kind == PictureSource::Kind::Data;
