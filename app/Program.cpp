@@ -2,7 +2,7 @@
 
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
-#include "features/ImportHandler.h"
+#include "features/BackgroundWork.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/os/RunDirectory.h"
 #include "platform/os/RunningMark.h"
@@ -56,9 +56,10 @@ int runProgram(int& argc, char** argv, const std::function<void(WindowAssembly&)
     }
     window->show();
     const int code = QApplication::exec();
-    if (ImportHandler::workersRunning() > 0) {
-        // A decode cannot be stopped midway and its picture is no longer wanted: end now,
-        // without waiting for it or tearing down what it may still use.
+    if (backgroundWorkRunning() > 0) {
+        // A decode or a write cannot be stopped midway and its outcome is no longer wanted:
+        // end now, without waiting for it or tearing down what it may still use. A save's
+        // temporary file left behind goes with a later save's clean-up.
         std::fflush(nullptr);
         std::_Exit(code);
     }

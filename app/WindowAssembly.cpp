@@ -64,6 +64,7 @@ struct WindowAssembly::Handlers {
     ExportHandler exporter;
     InputHold hold;
     QString downloadCaption;
+    QString saveCaption;
 };
 
 WindowAssembly::WindowAssembly() = default;
@@ -205,6 +206,12 @@ void WindowAssembly::bindButtons() {
                      [&h] { h.editor.importPicture(Layer::Icon); });
     QObject::connect(m_c.download, &SkinButton::clicked, w, [this] { fetch(); });
     QObject::connect(m_c.save, &SkinButton::clicked, w, [&h] { h.save.save(); });
+    QObject::connect(&h.save, &SaveHandler::busyChanged, w, [this, &h](bool busy) {
+        if (busy) {
+            h.saveCaption = m_c.save->text();
+        }
+        m_c.save->setText(busy ? messages::SaveBusyCaption : h.saveCaption);
+    });
     // The avatar's menu and Ctrl+Shift+S export, not during an import (nor a download, which
     // the export itself checks).
     QObject::connect(&h.editor, &EditController::exportRequested, &h.exporter, [&h] {
@@ -242,9 +249,21 @@ void WindowAssembly::bindButtons() {
             h.hold.end();
         }
     });
-    QObject::connect(&h.editor.importer(), &ImportHandler::busyChanged, w,
-                     [&h](bool busy) { busy ? h.hold.begin({}) : h.hold.end(); });
+    ImportHandler& importer = h.editor.importer();
+    QObject::connect(&importer, &ImportHandler::busyChanged, w, [&h, &importer](bool busy) {
+        if (!busy) {
+            return h.hold.end();
+        }
+        // Esc cancels; what else is held back hears why.
+        h.hold.begin(
+            [&importer] { importer.cancel(); }, {},
+            [&h] { h.editor.hint().show(messages::ImportUnderWay, EditController::kNoteMs); });
+    });
+    QObject::connect(&importer, &ImportHandler::cancelled, &h.editor, [&h] {
+        h.editor.hint().show(messages::ImportCancelled, EditController::kNoteMs);
+    });
     SkinEdit* number = m_c.number;
+    h.hold.setTypingBox(number); // typing goes on during any work
     number->setDefaultButton(m_c.download);
     number->setValidator(new NumberValidator(number));
     QObject::connect(number, &QLineEdit::inputRejected, &h.editor, [&h] {

@@ -1,6 +1,7 @@
 #include "features/DownloadHandler.h"
 
 #include "features/AvatarRequest.h"
+#include "features/BackgroundWork.h"
 #include "features/Messages.h"
 #include "platform/ui/Prompts.h"
 
@@ -10,17 +11,16 @@
 namespace pelomir {
 
 DownloadHandler::DownloadHandler(Prompts& prompts, HttpOptions options)
-    : m_prompts(prompts), m_options(std::move(options)) {
+    : m_prompts(prompts), m_options(std::move(options)), m_courier(ResultCourier::to(this)) {
     // The program's end aborts a transfer under way, so that nothing waits for it.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_cancel->cancel(); });
 }
 
 DownloadHandler::~DownloadHandler() {
-    // A transfer still under way is aborted; it ends at once and its result is never shown.
+    // A transfer still under way is aborted and its result never shown; a decode still under
+    // way ends on its own, unwaited for.
     m_cancel->cancel();
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
+    m_courier->forget();
 }
 
 void DownloadHandler::setOptions(const HttpOptions& options) {
@@ -80,38 +80,33 @@ bool DownloadHandler::fetchAddress(const QByteArray& url, FetchDone done) {
 }
 
 void DownloadHandler::prepare() {
-    if (m_prepared || m_busy || m_worker.joinable()) {
+    if (m_prepared || m_busy) {
         return;
     }
     m_prepared = true;
-    m_worker = std::thread([] { HttpClient::prepare(); });
+    runInBackground([] { HttpClient::prepare(); });
 }
 
 void DownloadHandler::start(const QByteArray& url, const QString& number, FetchDone done) {
     m_done = std::move(done);
     setBusy(true);
-    if (m_worker.joinable()) {
-        m_worker.join(); // the previous transfer has ended; a preparation may still run
-    }
     m_cancel = std::make_shared<HttpCancel>();
     HttpOptions options = m_options;
     options.cancel = m_cancel;
     const unsigned generation = ++m_generation;
-    // The destructor joins the worker, so this outlives it; the result comes
-    // back through the event loop, which drops it if the handler is gone by then.
-    // The picture is decoded here too: a server's picture may take seconds to decode.
-    m_worker = std::thread(
-        [this, client = HttpClient(options), url, number, generation, cancel = m_cancel] {
-            HttpResult result = client.get(url);
-            HeldDecode decoded;
-            if (result.outcome == HttpOutcome::Ok && !cancel->cancelled()) {
-                decoded = holdPicture(result.body, number);
-            }
-            QMetaObject::invokeMethod(
-                this, [this, generation, result = std::move(result), decoded = std::move(decoded)] {
-                    finish(generation, result, decoded);
-                });
-        });
+    // The worker is never waited for: the courier delivers only while this handler is there,
+    // and finish() drops the result of a download cancelled or replaced meanwhile. The picture
+    // is decoded here too: a server's picture may take seconds to decode.
+    runInBackground([this, courier = m_courier, client = HttpClient(options), url, number,
+                     generation, cancel = m_cancel] {
+        HttpResult result = client.get(url);
+        HeldDecode decoded;
+        if (result.outcome == HttpOutcome::Ok && !cancel->cancelled()) {
+            decoded = holdPicture(result.body, number);
+        }
+        courier->deliver([this, generation, result = std::move(result),
+                          decoded = std::move(decoded)] { finish(generation, result, decoded); });
+    });
 }
 
 namespace {

@@ -6,11 +6,11 @@
 #include <QObject>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace pelomir {
 
 class Prompts;
+class ResultCourier;
 
 // What fetching an avatar brought: the picture, or why there is none; neither when the fetch
 // was cancelled.
@@ -63,7 +63,7 @@ private:
     Prompts& m_prompts;
     HttpOptions m_options;
     std::shared_ptr<HttpCancel> m_cancel = std::make_shared<HttpCancel>();
-    std::thread m_worker;
+    std::shared_ptr<ResultCourier> m_courier;
     FetchDone m_done;          // of the fetch under way
     unsigned m_generation = 0; // of the download under way; a late result of another is dropped
     bool m_busy = false;

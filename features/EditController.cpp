@@ -11,17 +11,20 @@
 
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
+#include <utility>
 
 namespace pelomir {
 
 namespace {
 
-// Picture data, or a file that is a picture by its first bytes.
+// Picture data, or a file named as a picture: a file is never read on the window's thread,
+// where a stalled mount would hold it.
 bool holdsPicture(const PictureSource& source) {
     if (source.kind != PictureSource::Kind::File) {
         return source.kind == PictureSource::Kind::Data;
     }
-    return isPictureFile(source.path);
+    return std::any_of(source.candidates.begin(), source.candidates.end(), hasPictureName);
 }
 
 } // namespace
@@ -32,6 +35,15 @@ EditController::EditController(AvatarDocument& document, EditorView& view, Promp
       m_look(document, m_hint, m_history, m_placement), m_import(prompts),
       m_clipboard(ClipboardReader::forSystemClipboard()) {
     connect(&m_import, &ImportHandler::imported, this, &EditController::changePicture);
+    // Which of several files was taken shows once the import has looked at them.
+    connect(&m_import, &ImportHandler::cancelled, this, [this] { m_several.reset(); });
+    connect(&m_import, &ImportHandler::finished, this, [this] {
+        if (const std::optional<Several> several = std::exchange(m_several, std::nullopt)) {
+            m_hint.show(messages::severalFiles(several->dropped, several->listed,
+                                               QFileInfo(m_import.path()).fileName()),
+                        kNoteMs);
+        }
+    });
 }
 
 EditController::~EditController() = default;
@@ -160,12 +172,9 @@ void EditController::take(Layer layer, const PictureSource& source, bool dropped
         Q_EMIT addressOffered(layer, source.address);
         return;
     }
-    if (source.listed > 1) {
-        m_hint.show(
-            messages::severalFiles(dropped, source.listed, QFileInfo(source.path).fileName()),
-            kNoteMs);
+    if (m_import.take(layer, source) && source.listed > 1) {
+        m_several = Several{dropped, source.listed};
     }
-    m_import.take(layer, source);
 }
 
 void EditController::copy() {

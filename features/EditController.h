@@ -100,6 +100,11 @@ private:
     FramingControl m_framing;
     IconLookControl m_look;
     ImportHandler m_import;
+    struct Several {
+        bool dropped = false;
+        int listed = 0;
+    };
+    std::optional<Several> m_several; // of the import under way, a list's files
     std::unique_ptr<ClipboardReader> m_clipboard;
 };
 

@@ -3,6 +3,7 @@
 #include "features/AvatarCapture.h"
 #include "features/AvatarDocument.h"
 #include "features/AvatarRequest.h"
+#include "features/BackgroundWork.h"
 #include "features/DownloadHandler.h"
 #include "features/ExportSharpness.h"
 #include "features/Messages.h"
@@ -32,7 +33,12 @@ std::shared_ptr<AvatarDocument> copyOf(const AvatarDocument& document) {
 ExportHandler::ExportHandler(const AvatarDocument& document, Prompts& prompts,
                              DownloadHandler& download)
     : QObject(nullptr), m_document(document), m_prompts(prompts), m_download(download),
-      m_picturesFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)) {}
+      m_picturesFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)),
+      m_courier(ResultCourier::to(this)) {}
+
+ExportHandler::~ExportHandler() {
+    m_courier->forget(); // a write still under way ends on its own, unheard
+}
 
 QString ExportHandler::exportFileName(const QDateTime& moment) {
     return writtenName(moment, QStringLiteral("png"));
@@ -130,7 +136,7 @@ std::optional<ExportHandler::Target> ExportHandler::askTarget(const ExportChoice
 }
 
 void ExportHandler::exportAvatar() {
-    if (m_busy || m_download.busy()) {
+    if (m_busy || m_writing || m_download.busy()) {
         return;
     }
     const std::optional<ExportChoice> choice = m_prompts.exportOptions(optionsRequest());
@@ -198,26 +204,37 @@ bool ExportHandler::goOnWith(const AvatarDocument& document, const ExportChoice&
 }
 
 // Over the file the dialog asked about while it is that file; else under a free name.
-WriteOutcome ExportHandler::writeTo(const Target& target, const QByteArray& bytes) const {
+WriteOutcome ExportHandler::writeTo(const SafeFileWriter& writer, const Target& target,
+                                    const QByteArray& bytes) {
     if (QFileInfo(target.path).isDir()) {
-        return m_writer.writeOver(target.path, bytes); // which says it is a folder
+        return writer.writeOver(target.path, bytes); // which says it is a folder
     }
     if (target.asked) {
-        const WriteOutcome over = m_writer.writeOver(target.path, bytes, *target.asked);
+        const WriteOutcome over = writer.writeOver(target.path, bytes, *target.asked);
         if (!over.nameTaken) {
             return over;
         }
     }
-    return m_writer.write(target.path, bytes);
+    return writer.write(target.path, bytes);
 }
 
+// Drawn here, where the pictures' scaled copies are kept; encoded and written on a worker.
 void ExportHandler::write(const AvatarDocument& document, const ExportChoice& choice,
                           const Target& target) {
-    const QByteArray bytes =
-        encodeExport(exportImage(document, choice.side, choice.round), target.format);
-    const WriteOutcome outcome = bytes.isEmpty()
-                                     ? WriteOutcome{false, pictureNotMadeReason(), {}, false}
-                                     : writeTo(target, bytes);
+    m_writing = true;
+    // The courier delivers only while this handler is there.
+    runInBackground([this, courier = m_courier, writer = m_writer, target,
+                     picture = exportImage(document, choice.side, choice.round)] {
+        const QByteArray bytes = encodeExport(picture, target.format);
+        const WriteOutcome outcome = bytes.isEmpty()
+                                         ? WriteOutcome{false, pictureNotMadeReason(), {}, false}
+                                         : writeTo(writer, target, bytes);
+        courier->deliver([this, target, outcome] { written(target, outcome); });
+    });
+}
+
+void ExportHandler::written(const Target& target, const WriteOutcome& outcome) {
+    m_writing = false;
     if (!outcome.ok) {
         m_prompts.message(messages::exportFailed(target.path, outcome.reason), mb::IconWarning,
                           messages::ExportFailedTitle);

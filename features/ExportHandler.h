@@ -14,6 +14,7 @@ namespace pelomir {
 
 class AvatarDocument;
 class DownloadHandler;
+class ResultCourier;
 
 // Exports the avatar in high definition: asks for the size and shape (with a preview, and a
 // warning when a source has too few pixels for the size), then for the file, until its name
@@ -22,15 +23,19 @@ class DownloadHandler;
 // pixels for it, through the download, so that it shows busy and Esc cancels; if that fails,
 // the user may export from the small picture, and if it comes smaller, is asked. Only the file
 // the save dialog asked about is replaced, while it is unchanged; the user hears where the
-// picture went or why it did not.
+// picture went or why it did not. The picture is drawn on the window's thread; its encode and
+// write run on a worker while the window goes on.
 class ExportHandler : public QObject {
     Q_OBJECT
 public:
     ExportHandler(const AvatarDocument& document, Prompts& prompts, DownloadHandler& download);
+    ~ExportHandler() override;
 
     void exportAvatar();
     // Waiting for a downloaded avatar's large picture.
     bool busy() const { return m_busy; }
+    // Encoding and writing the file, on a worker; the message comes when it is done.
+    bool writing() const { return m_writing; }
 
     // What the export dialog and the save dialog after it are asked for.
     ExportRequest optionsRequest() const;
@@ -72,10 +77,12 @@ private:
     QSize largeAvatarSize() const;
     // After the large picture came: whether to go on when it is smaller than expected.
     bool goOnWith(const AvatarDocument& document, const ExportChoice& choice);
-    WriteOutcome writeTo(const Target& target, const QByteArray& bytes) const;
+    static WriteOutcome writeTo(const SafeFileWriter& writer, const Target& target,
+                                const QByteArray& bytes);
     void fetchLarge(const QString& number, std::shared_ptr<AvatarDocument> copy,
                     const ExportChoice& choice, const Target& target);
     void write(const AvatarDocument& document, const ExportChoice& choice, const Target& target);
+    void written(const Target& target, const WriteOutcome& outcome);
     void end(bool written);
 
     const AvatarDocument& m_document;
@@ -86,7 +93,9 @@ private:
     ExportChoice m_lastChoice;
     QString m_lastFolder;
     QString m_picturesFolder;
+    std::shared_ptr<ResultCourier> m_courier;
     bool m_busy = false;
+    bool m_writing = false;
 };
 
 } // namespace pelomir

@@ -4,6 +4,8 @@
 #include "platform/imaging/PictureDecoder.h"
 #include "platform/imaging/RowScaler.h"
 
+#include <mutex>
+
 namespace pelomir {
 
 namespace {
@@ -68,6 +70,20 @@ qsizetype HeldPicture::heldBytes() const {
 
 namespace {
 
+std::mutex g_hookMutex;
+std::function<void()> g_decodeHook;
+
+void decodeBegins() {
+    std::function<void()> hook;
+    {
+        const std::lock_guard lock(g_hookMutex);
+        hook = g_decodeHook;
+    }
+    if (hook) {
+        hook();
+    }
+}
+
 HeldDecode held(DecodedPicture decoded, const QString& avatarNumber) {
     if (!decoded.ok() || decoded.image.isNull()) {
         return {nullptr, decoded.ok() ? DecodedPicture::Status::Damaged : decoded.status};
@@ -78,11 +94,18 @@ HeldDecode held(DecodedPicture decoded, const QString& avatarNumber) {
 
 } // namespace
 
+void setDecodeHookForTesting(std::function<void()> hook) {
+    const std::lock_guard lock(g_hookMutex);
+    g_decodeHook = std::move(hook);
+}
+
 HeldDecode holdPicture(const QByteArray& bytes, const QString& avatarNumber) {
+    decodeBegins();
     return held(PictureDecoder::decode(bytes, kMost, DisplayMode::Fit), avatarNumber);
 }
 
 HeldDecode holdFile(const QString& path, qint64 maxBytes, BoundedFileReader::Outcome* readOutcome) {
+    decodeBegins();
     return held(PictureDecoder::decodeFile(path, kMost, DisplayMode::Fit, readOutcome, maxBytes),
                 {});
 }

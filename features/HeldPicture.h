@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <functional>
 #include <memory>
 
 namespace pelomir {
@@ -59,6 +60,9 @@ HeldDecode holdPicture(const QByteArray& bytes, const QString& avatarNumber = {}
 // The same for a file, decoded as it is read, never past maxBytes; how the read went is
 // left in readOutcome.
 HeldDecode holdFile(const QString& path, qint64 maxBytes, BoundedFileReader::Outcome* readOutcome);
+// Seam for tests: called on the decoding thread as each decode of holdPicture() or holdFile()
+// begins; it may hold the decode back.
+void setDecodeHookForTesting(std::function<void()> hook);
 // The same for a picture already decoded (a starting picture, a picture drawn in process).
 PictureRef holdImage(const QImage& image);
 

@@ -1,5 +1,6 @@
 #include "features/ImportHandler.h"
 
+#include "features/BackgroundWork.h"
 #include "features/Messages.h"
 #include "features/PictureIntake.h"
 #include "features/PictureSource.h"
@@ -13,13 +14,13 @@
 #include <QStandardPaths>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 namespace pelomir {
 
 // What the worker needs: it reads nothing of the window.
 struct ImportJob {
-    QString path; // empty for data
+    QString path;           // empty for data
+    QStringList candidates; // a list's files, path the first: the first picture among them
     QByteArray bytes;
     bool cutOff = false;
     qint64 maxBytes = kMaxPictureBytes;
@@ -28,6 +29,7 @@ struct ImportJob {
 struct ImportResult {
     HeldDecode decoded;
     QString problem; // the file could not be read, or the data is no picture
+    QString path;    // the file read, empty for data
 };
 
 // The handler, for as long as it is there to take a result.
@@ -56,40 +58,51 @@ QString readFailure(const QString& path, BoundedFileReader::Outcome outcome) {
     return messages::fileUnreadable(path);
 }
 
-ImportResult readFile(const ImportJob& job) {
-    const QString& path = job.path;
+// Of a list's files, the first whose first bytes name a picture, else the first.
+QString chosenFile(const ImportJob& job) {
+    if (job.candidates.size() > 1) {
+        for (const QString& candidate : job.candidates) {
+            if (isPictureFile(candidate)) {
+                return candidate;
+            }
+        }
+    }
+    return job.path;
+}
+
+ImportResult readFileAt(const QString& path, qint64 maxBytes) {
     const QFileInfo info(path);
     if (info.isDir()) {
-        return {{}, messages::fileIsFolder(path)};
+        return {{}, messages::fileIsFolder(path), path};
     }
     // Devices, pipes and sockets are never read: a pipe blocks until someone writes to it,
     // and /dev/zero never ends.
     if (info.exists() && !info.isFile()) {
-        return {{}, messages::fileNotShown(path, DecodedPicture::Status::NotAPicture)};
+        return {{}, messages::fileNotShown(path, DecodedPicture::Status::NotAPicture), path};
     }
     // Decoded as it is read; its first bytes must name a picture format before the rest is.
     BoundedFileReader::Outcome outcome = BoundedFileReader::Outcome::Ok;
-    HeldDecode decoded = holdFile(path, job.maxBytes, &outcome);
+    HeldDecode decoded = holdFile(path, maxBytes, &outcome);
     if (outcome != BoundedFileReader::Outcome::Ok) {
-        return {{}, readFailure(path, outcome)};
+        return {{}, readFailure(path, outcome), path};
     }
-    return {std::move(decoded), {}};
+    return {std::move(decoded), {}, path};
 }
 
 // Runs on the worker.
 ImportResult run(const ImportJob& job) {
     if (!job.path.isEmpty()) {
-        return readFile(job);
+        return readFileAt(chosenFile(job), job.maxBytes);
     }
     // Data that names no picture format is no picture, however large.
     using Status = DecodedPicture::Status;
     if (!isPictureHead(job.bytes)) {
-        return {{}, messages::dataNotShown(Status::NotAPicture)};
+        return {{}, messages::dataNotShown(Status::NotAPicture), {}};
     }
     if (job.cutOff || job.bytes.size() > job.maxBytes) {
-        return {{}, messages::dataNotShown(Status::TooLarge)};
+        return {{}, messages::dataNotShown(Status::TooLarge), {}};
     }
-    return {holdPicture(job.bytes), {}};
+    return {holdPicture(job.bytes), {}, {}};
 }
 
 } // namespace
@@ -142,7 +155,7 @@ bool ImportHandler::loadFile(Layer layer, const QString& path) {
         return false;
     }
     m_path = path;
-    start(layer, {path, {}, false, m_byteLimit});
+    start(layer, {path, {}, {}, false, m_byteLimit});
     return true;
 }
 
@@ -153,7 +166,12 @@ bool ImportHandler::take(Layer layer, const PictureSource& source) {
     case PictureSource::Kind::Address: // fetched by the download, not read here
         return false;
     case PictureSource::Kind::File:
-        return loadFile(layer, source.path);
+        if (busy()) {
+            return false;
+        }
+        m_path = source.path;
+        start(layer, {source.path, source.candidates, {}, false, m_byteLimit});
+        return true;
     case PictureSource::Kind::Data:
         break;
     }
@@ -161,7 +179,7 @@ bool ImportHandler::take(Layer layer, const PictureSource& source) {
         return false;
     }
     m_path.clear();
-    start(layer, {{}, source.bytes, source.cutOff, m_byteLimit});
+    start(layer, {{}, {}, source.bytes, source.cutOff, m_byteLimit});
     return true;
 }
 
@@ -169,22 +187,41 @@ void ImportHandler::start(Layer layer, ImportJob job) {
     m_layer = layer;
     setBusy(true);
     ++g_workers;
-    std::thread([courier = m_courier, job = std::move(job)]() mutable {
+    const unsigned generation = ++m_generation;
+    runInBackground([courier = m_courier, generation, job = std::move(job)]() mutable {
         {
             const ImportJob mine = std::move(job); // gone before the worker counts as ended
             ImportResult result = run(mine);
             const std::lock_guard lock(courier->mutex);
             if (ImportHandler* handler = courier->handler) {
-                QMetaObject::invokeMethod(
-                    handler, [handler, result = std::move(result)] { handler->finish(result); });
+                QMetaObject::invokeMethod(handler,
+                                          [handler, generation, result = std::move(result)] {
+                                              handler->finish(generation, result);
+                                          });
             }
         }
         returnFreedMemory();
         --g_workers;
-    }).detach();
+    });
 }
 
-void ImportHandler::finish(const ImportResult& result) {
+void ImportHandler::cancel() {
+    if (!m_busy) {
+        return;
+    }
+    ++m_generation;
+    setBusy(false);
+    Q_EMIT cancelled();
+    Q_EMIT finished(false);
+}
+
+void ImportHandler::finish(unsigned generation, const ImportResult& result) {
+    if (generation != m_generation) {
+        return; // cancelled, and ended, already
+    }
+    if (!result.path.isEmpty()) {
+        m_path = result.path; // the one chosen of a list
+    }
     setBusy(false);
     QString problem = result.problem;
     if (problem.isEmpty() && !result.decoded.ok()) {

@@ -17,11 +17,11 @@ struct PictureSource;
 // Takes a picture for a layer from a file or from picture data. Reading and decoding run on a
 // worker thread while the window paints and holds back its input (busyChanged); the result
 // comes back to the GUI thread as imported(), or as a message that says why not. The
-// document is never touched here: on any failure the user's pictures stay as they were. One
-// import at a time: another is refused while busy.
+// document is never touched here: on any failure or cancel the user's pictures stay as they
+// were. One import at a time: another is refused while busy.
 //
-// A decode cannot be stopped midway, so the worker is never waited for: a handler that goes
-// (the program's end) leaves it to finish on its own and its result is dropped.
+// A decode cannot be stopped midway, so the worker is never waited for: a cancel, or a handler
+// that goes (the program's end), leaves it to finish on its own and its result is dropped.
 class ImportHandler : public QObject {
     Q_OBJECT
 public:
@@ -34,11 +34,18 @@ public:
     // Only a file whose first bytes name a picture format is read on, and never past
     // byteLimit(). False, with nothing started, while an import is under way.
     bool loadFile(Layer layer, const QString& path);
-    // A dropped or pasted picture: a file as loadFile(), data decoded as it is. False when
+    // A dropped or pasted picture: a file as loadFile() (of a list's files, the first whose
+    // first bytes name a picture, looked at on the worker), data decoded as it is. False when
     // the source holds nothing to take or an import is under way.
     bool take(Layer layer, const PictureSource& source);
 
+    // Ends the import under way at once (cancelled(), then finished(false)); its result, when
+    // it comes, is dropped.
+    void cancel();
     bool busy() const { return m_busy; }
+    // The file of the import under way, or of the last one once it has ended (of a list's
+    // files, the one taken); empty for picture data.
+    QString path() const { return m_path; }
     // The most a file or a pasted or dropped picture may hold: kMaxPictureBytes, less in tests.
     qint64 byteLimit() const { return m_byteLimit; }
     void setByteLimit(qint64 bytes) { m_byteLimit = bytes; }
@@ -52,16 +59,18 @@ Q_SIGNALS:
     void imported(Layer layer, PictureRef picture);
     // An import ended: taken is true when it gave a picture.
     void finished(bool taken);
+    void cancelled();
 
 private:
     struct Courier;
     void start(Layer layer, ImportJob job);
-    void finish(const ImportResult& result);
+    void finish(unsigned generation, const ImportResult& result);
     void setBusy(bool busy);
 
     Prompts& m_prompts;
     std::shared_ptr<Courier> m_courier;
     bool m_busy = false;
+    unsigned m_generation = 0; // of the import under way; a late result of another is dropped
     qint64 m_byteLimit;
     Layer m_layer = Layer::Avatar;
     QString m_path;     // empty for picture data

@@ -87,6 +87,8 @@ QString nameTakenMeanwhile(const QString& fileName);
 QString invalidNumber();
 // The download button's caption while a download runs.
 inline const QString DownloadBusyCaption = QStringLiteral("正在获取头像…\r\n按Esc键取消");
+// The save button's caption while the picture is written.
+inline const QString SaveBusyCaption = QStringLiteral("正在保存…");
 // A network's sign-in page or another web page came back instead of the avatar.
 inline const QString WebPageInstead =
     QStringLiteral("服务器返回的是一个网页，而不是头像图片。\n\n"
@@ -129,6 +131,9 @@ inline const QString IconPartlyOutsideCircle =
 inline const QString IconOutsideCircle = QStringLiteral("图标整个在圆形头像之外，聊天里看不到它");
 inline const QString NumberDigitsOnly = QStringLiteral("QQ号码只能填数字");
 inline const QString DownloadCancelled = QStringLiteral("已取消获取头像，头像没有改变");
+inline const QString ImportCancelled = QStringLiteral("已取消导入，图片没有改变");
+// A press, click or drop held back while a picture is imported.
+inline const QString ImportUnderWay = QStringLiteral("正在导入图片，按Esc键取消");
 inline const QString FramingNote =
     QStringLiteral("滚轮缩放头像，按住头像拖动移动画面；右键菜单可以拉伸、裁成正方形或复位");
 inline const QString IconLookNote = QStringLiteral(

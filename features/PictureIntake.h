@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 namespace pelomir {
 
@@ -13,5 +14,10 @@ inline constexpr qint64 kMaxPictureBytes = 512LL * 1024 * 1024;
 bool isPictureHead(QByteArrayView head);
 // Whether the path is a file whose first bytes name one; nothing more is read.
 bool isPictureFile(const QString& path);
+// Whether the file's name ends as a picture file's does (what the open-file dialog's picture
+// filter lists); nothing of it is read or asked.
+bool hasPictureName(const QString& path);
+// Seam for tests: called on isPictureFile()'s thread before path is read; it may hold the read.
+void setHeadReadHookForTesting(std::function<void(const QString& path)> hook);
 
 } // namespace pelomir

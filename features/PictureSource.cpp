@@ -49,7 +49,8 @@ QStringList pictureFormats(const QStringList& formats) {
     return found;
 }
 
-// A list's files looked at one by one: so many are read no further than their first bytes.
+// A list's files looked at one by one (on the import's worker): so many are read no further
+// than their first bytes.
 constexpr int kMaxFilesLookedAt = 64;
 
 bool isWebAddress(const QUrl& url) {
@@ -73,7 +74,7 @@ QList<QUrl> urlsOf(const QByteArray& list) {
 
 // What a file list holds: its chosen file, else its first web address, else why neither.
 struct ListChoice {
-    QString path;
+    QStringList candidates; // the files to choose from, in the list's order
     int files = 0;
     QUrl address;
     QString refusal;
@@ -81,7 +82,6 @@ struct ListChoice {
 
 ListChoice chooseFrom(const QList<QUrl>& urls) {
     ListChoice choice;
-    QString firstFile;
     bool folders = false;
     bool otherAddress = false;
     for (const QUrl& url : urls) {
@@ -97,18 +97,11 @@ ListChoice chooseFrom(const QList<QUrl>& urls) {
             folders = true;
             continue;
         }
-        ++choice.files;
-        if (firstFile.isEmpty()) {
-            firstFile = path;
-        }
-        if (choice.path.isEmpty() && choice.files <= kMaxFilesLookedAt && isPictureFile(path)) {
-            choice.path = path;
+        if (++choice.files <= kMaxFilesLookedAt) {
+            choice.candidates.append(path);
         }
     }
-    if (choice.path.isEmpty()) {
-        choice.path = firstFile; // its import says why it is no picture
-    }
-    if (choice.path.isEmpty() && choice.address.isEmpty()) {
+    if (choice.candidates.isEmpty() && choice.address.isEmpty()) {
         choice.refusal = folders        ? messages::DroppedFolder
                          : otherAddress ? messages::AddressNotWeb
                                         : QString();
@@ -136,9 +129,10 @@ PictureSource PictureSource::read(ClipboardReader& reader, const QStringList& fo
             continue;
         }
         const ListChoice choice = chooseFrom(urlsOf(list.bytes));
-        if (!choice.path.isEmpty()) {
+        if (!choice.candidates.isEmpty()) {
             PictureSource source = ofKind(Kind::File);
-            source.path = choice.path;
+            source.path = choice.candidates.first();
+            source.candidates = choice.candidates;
             source.listed = choice.files;
             return source;
         }

@@ -25,20 +25,20 @@ struct PictureSource {
     };
 
     Kind kind = Kind::None;
-    QString path;        // Kind::File
-    int listed = 0;      // Kind::File: the files of the list (folders left out)
-    QByteArray bytes;    // Kind::Data
-    bool cutOff = false; // Kind::Data: more than the limit was offered; bytes hold its start
-    QUrl address;        // Kind::Address
-    QString refusal;     // Kind::None: why what was offered is no picture, if it says
+    QString path;           // Kind::File: the first of candidates
+    QStringList candidates; // Kind::File: a list's files to choose from, read by the import
+    int listed = 0;         // Kind::File: the files of the list (folders left out)
+    QByteArray bytes;       // Kind::Data
+    bool cutOff = false;    // Kind::Data: more than the limit was offered; bytes hold its start
+    QUrl address;           // Kind::Address
+    QString refusal;        // Kind::None: why what was offered is no picture, if it says
 
-    // What the offer holds, in this order: of a file list's local files, the
-    // first that is a picture by its first bytes (else the first file, folders
-    // passed over); encoded picture data, PNG first, then any other image/*
-    // format; a picture object (as Qt programs put on the clipboard) encoded as
-    // PNG; the first http or https address of a file list. Other addresses and
-    // text are no picture. Only the formats chosen are read, each at most
-    // maxBytes, all before the deadline.
+    // What the offer holds, in this order: a file list's local files (folders
+    // passed over), of which the import takes the first that is a picture by
+    // its first bytes, else the first; nothing of them is read here; encoded picture data, PNG
+    // first, then any other image/* format; a picture object (as Qt programs put on the clipboard)
+    // encoded as PNG; the first http or https address of a file list. Other addresses and text are
+    // no picture. Only the formats chosen are read, each at most maxBytes, all before the deadline.
     static PictureSource read(ClipboardReader& reader, const QStringList& formats, qint64 maxBytes,
                               QDeadlineTimer deadline);
     static PictureSource fromMime(const QMimeData* data, qint64 maxBytes);

@@ -1,6 +1,7 @@
 #include "features/SaveHandler.h"
 
 #include "features/AvatarCapture.h"
+#include "features/BackgroundWork.h"
 #include "features/EditorView.h"
 #include "features/Messages.h"
 #include "features/WrittenNotice.h"
@@ -13,29 +14,37 @@
 
 namespace pelomir {
 
+// What the worker needs: it reads nothing of the window.
+struct SaveJob {
+    QImage shot;
+    QDateTime moment;
+    QString runDirectory;
+    QString fallback;
+    bool installed = false; // saves into the Pictures folder first
+    SafeFileWriter writer;
+};
+
+// The message a save ends with.
+struct SaveShown {
+    bool saved = false;
+    QString text;
+    QString path; // the file written, when saved
+};
+
 namespace {
 
 QString nameOf(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
-} // namespace
-
-SaveHandler::SaveHandler(const AvatarDocument& document, const EditorView& view, Prompts& prompts,
-                         QString runDirectory)
-    : m_document(document), m_view(view), m_prompts(prompts),
-      m_runDirectory(std::move(runDirectory)),
-      m_fallback(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)),
-      m_installed(isInstalledIn(m_runDirectory)) {}
-
-QString SaveHandler::savedFileName(const QString& directory, const QDateTime& moment) {
-    return directory + QDir::separator() + writtenName(moment, QStringLiteral("jpg"));
+SaveShown failed(const QString& text) {
+    return {false, text, {}};
 }
 
 // Empty when there is no such folder to use: one at the file system's root
 // is what a missing home folder gives, and none is made there.
-QString SaveHandler::fallbackDirectory() const {
-    const QString folder = QDir::cleanPath(m_fallback);
+QString fallbackFolder(const QString& fallback) {
+    const QString folder = QDir::cleanPath(fallback);
     if (folder.isEmpty() || QDir::isRelativePath(folder)) {
         return {};
     }
@@ -50,75 +59,110 @@ QString SaveHandler::fallbackDirectory() const {
     return QDir::toNativeSeparators(folder);
 }
 
-void SaveHandler::save() {
-    // The picture is taken first, so no message box is ever part of it.
-    const QImage shot = captureAvatar(m_document, m_view.screenLook());
-    const QDateTime moment = secondNow(m_clock);
-    const QByteArray jpeg = avatarJpeg(shot);
-    // Without a Pictures folder, an installed program tries its own folder as any other.
-    if (const QString pictures = m_installed ? fallbackDirectory() : QString();
-        !pictures.isEmpty()) {
-        saveInPictures(pictures, jpeg, moment);
-        return;
-    }
-    const QString runDirectory = m_runDirectory;
-    const QString fileName = savedFileName(runDirectory, moment);
-    const WriteOutcome outcome = write(fileName, jpeg);
-    if (outcome.ok) {
-        showSaved(messages::savedTo(runDirectory, nameOf(outcome.path)), outcome.path);
-    } else if (outcome.folderUnusable) {
-        saveInstead(fileName, outcome, jpeg, moment);
-    } else {
-        m_prompts.message(messages::saveFailed(fileName, outcome.reason), mb::IconWarning,
-                          messages::SaveFailedTitle);
-    }
-}
-
-WriteOutcome SaveHandler::write(const QString& fileName, const QByteArray& jpeg) {
-    return jpeg.isEmpty() ? WriteOutcome{false, pictureNotMadeReason(), {}, false}
-                          : m_writer.write(fileName, jpeg);
-}
-
-void SaveHandler::saveInPictures(const QString& folder, const QByteArray& jpeg,
-                                 const QDateTime& moment) {
-    const QString fileName = savedFileName(folder, moment);
-    const WriteOutcome outcome = write(fileName, jpeg);
-    if (outcome.ok) {
-        showSaved(messages::savedInPictures(folder, nameOf(outcome.path)), outcome.path);
-        return;
-    }
-    m_prompts.message(messages::saveFailed(fileName, outcome.reason), mb::IconWarning,
-                      messages::SaveFailedTitle);
-}
-
-void SaveHandler::saveInstead(const QString& fileName, const WriteOutcome& failed,
-                              const QByteArray& jpeg, const QDateTime& moment) {
-    const QString folder = fallbackDirectory();
+SaveShown saveInstead(const SaveJob& job, const QString& fileName, const WriteOutcome& first,
+                      const QByteArray& jpeg) {
+    const QString folder = fallbackFolder(job.fallback);
     if (QDir::cleanPath(folder) == QFileInfo(fileName).absolutePath()) { // no other folder
-        m_prompts.message(messages::saveFailed(fileName, failed.reason), mb::IconWarning,
-                          messages::SaveFailedTitle);
-        return;
+        return failed(messages::saveFailed(fileName, first.reason));
     }
     if (folder.isEmpty()) {
-        m_prompts.message(messages::nowhereToSave(fileName, failed.reason), mb::IconWarning,
-                          messages::SaveFailedTitle);
-        return;
+        return failed(messages::nowhereToSave(fileName, first.reason));
     }
-    const QString fallbackName = savedFileName(folder, moment);
-    const WriteOutcome outcome = m_writer.write(fallbackName, jpeg);
+    const QString fallbackName = SaveHandler::savedFileName(folder, job.moment);
+    const WriteOutcome outcome = job.writer.write(fallbackName, jpeg);
     if (outcome.ok) {
-        showSaved(
-            messages::savedInstead(folder, nameOf(outcome.path), m_runDirectory, failed.reason),
-            outcome.path);
-        return;
+        return {
+            true,
+            messages::savedInstead(folder, nameOf(outcome.path), job.runDirectory, first.reason),
+            outcome.path};
     }
-    m_prompts.message(
-        messages::saveFailedTwice(fileName, failed.reason, fallbackName, outcome.reason),
-        mb::IconWarning, messages::SaveFailedTitle);
+    return failed(messages::saveFailedTwice(fileName, first.reason, fallbackName, outcome.reason));
 }
 
-void SaveHandler::showSaved(const QString& text, const QString& path) {
-    showWritten(m_prompts, text, messages::SaveTitle, path);
+SaveShown saveInPictures(const SaveJob& job, const QString& folder, const QByteArray& jpeg) {
+    const QString fileName = SaveHandler::savedFileName(folder, job.moment);
+    const WriteOutcome outcome = job.writer.write(fileName, jpeg);
+    if (outcome.ok) {
+        return {true, messages::savedInPictures(folder, nameOf(outcome.path)), outcome.path};
+    }
+    return failed(messages::saveFailed(fileName, outcome.reason));
+}
+
+// Runs on the worker.
+SaveShown encodeAndWrite(const SaveJob& job) {
+    const QString fileName = SaveHandler::savedFileName(job.runDirectory, job.moment);
+    const QByteArray jpeg = avatarJpeg(job.shot);
+    if (jpeg.isEmpty()) {
+        return failed(messages::saveFailed(fileName, pictureNotMadeReason()));
+    }
+    // Without a Pictures folder, an installed program tries its own folder as any other.
+    if (const QString pictures = job.installed ? fallbackFolder(job.fallback) : QString();
+        !pictures.isEmpty()) {
+        return saveInPictures(job, pictures, jpeg);
+    }
+    const WriteOutcome outcome = job.writer.write(fileName, jpeg);
+    if (outcome.ok) {
+        return {true, messages::savedTo(job.runDirectory, nameOf(outcome.path)), outcome.path};
+    }
+    if (outcome.folderUnusable) {
+        return saveInstead(job, fileName, outcome, jpeg);
+    }
+    return failed(messages::saveFailed(fileName, outcome.reason));
+}
+
+} // namespace
+
+SaveHandler::SaveHandler(const AvatarDocument& document, const EditorView& view, Prompts& prompts,
+                         QString runDirectory)
+    : m_document(document), m_view(view), m_prompts(prompts),
+      m_runDirectory(std::move(runDirectory)),
+      m_fallback(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)),
+      m_installed(isInstalledIn(m_runDirectory)), m_courier(ResultCourier::to(this)) {}
+
+SaveHandler::~SaveHandler() {
+    m_courier->forget(); // a write still under way ends on its own, unheard
+}
+
+QString SaveHandler::savedFileName(const QString& directory, const QDateTime& moment) {
+    return directory + QDir::separator() + writtenName(moment, QStringLiteral("jpg"));
+}
+
+bool SaveHandler::save() {
+    if (m_busy) {
+        return false;
+    }
+    // The picture is taken first, so no message box is ever part of it.
+    SaveJob job{captureAvatar(m_document, m_view.screenLook()),
+                secondNow(m_clock),
+                m_runDirectory,
+                m_fallback,
+                m_installed,
+                m_writer};
+    setBusy(true);
+    // The courier delivers only while this handler is there.
+    runInBackground([this, courier = m_courier, job = std::move(job)]() mutable {
+        SaveShown shown = encodeAndWrite(job);
+        job = {}; // the picture goes before the message waits on the window
+        courier->deliver([this, shown = std::move(shown)] { finish(shown); });
+    });
+    return true;
+}
+
+void SaveHandler::finish(const SaveShown& shown) {
+    setBusy(false);
+    if (shown.saved) {
+        showWritten(m_prompts, shown.text, messages::SaveTitle, shown.path);
+    } else {
+        m_prompts.message(shown.text, mb::IconWarning, messages::SaveFailedTitle);
+    }
+    Q_EMIT finished();
+}
+
+void SaveHandler::setBusy(bool busy) {
+    if (busy != m_busy) {
+        m_busy = busy;
+        Q_EMIT busyChanged(busy);
+    }
 }
 
 } // namespace pelomir

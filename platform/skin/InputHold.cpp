@@ -7,15 +7,66 @@
 
 namespace pelomir {
 
+namespace {
+
+// Keys that only type or move the caret: no shortcut, no paste, no Esc.
+bool typing(const QEvent* event) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const bool pasting = key->key() == Qt::Key_Insert && (key->modifiers() & Qt::ShiftModifier);
+    return key->key() != Qt::Key_Escape && !(key->modifiers() & commands) && !pasting;
+}
+
+// What the typing box takes while held: its pointer, and typing.
+bool typedInto(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::InputMethod:
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return typing(event);
+    default:
+        return false;
+    }
+}
+
+// A gesture of its own, not a move or a release on the way: one the user waits to see done.
+bool asks(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        return key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt &&
+               key != Qt::Key_Meta;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 InputHold::InputHold(QWidget& window, QWidget* exempt) : m_window(window), m_exempt(exempt) {}
 
 InputHold::~InputHold() {
     end();
 }
 
-void InputHold::begin(std::function<void()> onEscape, ShortcutHeld onShortcut) {
+void InputHold::begin(std::function<void()> onEscape, ShortcutHeld onShortcut,
+                      std::function<void()> onHeld) {
     m_onEscape = std::move(onEscape);
     m_onShortcut = std::move(onShortcut);
+    m_onHeld = std::move(onHeld);
     if (m_active) {
         return;
     }
@@ -31,6 +82,7 @@ void InputHold::end() {
     m_active = false;
     m_onEscape = {};
     m_onShortcut = {};
+    m_onHeld = {};
     QApplication::restoreOverrideCursor();
     qApp->removeEventFilter(this);
 }
@@ -46,6 +98,9 @@ bool InputHold::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::Shortcut && m_onShortcut) {
         const ShortcutHeld onShortcut = m_onShortcut;
         onShortcut(static_cast<QShortcutEvent*>(event)->key());
+    } else if (m_onHeld && asks(event)) {
+        const std::function<void()> onHeld = m_onHeld;
+        onHeld();
     }
     return true;
 }
@@ -75,6 +130,9 @@ bool InputHold::holdsBack(QObject* watched, QEvent* event) const {
     }
     auto* widget = static_cast<QWidget*>(owner);
     if (widget->window() != &m_window) {
+        return false;
+    }
+    if (widget == m_typingBox && typedInto(event)) {
         return false;
     }
     const bool pointer = dynamic_cast<QMouseEvent*>(event) != nullptr;

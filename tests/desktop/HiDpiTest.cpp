@@ -7,6 +7,7 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/PixelProbes.h"
+#include "support/SaveWait.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
@@ -101,7 +102,7 @@ struct Scene {
     QString save(const QTemporaryDir& dir) {
         main->save().setRunDirectory(QDir::toNativeSeparators(dir.path()));
         main->save().setClock([] { return kMoment; });
-        main->save().save();
+        test::saveAndWait(main->save()); // the file, checked by the caller
         return SaveHandler::savedFileName(QDir::toNativeSeparators(dir.path()), kMoment);
     }
 };

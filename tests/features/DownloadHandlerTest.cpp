@@ -2,7 +2,9 @@
 
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
+#include "features/BackgroundWork.h"
 #include "features/EditController.h"
+#include "features/HeldPicture.h"
 #include "features/Messages.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
@@ -17,13 +19,17 @@
 #include "support/TestPictures.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 using namespace pelomir;
@@ -585,6 +591,65 @@ private Q_SLOTS:
         QVERIFY(handler.busy());
         QTRY_VERIFY_WITH_TIMEOUT(!done.isEmpty(), 10000);
         QVERIFY(!handler.busy());
+        QCOMPARE(arrived.size(), 1);
+        QVERIFY(f.shows(second));
+    }
+
+    // Esc during a decode that does not end, and at once another download: the window waits
+    // for neither; the second one's picture shows while the first still decodes, and the first
+    // one's, when it comes, is dropped.
+    void cancelledDecodeHoldsNothing() {
+        Fixture f;
+        const QByteArray first = picture("PNG", Qt::green);
+        const QByteArray second = picture("PNG", Qt::cyan);
+        f.server.setHandler([&](const LoopbackHttpServer::Request& r) {
+            return Reply::http(200, r.target.contains("10001") ? first : second);
+        });
+        std::promise<void> letGo;
+        const std::shared_future<void> released = letGo.get_future().share();
+        std::atomic<int> decodes{0};
+        std::atomic<bool> held{false};
+        setDecodeHookForTesting([&] {
+            if (decodes++ == 0) {
+                held = true;
+                released.wait_for(std::chrono::seconds(10)); // a fault's hold ends too
+                held = false;
+            }
+        });
+        bool let = false;
+        const auto release = [&] {
+            if (!std::exchange(let, true)) {
+                letGo.set_value();
+            }
+        };
+        const auto unhook = qScopeGuard([&] {
+            release(); // and, failed or not, the worker is done with the hook's state
+            for (QDeadlineTimer end(20000); backgroundWorkRunning() > 0 && !end.hasExpired();) {
+                QTest::qWait(10);
+            }
+            setDecodeHookForTesting({});
+        });
+        DownloadHandler& handler = f.main->download();
+        QSignalSpy arrived(&handler, &DownloadHandler::arrived);
+        SkinEdit* box = f.main->controls().number;
+        box->setFocus();
+        QTest::keyClicks(box, "10001");
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(held);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!handler.busy());
+
+        box->setText("10002");
+        QSignalSpy done(&handler, &DownloadHandler::finished);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(handler.busy());
+        QTRY_VERIFY(!done.isEmpty());
+        QVERIFY(held); // the first decode has not ended
+        QVERIFY(f.shows(second));
+
+        release();
+        QTRY_COMPARE_WITH_TIMEOUT(backgroundWorkRunning(), 0, 20000);
+        QTest::qWait(20); // a late result, had it been sent, is delivered by now
         QCOMPARE(arrived.size(), 1);
         QVERIFY(f.shows(second));
     }

@@ -274,7 +274,7 @@ private Q_SLOTS:
         QCOMPARE(s.documentIconPos(), arrived.topLeft());
         QCOMPARE(prompts.fileRequests().size(), size_t(2));
         s.pointer().click(s.centreOf(names::SaveButton));
-        QCOMPARE(prompts.lastMessage().title, messages::SaveTitle);
+        QTRY_COMPARE(prompts.lastMessage().title, messages::SaveTitle);
         QCOMPARE(s.icon->geometry(), arrived);
         // One undo brings back the icon before, where it was dropped.
         QVERIFY(s.main->editor().history().undo());

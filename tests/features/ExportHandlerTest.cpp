@@ -6,10 +6,13 @@
 #include "features/AvatarRenderer.h"
 #include "features/DownloadHandler.h"
 #include "features/Messages.h"
+#include "platform/os/TempFile.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
+#include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/EnvironmentGuard.h"
+#include "support/EventCounter.h"
 #include "support/KeyDriver.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PixelProbes.h"
@@ -17,13 +20,19 @@
 #include "support/TestFiles.h"
 #include "support/TestPictures.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <future>
 
 using namespace pelomir;
 using Reply = LoopbackHttpServer::Reply;
@@ -442,6 +451,70 @@ private Q_SLOTS:
         }
     }
 
+    // In the window, onto a disk whose flush takes its time: the window goes on meanwhile,
+    // taking typing and repainting, with no second export; the message comes when the file is
+    // in place.
+    void slowDiskLeavesTheWindowGoing() {
+        QTemporaryDir dir;
+        test::ScriptedPrompts prompts;
+        const std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
+        main->setPrompts(&prompts);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main->window()));
+        std::promise<void> letGo;
+        const std::shared_future<void> released = letGo.get_future().share();
+        std::atomic<bool> flushing{false};
+        fs::TempFile::setSyncHookForTesting([&](fs::TempFile::Synced what, const QString&) {
+            if (what == fs::TempFile::Synced::File) {
+                flushing = true;
+                released.wait_for(std::chrono::seconds(5)); // a fault's hold ends too
+            }
+        });
+        bool let = false;
+        const auto release = [&] {
+            if (!std::exchange(let, true)) {
+                letGo.set_value();
+            }
+        };
+        const auto unhook = qScopeGuard([&] {
+            release(); // and, failed or not, the worker is done with the hook's state
+            for (QDeadlineTimer end(20000); main->exporter().writing() && !end.hasExpired();) {
+                QTest::qWait(10);
+            }
+            fs::TempFile::setSyncHookForTesting({});
+        });
+        const auto exportKeys = [&main] {
+            QTest::keyClick(main->window()->windowHandle(), Qt::Key_S,
+                            Qt::ControlModifier | Qt::ShiftModifier);
+        };
+        prompts.chooseExport(ExportChoice{2048, false});
+        prompts.chooseSaveFile(dir.filePath("w.png"));
+        exportKeys();
+        QTRY_VERIFY(flushing);
+        QVERIFY(main->exporter().writing() && prompts.messages().empty());
+
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(5);
+        test::EventCounter paints(QEvent::Paint);
+        main->controls().avatar->installEventFilter(&paints);
+        main->controls().avatar->update();
+        QTRY_VERIFY(ticks >= 5 && paints.count > 0);
+        main->controls().number->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), "12345");
+        QCOMPARE(main->controls().number->text(), QString("12345"));
+        exportKeys();
+        QCOMPARE(prompts.exportRequests().size(), size_t(1)); // one at a time
+        QVERIFY(prompts.messages().empty());
+
+        release();
+        QTRY_COMPARE(prompts.messages().size(), size_t(1));
+        QCOMPARE(prompts.lastMessage().title, messages::ExportedTitle);
+        QVERIFY(!main->exporter().writing());
+        QCOMPARE(QImage(dir.filePath("w.png")).size(), QSize(2048, 2048));
+    }
+
     // In the window: Ctrl+Shift+S exports; fetching the large picture shows as the download
     // does, takes no second export, and Esc ends it with nothing written.
     void windowShortcutAndEsc() {
@@ -460,7 +533,9 @@ private Q_SLOTS:
         };
         prompts.chooseExport(ExportChoice{});
         prompts.chooseSaveFile(dir.filePath("w.png"));
+        QSignalSpy wrote(&main->exporter(), &ExportHandler::finished);
         exportKeys();
+        QVERIFY(!wrote.isEmpty() || wrote.wait(10000));
         const QImage written(dir.filePath("w.png"));
         QCOMPARE(written.size(), QSize(640, 640));
         const QImage screen = AvatarRenderer::render(main->document(), 1);

@@ -1,4 +1,5 @@
 #include "GestureScene.h"
+#include "features/HeldPicture.h"
 #include "features/ImportHandler.h"
 #include "features/Messages.h"
 #include "support/EventCounter.h"
@@ -7,12 +8,17 @@
 #include "support/TestPictures.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <future>
 
 using namespace pelomir;
 using test::GestureScene;
@@ -87,6 +93,123 @@ private Q_SLOTS:
         QCOMPARE(f.picture(Layer::Avatar), before);
     }
 
+    // Esc during a decode that has not ended: the import ends at once, saying so, with the
+    // pictures as they were; an import started then is the one shown, and the first one's
+    // picture, when it comes, is dropped.
+    void escCancelsAnImport() {
+        Fixture f;
+        QVERIFY(f.ready);
+        const PictureRef before = f.picture(Layer::Avatar);
+        const QString green = f.dir.filePath("green.png");
+        QVERIFY(test::filled({20, 20}, Qt::green).save(green));
+        std::promise<void> letGo;
+        const std::shared_future<void> released = letGo.get_future().share();
+        std::atomic<int> decodes{0};
+        std::atomic<bool> held{false};
+        setDecodeHookForTesting([&] {
+            if (decodes++ == 0) {
+                held = true;
+                released.wait_for(std::chrono::seconds(10)); // a fault's hold ends too
+                held = false;
+            }
+        });
+        bool let = false;
+        const auto release = [&] {
+            if (!std::exchange(let, true)) {
+                letGo.set_value();
+            }
+        };
+        const auto unhook = qScopeGuard([&] {
+            release(); // and, failed or not, the worker is done with the hook's state
+            for (QDeadlineTimer end(kDecodeEndsMs);
+                 ImportHandler::workersRunning() > 0 && !end.hasExpired();) {
+                QTest::qWait(10);
+            }
+            setDecodeHookForTesting({});
+        });
+        QSignalSpy ended(&f.importer(), &ImportHandler::finished);
+        f.prompts.chooseFile(m_large);
+        f.click(names::ImportButton);
+        QTRY_VERIFY(held);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!f.importer().busy());
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(0).toBool(), false);
+        QCOMPARE(f.hint->text(), messages::ImportCancelled);
+        QCOMPARE(f.picture(Layer::Avatar), before);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(f.prompts.messages().empty());
+        QVERIFY(!f.editor().history().undo());
+
+        f.prompts.chooseFile(green);
+        f.click(names::ImportButton);
+        QVERIFY(test::waitForImport(f.importer()));
+        QVERIFY(held); // the first decode has not ended
+        QCOMPARE(f.picture(Layer::Avatar)->sourceSize(), QSize(20, 20));
+        const PictureRef shown = f.picture(Layer::Avatar);
+        release();
+        QTRY_COMPARE_WITH_TIMEOUT(ImportHandler::workersRunning(), 0, kDecodeEndsMs);
+        QTest::qWait(20); // a late result, had it been sent, is delivered by now
+        QCOMPARE(f.picture(Layer::Avatar), shown);
+        QVERIFY(f.prompts.messages().empty());
+    }
+
+    // While a picture decodes, the number box takes typing, the focus kept or got by a click;
+    // what is typed there is all there when the import ends.
+    void typingGoesOnWhileImporting_data() {
+        QTest::addColumn<bool>("clickedInto");
+        QTest::newRow("focus kept (Ctrl+O)") << false;
+        QTest::newRow("clicked into the box from the pictures (导入)") << true;
+    }
+    void typingGoesOnWhileImporting() {
+        QFETCH(bool, clickedInto);
+        Fixture f;
+        QVERIFY(f.ready);
+        std::promise<void> letGo;
+        const std::shared_future<void> released = letGo.get_future().share();
+        std::atomic<bool> held{false};
+        setDecodeHookForTesting([&] {
+            held = true;
+            released.wait_for(std::chrono::seconds(10)); // a fault's hold ends too
+        });
+        bool let = false;
+        const auto release = [&] {
+            if (!std::exchange(let, true)) {
+                letGo.set_value();
+            }
+        };
+        const auto unhook = qScopeGuard([&] {
+            release(); // and, failed or not, the worker is done with the hook's state
+            for (QDeadlineTimer end(kDecodeEndsMs);
+                 ImportHandler::workersRunning() > 0 && !end.hasExpired();) {
+                QTest::qWait(10);
+            }
+            setDecodeHookForTesting({});
+        });
+        f.prompts.chooseFile(m_large);
+        if (clickedInto) {
+            f.focusPictures();
+            QVERIFY(!f.number->hasFocus());
+            f.click(names::ImportButton);
+            QTRY_VERIFY(held);
+            f.click(names::NumberBox);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+            QTRY_VERIFY(held);
+        }
+        QVERIFY(f.importer().busy());
+        QCOMPARE(QApplication::focusWidget(), f.number);
+        QTest::keyClicks(QApplication::focusWidget(), "100");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), "01");
+        QCOMPARE(f.number->text(), QString("1001"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier); // held
+        QCOMPARE(f.number->text(), QString("1001"));
+        release();
+        QVERIFY(test::waitForImport(f.importer(), kDecodeEndsMs));
+        QCOMPARE(f.number->text(), QString("1001"));
+    }
+
     // While a picture decodes, nothing else reaches the pictures: no second import, no
     // paste or drop, no save of a half state, no move of the icon.
     void inputHeldBackWhileImporting_data() {
@@ -142,6 +265,7 @@ private Q_SLOTS:
             QTest::keyClick(f.window()->windowHandle(), Qt::Key_Left);
             break;
         }
+        QCOMPARE(f.hint->text(), messages::ImportUnderWay);  // held back, with a word
         QVERIFY(!f.importer().loadFile(Layer::Icon, green)); // nor from the code
         QVERIFY(f.importer().busy()); // all the above came while the decode ran
         QVERIFY(test::waitForImport(f.importer(), kDecodeEndsMs));
@@ -209,6 +333,27 @@ private Q_SLOTS:
         QCOMPARE(said[2], "1"); // the decode ran as 关闭 was clicked
         const qint64 waited = ended - said[1].toLongLong();
         QVERIFY2(waited < 2000, QByteArray::number(waited));
+    }
+
+    // 关闭 while a decode, an import's or a download's, never ends: the process ends anyway,
+    // and ends well.
+    void programEndsWhileADecodeNeverEnds_data() {
+        QTest::addColumn<bool>("download");
+        QTest::newRow("import") << false;
+        QTest::newRow("download") << true;
+    }
+    void programEndsWhileADecodeNeverEnds() {
+        QFETCH(bool, download);
+        QProcess program;
+        program.start(PELOMIR_CLOSE_WHILE_IMPORTING,
+                      {"--stuck", download ? QStringLiteral("download") : m_large});
+        QVERIFY(program.waitForFinished(20000));
+        const QList<QByteArray> said = program.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(said.size(), 3);
+        QCOMPARE(said[0], "closing");
+        QVERIFY(said[2].toInt() >= 1); // the decode was under way as 关闭 was clicked
     }
 };
 

@@ -191,7 +191,7 @@ private Q_SLOTS:
         const State before = f.state();
         f.press({key});
         if (!changed) {
-            QCOMPARE(prompts.lastMessage().title, messages::SaveTitle);
+            QTRY_COMPARE(prompts.lastMessage().title, messages::SaveTitle);
             QCOMPARE(QDir(f.dir.path()).entryList({"Kwent*.jpg"}).size(), 1);
             QVERIFY(prompts.fileRequests().empty());
             QCOMPARE(f.state(), before);

@@ -9,6 +9,7 @@
 #include "platform/skin/SkinWindow.h"
 #include "support/ImportWait.h"
 #include "support/PointerDriver.h"
+#include "support/SaveWait.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
@@ -56,7 +57,7 @@ private Q_SLOTS:
 
     void saveSaysReinstall() {
         m_main->save().setRunDirectory(QDir::toNativeSeparators(m_folder.path()));
-        m_main->save().save();
+        QVERIFY(test::saveAndWait(m_main->save()));
         QVERIFY2(
             lastMessage().endsWith("原因：程序安装不完整（缺少 libjpeg），请重新安装 Pelomir。"),
             qPrintable(lastMessage()));

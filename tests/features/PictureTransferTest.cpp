@@ -1,18 +1,29 @@
 #include "GestureScene.h"
 #include "features/DownloadHandler.h"
+#include "features/HeldPicture.h"
+#include "features/ImportHandler.h"
 #include "features/Messages.h"
+#include "features/PictureIntake.h"
 #include "features/PictureSource.h"
 #include "features/SaveHandler.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ModalDriver.h"
+#include "support/SaveWait.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace pelomir;
 using test::GestureScene;
@@ -553,6 +564,80 @@ private Q_SLOTS:
         }
     }
 
+    // A pasted file list with its text, as file managers offer it, whose file's read does not
+    // end (a stalled mount): the window goes on while it is held, and Esc ends the import with
+    // the pictures and the number as they were.
+    void pastedFileWhoseReadStalls_data() {
+        QTest::addColumn<int>("files");
+        QTest::newRow("one file") << 1;
+        QTest::newRow("a list of two") << 2;
+    }
+    void pastedFileWhoseReadStalls() {
+        QFETCH(int, files);
+        Fixture f;
+        QVERIFY(f.ready);
+        QVERIFY(f.number->hasFocus());
+        const QString second = QDir(f.dir.path()).filePath("second.png");
+        QVERIFY(QFile::copy(f.greenFile, second));
+        auto* data = offer(Offer::GreenFileAndItsPath, f.greenFile);
+        if (files == 2) {
+            data->setUrls({QUrl::fromLocalFile(f.greenFile), QUrl::fromLocalFile(second)});
+        }
+        f.setClipboard(data);
+        const PictureRef before = f.picture(Layer::Avatar);
+        std::atomic<int> ticks{0};
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(5);
+        std::promise<void> letGo;
+        const std::shared_future<void> released = letGo.get_future().share();
+        std::atomic<bool> held{false};
+        std::atomic<bool> windowHeld{false};
+        // Every read of the file is held; the window's timer goes on meanwhile, or it is held too.
+        const auto stall = [&] {
+            const int at = ticks;
+            for (QDeadlineTimer end(3000); ticks < at + 3 && !end.hasExpired();) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            windowHeld = windowHeld || ticks < at + 3;
+            held = true;
+            released.wait_for(std::chrono::seconds(5)); // a fault's hold ends too
+            held = false;
+        };
+        setHeadReadHookForTesting([stall](const QString&) { stall(); });
+        setDecodeHookForTesting(stall);
+        bool let = false;
+        const auto release = [&] {
+            if (!std::exchange(let, true)) {
+                letGo.set_value();
+            }
+        };
+        const auto unhook = qScopeGuard([&] {
+            release(); // and, failed or not, the worker is done with the hooks' state
+            for (QDeadlineTimer end(20000);
+                 ImportHandler::workersRunning() > 0 && !end.hasExpired();) {
+                QTest::qWait(10);
+            }
+            setHeadReadHookForTesting({});
+            setDecodeHookForTesting({});
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY(held);
+        QVERIFY(!windowHeld);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!f.editor().importer().busy());
+        QCOMPARE(f.hint->text(), messages::ImportCancelled);
+        release();
+        for (QDeadlineTimer end(20000); ImportHandler::workersRunning() > 0 && !end.hasExpired();) {
+            QTest::qWait(10);
+        }
+        QTest::qWait(20); // a late result, had it been sent, is delivered by now
+        QVERIFY(!windowHeld);
+        QCOMPARE(f.picture(Layer::Avatar), before);
+        QVERIFY(f.number->text().isEmpty());
+        QVERIFY(f.prompts.messages().empty());
+    }
+
     // What Ctrl+C puts on the clipboard is what saving writes: the same JPEG
     // file, and the capture it was made from. The round guide that shows
     // while the icon moves is in neither.
@@ -569,7 +654,7 @@ private Q_SLOTS:
 
         f.key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(f.hint->text(), messages::Copied);
-        f.main->save().save();
+        QVERIFY(test::saveAndWait(f.main->save()));
         QCOMPARE(f.prompts.lastMessage().title, messages::SaveTitle);
         QVERIFY(f.guide()->isVisible()); // neither took the guide away
 

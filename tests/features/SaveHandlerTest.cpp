@@ -5,19 +5,31 @@
 #include "features/EditController.h"
 #include "features/Messages.h"
 #include "platform/os/RunDirectory.h"
+#include "platform/os/TempFile.h"
+#include "platform/skin/SkinButton.h"
+#include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/EventCounter.h"
 #include "support/ModalDriver.h"
 #include "support/PixelProbes.h"
+#include "support/PointerDriver.h"
+#include "support/SaveWait.h"
 #include "support/ScriptedPrompts.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <future>
 #include <jpeglib.h>
 
 using namespace pelomir;
@@ -83,7 +95,7 @@ struct Fixture {
     }
     // Saves; the last message box it showed.
     test::ScriptedPrompts::Message save() {
-        handler().save();
+        test::saveAndWait(handler()); // its message, checked by the caller
         return prompts.lastMessage();
     }
     void moveIcon(int left, int top) { main->controls().icon->move(left, top); }
@@ -174,7 +186,7 @@ private Q_SLOTS:
         Fixture f(true);
         test::SeenMessage seen;
         test::acceptNextMessage(&seen, QStringLiteral("确定"));
-        f.handler().save();
+        QVERIFY(test::saveAndWait(f.handler()));
         QVERIFY(seen.shown);
         QCOMPARE(seen.title, messages::SaveTitle);
         QCOMPARE(seen.text, "已保存到：" + QDir::toNativeSeparators(f.dir.path()) + "下\n" + kName);
@@ -185,6 +197,63 @@ private Q_SLOTS:
     // A burst of saves in one clock second, as when the clock goes back an
     // hour or a user clicks fast: every picture is kept under its own name,
     // and every message names its own file.
+    // A disk whose flush takes its time: the window goes on meanwhile, taking typing and
+    // repainting, its save button saying so; the picture is the one of the click, and the
+    // message comes when the file is in place.
+    void slowDiskLeavesTheWindowGoing() {
+        Fixture f;
+        std::promise<void> letGo;
+        const std::shared_future<void> released = letGo.get_future().share();
+        std::atomic<bool> flushing{false};
+        fs::TempFile::setSyncHookForTesting([&](fs::TempFile::Synced what, const QString&) {
+            if (what == fs::TempFile::Synced::File) {
+                flushing = true;
+                released.wait_for(std::chrono::seconds(5)); // a fault's hold ends too
+            }
+        });
+        bool let = false;
+        const auto release = [&] {
+            if (!std::exchange(let, true)) {
+                letGo.set_value();
+            }
+        };
+        const auto unhook = qScopeGuard([&] {
+            release(); // and, failed or not, the worker is done with the hook's state
+            for (QDeadlineTimer end(20000); f.handler().busy() && !end.hasExpired();) {
+                QTest::qWait(10);
+            }
+            fs::TempFile::setSyncHookForTesting({});
+        });
+        const QImage shown = f.onScreen();
+        SkinButton* button = f.main->controls().save;
+        const QString caption = button->text();
+        test::PointerDriver(f.main->window()).click(button->geometry().center());
+        QTRY_VERIFY(flushing);
+        QVERIFY(f.prompts.messages().empty());
+        QCOMPARE(button->text(), messages::SaveBusyCaption);
+
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(5);
+        test::EventCounter paints(QEvent::Paint);
+        f.main->controls().icon->installEventFilter(&paints);
+        f.moveIcon(10, 50); // after the click: not in the picture, but shown at once
+        QTRY_VERIFY(ticks >= 5 && paints.count > 0);
+        f.main->controls().number->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), "12345");
+        QCOMPARE(f.main->controls().number->text(), QString("12345"));
+        QVERIFY(!f.handler().save()); // one at a time
+        QVERIFY(f.handler().busy() && f.prompts.messages().empty());
+
+        release();
+        QTRY_COMPARE(f.prompts.messages().size(), size_t(1));
+        QCOMPARE(f.prompts.lastMessage().title, messages::SaveTitle);
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kName});
+        QVERIFY(test::largestDifference(QImage(f.dir.filePath(kName)), shown) <= 40);
+    }
+
     void burstInOneSecondKeepsEveryPicture() {
         Fixture f;
         const QImage first = f.onScreen();
@@ -274,13 +343,13 @@ private Q_SLOTS:
         SaveHandler installed(f.main->document(), f.main->view(), f.prompts, program);
         installed.setClock([] { return kMoment; });
         installed.setFallbackDirectory(f.pictures.path());
-        installed.save();
+        QVERIFY(test::saveAndWait(installed));
         QVERIFY(QFile::exists(f.pictures.filePath(kName)));
         QVERIFY(QFile::remove(marker));
         SaveHandler portable(f.main->document(), f.main->view(), f.prompts, program);
         portable.setClock([] { return kMoment; });
         portable.setFallbackDirectory(f.pictures.path());
-        portable.save();
+        QVERIFY(test::saveAndWait(portable));
         QVERIFY(QFile::exists(program + QDir::separator() + kName));
     }
 
@@ -342,7 +411,7 @@ private Q_SLOTS:
         handler.setRunDirectory(QDir::toNativeSeparators(f.dir.filePath("blocker/app")));
         handler.setClock([] { return kMoment; });
 
-        handler.save();
+        QVERIFY(test::saveAndWait(handler));
         const test::ScriptedPrompts::Message seen = f.prompts.lastMessage();
         QCOMPARE(seen.title, QString("Zelvor提示：保存失败"));
         QVERIFY(seen.text.contains("没有可以保存图片的地方"));
@@ -371,7 +440,7 @@ private Q_SLOTS:
         }
         f.prompts.setFolderOpens(opens);
         f.prompts.pressInChoice(press == "确定" ? 1 : 0);
-        f.handler().save();
+        QVERIFY(test::saveAndWait(f.handler()));
         const test::ScriptedPrompts::Message seen = f.prompts.messages().front();
         QCOMPARE(seen.title, messages::SaveTitle);
         QCOMPARE(seen.buttons.value(press == "确定" ? 1 : 0), press);

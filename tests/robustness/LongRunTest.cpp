@@ -17,6 +17,7 @@
 #include "support/ImportWait.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PointerDriver.h"
+#include "support/SaveWait.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
@@ -167,7 +168,7 @@ void Session::drag(int n) {
 
 void Session::save(int n) {
     const size_t shown = prompts.messages().size();
-    main->save().save();
+    test::saveAndWait(main->save());
     QTest::qWait(0);
     if (prompts.messages().size() != shown + 1 ||
         prompts.lastMessage().title != messages::SaveTitle) {

@@ -6,6 +6,7 @@
 #include "features/Messages.h"
 #include "features/SaveHandler.h"
 #include "platform/skin/SkinWindow.h"
+#include "support/SaveWait.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QDir>
@@ -93,7 +94,7 @@ struct Fixture {
     // The one message the save shows; an empty one when it shows none or more.
     Message save() {
         const size_t before = prompts.messages().size();
-        main->save().save();
+        test::saveAndWait(main->save());
         return prompts.messages().size() == before + 1 ? prompts.lastMessage() : Message{};
     }
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace pelomir {
+
+// Work the window hands off so that it never waits: each piece runs on a thread of its own that
+// nobody joins. The program's end does not wait for one either (see backgroundWorkRunning()).
+void runInBackground(std::function<void()> work);
+// Pieces of work started and not yet ended.
+int backgroundWorkRunning();
+
+// Takes a worker's result to its receiver, on the receiver's thread, for as long as the
+// receiver is there: one gone (forget()) drops every result still to come.
+class ResultCourier {
+public:
+    explicit ResultCourier(QObject* receiver) : m_receiver(receiver) {}
+
+    static std::shared_ptr<ResultCourier> to(QObject* receiver) {
+        return std::make_shared<ResultCourier>(receiver);
+    }
+    // From the receiver's destructor.
+    void forget();
+    // From any thread: delivered runs later on the receiver's thread, unless it is gone.
+    void deliver(std::function<void()> delivered);
+
+private:
+    std::mutex m_mutex;
+    QObject* m_receiver;
+};
+
+} // namespace pelomir
