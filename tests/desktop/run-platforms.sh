@@ -141,6 +141,10 @@ start_weston
             # active; a desktop compositor has one.
             mapfile -t only < <(functions_except "$suite" realDialogImports photoComesSquareCut)
             ;;
+        features_save_test)
+            # Types into the number box while a save is under way: keyboard focus.
+            mapfile -t only < <(functions_except "$suite" slowDiskLeavesTheWindowGoing)
+            ;;
         platform_skin_controls_test)
             # Keyboard focus, which a seatless compositor never gives.
             mapfile -t only < <(functions_except "$suite" defaultButtonFollowsTheEditsFocus \

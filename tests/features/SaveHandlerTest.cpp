@@ -11,6 +11,7 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/EventCounter.h"
+#include "support/KeyDriver.h"
 #include "support/ModalDriver.h"
 #include "support/PixelProbes.h"
 #include "support/PointerDriver.h"
@@ -240,8 +241,8 @@ private Q_SLOTS:
         f.main->controls().icon->installEventFilter(&paints);
         f.moveIcon(10, 50); // after the click: not in the picture, but shown at once
         QTRY_VERIFY(ticks >= 5 && paints.count > 0);
-        f.main->controls().number->setFocus();
-        QTest::keyClicks(QApplication::focusWidget(), "12345");
+        QVERIFY(test::focusForKeys(f.main->controls().number));
+        test::typeKeys(QStringLiteral("12345"));
         QCOMPARE(f.main->controls().number->text(), QString("12345"));
         QVERIFY(!f.handler().save()); // one at a time
         QVERIFY(f.handler().busy() && f.prompts.messages().empty());
