@@ -48,6 +48,7 @@ void SkinPicture::mousePressEvent(QMouseEvent* event) {
         m_pressed = true;
         m_dragging = false;
         m_pressAt = event->position();
+        Q_EMIT pressed(event->position().toPoint());
     }
 }
 

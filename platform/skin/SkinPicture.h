@@ -35,6 +35,8 @@ Q_SIGNALS:
     void pointerMoved();
     // The box was moved to another place in its window (a drag, undo, or a program's move).
     void placeChanged(QPoint pos);
+    // The left button went down at a point of the box, before any drag.
+    void pressed(QPoint at);
     // The left button, pressed on the box, moves: by how far from the press, up to the release.
     void dragStarted();
     void dragged(QPoint by);

@@ -1,0 +1,240 @@
+#include "features/StickerControl.h"
+
+#include "features/CircleCoverage.h"
+#include "features/EditHistory.h"
+#include "features/HintNote.h"
+#include "features/IconLookControl.h"
+#include "features/Messages.h"
+
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+
+namespace pelomir {
+
+StickerControl::StickerControl(AvatarDocument& document, HintNote& hint, EditHistory& history)
+    : m_document(document), m_hint(hint), m_history(history) {
+    m_runTimer.setSingleShot(true);
+    connect(&m_runTimer, &QTimer::timeout, this, &StickerControl::settle);
+    // Undo and redo may take the selected sticker away.
+    connect(&m_document, &AvatarDocument::stickersChanged, this, [this] {
+        if (m_selected >= int(m_document.stickers().size())) {
+            select(-1);
+        }
+    });
+}
+
+const Sticker* StickerControl::current() const {
+    const StickerStack& all = m_document.stickers();
+    return m_selected >= 0 && m_selected < int(all.size()) ? &all[size_t(m_selected)] : nullptr;
+}
+
+bool StickerControl::add(PictureRef picture, std::optional<IconPlace> place) {
+    if (!picture) {
+        return false;
+    }
+    settle();
+    StickerStack next = m_document.stickers();
+    if (int(next.size()) >= AvatarDocument::kMaxStickers) {
+        m_hint.show(messages::tooManyStickers(AvatarDocument::kMaxStickers), kNoteMs);
+        return false;
+    }
+    const IconPlace at = place ? *place : m_document.newStickerPlace(picture->image().size());
+    next.push_back({std::move(picture), {at.centre, at.look.limited()}, 1});
+    m_history.changeStickers(next, -1, messages::StepAddSticker);
+    select(int(next.size()) - 1);
+    return true;
+}
+
+void StickerControl::select(int index) {
+    const int n = int(m_document.stickers().size());
+    const int chosen = index >= 0 && index < n ? index : -1;
+    if (chosen == m_selected) {
+        return;
+    }
+    settle();
+    m_selected = chosen;
+    if (chosen >= 0) {
+        m_hint.show(messages::StickerNote, kNoteMs);
+    }
+    Q_EMIT selectionChanged(chosen);
+}
+
+bool StickerControl::cycle(int by) {
+    const int next = m_selected + by;
+    select(m_selected < 0 ? -1 : next);
+    return m_selected >= 0;
+}
+
+bool StickerControl::pressed(QPointF at) {
+    const int hit = m_document.stickerAt(at, CircleCoverage::kVisibleAlpha);
+    select(hit);
+    m_grabbed = hit >= 0;
+    return m_grabbed;
+}
+
+bool StickerControl::overSelected(QPointF at) const {
+    const Sticker* s = current();
+    if (!s) {
+        return false;
+    }
+    const QRectF frame = m_document.stickerFrame(*s);
+    QTransform turn;
+    turn.translate(frame.center().x(), frame.center().y());
+    turn.rotate(s->place.look.angle);
+    turn.translate(-frame.center().x(), -frame.center().y());
+    return turn.map(QPolygonF(frame)).containsPoint(at, Qt::OddEvenFill);
+}
+
+void StickerControl::dragStarted() {
+    const Sticker* s = current();
+    if (!m_grabbed || !s) {
+        return;
+    }
+    settle();
+    m_dragging = true;
+    m_dragFrom = s->place.centre;
+    ++m_run;
+}
+
+void StickerControl::dragged(QPoint by) {
+    const Sticker* s = current();
+    if (m_dragging && s) {
+        change({m_dragFrom + QPointF(by), s->place.look}, RunKind::Move, m_run);
+    }
+}
+
+void StickerControl::dragFinished() {
+    m_dragging = false;
+    m_grabbed = false;
+}
+
+QPointF StickerControl::keptInBox(QPointF centre) const {
+    const QSize box = m_document.boxSize();
+    return {std::clamp(centre.x(), 0.0, qreal(box.width())),
+            std::clamp(centre.y(), 0.0, qreal(box.height()))};
+}
+
+bool StickerControl::change(const IconPlace& place, RunKind kind, int run) {
+    if (!current()) {
+        return false;
+    }
+    StickerStack next = m_document.stickers();
+    next[size_t(m_selected)].place = {keptInBox(place.centre), place.look.limited()};
+    m_history.changeStickers(
+        next, run, kind == RunKind::Move ? messages::StepMoveSticker : messages::StepStickerLook);
+    return true;
+}
+
+int StickerControl::openRun(RunKind kind) {
+    if (!m_runOpen || kind != m_runKind) {
+        m_runOpen = true;
+        m_runKind = kind;
+        ++m_run;
+    }
+    m_runTimer.start(kRunMs);
+    return m_run;
+}
+
+bool StickerControl::nudge(QPoint step) {
+    const Sticker* s = current();
+    return s && change({s->place.centre + QPointF(step), s->place.look}, RunKind::Move,
+                       openRun(RunKind::Move));
+}
+
+bool StickerControl::scale(qreal steps, QPointF at) {
+    const Sticker* s = current();
+    if (!s) {
+        return false;
+    }
+    IconPlace next = s->place;
+    const qreal before = next.look.scale;
+    next.look.scale = std::clamp(before * std::pow(IconLookControl::kStepFactor, steps),
+                                 IconLook::kMinScale, IconLook::kMaxScale);
+    next.centre = at + (next.centre - at) * (next.look.scale / before);
+    return change(next, RunKind::Scale, openRun(RunKind::Scale));
+}
+
+bool StickerControl::scale(qreal steps) {
+    const Sticker* s = current();
+    return s && scale(steps, s->place.centre);
+}
+
+bool StickerControl::turn(qreal degrees) {
+    const Sticker* s = current();
+    if (!s) {
+        return false;
+    }
+    IconPlace next = s->place;
+    next.look.angle += degrees;
+    return change(next, RunKind::Turn, openRun(RunKind::Turn));
+}
+
+// Upright, unmirrored and as large as a new sticker, where it is.
+bool StickerControl::reset() {
+    const Sticker* s = current();
+    if (!s) {
+        return false;
+    }
+    settle();
+    const IconPlace fresh = m_document.newStickerPlace(s->picture->image().size());
+    return change({s->place.centre, fresh.look}, RunKind::Scale, ++m_run);
+}
+
+bool StickerControl::remove() {
+    if (!current()) {
+        return false;
+    }
+    settle();
+    StickerStack next = m_document.stickers();
+    next.erase(next.begin() + m_selected);
+    m_selected = -1; // before the change, which would check it against the shorter stack
+    m_history.changeStickers(next, -1, messages::StepDeleteSticker);
+    Q_EMIT selectionChanged(-1);
+    return true;
+}
+
+bool StickerControl::duplicate() {
+    const Sticker* s = current();
+    if (!s) {
+        return false;
+    }
+    Sticker copy = *s;
+    copy.place.centre = keptInBox(copy.place.centre + QPointF(kCopyOffset, kCopyOffset));
+    settle();
+    StickerStack next = m_document.stickers();
+    if (int(next.size()) >= AvatarDocument::kMaxStickers) {
+        m_hint.show(messages::tooManyStickers(AvatarDocument::kMaxStickers), kNoteMs);
+        return false;
+    }
+    next.push_back(std::move(copy));
+    m_history.changeStickers(next, -1, messages::StepDuplicateSticker);
+    select(int(next.size()) - 1);
+    return true;
+}
+
+bool StickerControl::restack(int by) {
+    if (!current()) {
+        return false;
+    }
+    StickerStack next = m_document.stickers();
+    const int to = std::clamp(m_selected + by, 0, int(next.size()) - 1);
+    if (to == m_selected) {
+        return true; // at the top or bottom already
+    }
+    settle();
+    const Sticker moved = next[size_t(m_selected)];
+    next.erase(next.begin() + m_selected);
+    next.insert(next.begin() + to, moved);
+    m_history.changeStickers(next, -1, messages::StepRestackSticker);
+    m_selected = to;
+    Q_EMIT selectionChanged(to);
+    return true;
+}
+
+void StickerControl::settle() {
+    m_runOpen = false;
+    m_runTimer.stop();
+}
+
+} // namespace pelomir
