@@ -2,6 +2,7 @@
 
 #include "app/GalleryIcons.h"
 #include "app/GalleryPopup.h"
+#include "app/TextDialog.h"
 #include "app/WindowControls.h"
 #include "features/AvatarRenderer.h"
 #include "features/CircleCoverage.h"
@@ -142,6 +143,7 @@ void EditMenus::addStickerEntries(QMenu& menu) {
         [this] { m_editor.importSticker(); });
     add(menu, messages::MenuPasteSticker, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
         [this] { m_editor.pasteSticker(); });
+    add(menu, messages::MenuAddText, QKeySequence(Qt::CTRL | Qt::Key_T), [this] { addText(); });
     if (&menu != m_avatarMenu) {
         return;
     }
@@ -263,6 +265,12 @@ bool EditMenus::openMenu(SkinControl* control, QPoint windowPos) {
 
 void EditMenus::openGallery(QPoint windowPos) {
     gallery().popUp(m_c.window->mapToGlobal(windowPos));
+}
+
+void EditMenus::addText() {
+    if (const std::optional<StickerText::Choice> words = TextDialog::ask(m_c.window)) {
+        m_editor.addText(*words);
+    }
 }
 
 void EditMenus::choose(int index, bool asSticker) {

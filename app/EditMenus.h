@@ -37,6 +37,8 @@ public:
     // Opens the menu of a control (or the gallery) at a window point; false for none.
     bool openMenu(SkinControl* control, QPoint windowPos);
     void openGallery(QPoint windowPos);
+    // 添加文字 (Ctrl+T): the words' editor, then the words as a new sticker.
+    void addText();
 
     QMenu& avatarMenu();
     QMenu& iconMenu();

@@ -334,8 +334,8 @@ void WindowAssembly::bindWindow() {
 }
 
 // Ctrl+S saves, Ctrl+O imports the avatar and Ctrl+Shift+O the icon, as their buttons do,
-// Ctrl+Shift+S exports and Ctrl+Shift+T adds a sticker from a file, wherever the focus is;
-// not while a download runs.
+// Ctrl+Shift+S exports, Ctrl+Shift+T adds a sticker from a file and Ctrl+T words, wherever the
+// focus is; not while a download runs.
 void WindowAssembly::bindShortcuts() {
     const auto bind = [this](const QKeySequence& keys, const std::function<void()>& action) {
         auto* shortcut = new QShortcut(keys, m_window.get());
@@ -352,6 +352,7 @@ void WindowAssembly::bindShortcuts() {
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), press(m_c.iconImport));
     bind(kExportKeys, [this] { editor().requestExport(); });
     bind(kAddStickerKeys, [this] { editor().importSticker(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_T), [this] { m_menus->addText(); });
 }
 
 // The picture boxes come right after the number box, so that the arrow keys can reach the icon.

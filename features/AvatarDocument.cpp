@@ -104,11 +104,11 @@ void AvatarDocument::setStickers(const StickerStack& stickers) {
 }
 
 QRectF AvatarDocument::stickerFrame(const Sticker& sticker) const {
-    return frameOf(sticker.place, sticker.picture);
-}
-
-QRect AvatarDocument::stickerBounds(const Sticker& sticker) const {
-    return boundsOf(sticker.place, sticker.picture);
+    if (!sticker.text) {
+        return frameOf(sticker.place, sticker.picture);
+    }
+    const QSizeF size = sticker.text->bounds().size() * sticker.place.look.scale;
+    return QRectF(sticker.place.centre - QPointF(size.width(), size.height()) / 2, size);
 }
 
 IconPlace AvatarDocument::newStickerPlace(QSize picture) const {
@@ -127,7 +127,7 @@ IconPlace AvatarDocument::newStickerPlace(QSize picture) const {
 int AvatarDocument::stickerAt(QPointF at, int visibleAlpha) const {
     for (int i = int(m_stickers.size()) - 1; i >= 0; --i) {
         const Sticker& s = m_stickers[size_t(i)];
-        if (!s.picture || s.picture->image().isNull()) {
+        if (!s.text && (!s.picture || s.picture->image().isNull())) {
             continue;
         }
         // Back into the picture's own pixels: unturned, unmirrored, about the frame's centre.
@@ -137,6 +137,15 @@ int AvatarDocument::stickerAt(QPointF at, int visibleAlpha) const {
         placed.rotate(s.place.look.angle);
         placed.scale(s.place.look.mirrored ? -1 : 1, 1);
         const QPointF local = placed.inverted().map(at);
+        if (s.text) {
+            const QRectF own = s.text->bounds();
+            const QPointF inOwn(own.left() + (local.x() / frame.width() + 0.5) * own.width(),
+                                own.top() + (local.y() / frame.height() + 0.5) * own.height());
+            if (s.text->covers(inOwn) && s.opacity * 255 >= visibleAlpha) {
+                return i;
+            }
+            continue;
+        }
         const QImage& image = s.picture->image();
         const QPoint pixel(int(std::floor((local.x() / frame.width() + 0.5) * image.width())),
                            int(std::floor((local.y() / frame.height() + 0.5) * image.height())));

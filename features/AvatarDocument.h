@@ -56,9 +56,8 @@ public:
     static constexpr int kMaxStickers = 64;
     const StickerStack& stickers() const { return m_stickers; }
     void setStickers(const StickerStack& stickers);
-    // A sticker's picture rectangle before its turn, and the whole pixels it covers turned.
+    // A sticker's rectangle before its turn.
     QRectF stickerFrame(const Sticker& sticker) const;
-    QRect stickerBounds(const Sticker& sticker) const;
     // The topmost sticker with a visible pixel (alpha of at least visibleAlpha, as drawn) at
     // a point in box coordinates; -1 for none.
     int stickerAt(QPointF at, int visibleAlpha) const;

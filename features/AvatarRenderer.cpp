@@ -115,14 +115,36 @@ void AvatarRenderer::paintTurned(QPainter& p, const HeldPicture& picture, const 
 void AvatarRenderer::paintStickers(QPainter& p, const AvatarDocument& document, qreal scale,
                                    Use use) {
     for (const Sticker& sticker : document.stickers()) {
-        if (!sticker.picture || sticker.opacity <= 0) {
+        if ((!sticker.picture && !sticker.text) || sticker.opacity <= 0) {
             continue;
         }
         p.setOpacity(sticker.opacity);
-        paintTurned(p, *sticker.picture, document.stickerFrame(sticker), sticker.place.look, scale,
-                    use);
+        const QRectF frame = document.stickerFrame(sticker);
+        if (sticker.text) {
+            paintText(p, *sticker.text, frame, sticker.place.look);
+        } else {
+            paintTurned(p, *sticker.picture, frame, sticker.place.look, scale, use);
+        }
     }
     p.setOpacity(1);
+}
+
+// The outlines filled through the painter's own scale: as sharp as the device's pixels.
+void AvatarRenderer::paintText(QPainter& p, const StickerText& text, const QRectF& frame,
+                               const IconLook& look) {
+    const QRectF own = text.bounds();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(frame.center());
+    p.rotate(look.angle);
+    p.scale(look.mirrored ? -1 : 1, 1);
+    p.scale(frame.width() / own.width(), frame.height() / own.height());
+    p.translate(-own.center());
+    if (!text.edge().isEmpty()) {
+        p.fillPath(text.edge(), text.choice().outlineColour);
+    }
+    p.fillPath(text.letters(), text.choice().colour);
+    p.restore();
 }
 
 void AvatarRenderer::paintSelection(QPainter& p, const AvatarDocument& document, int sticker) {

@@ -50,6 +50,8 @@ private:
     static void paintStickers(QPainter& painter, const AvatarDocument& document, qreal scale,
                               Use use);
     // A picture in its frame, turned about its centre and mirrored as the look says.
+    static void paintText(QPainter& painter, const StickerText& text, const QRectF& frame,
+                          const IconLook& look);
     static void paintTurned(QPainter& painter, const HeldPicture& picture, const QRectF& frame,
                             const IconLook& look, qreal scale, Use use);
 };

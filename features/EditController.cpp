@@ -66,6 +66,14 @@ bool EditController::addBuiltInSticker(const QByteArray& png, const IconSpot& sp
     return m_stickers.add(picture, place);
 }
 
+bool EditController::addText(const StickerText::Choice& choice) {
+    if (choice.text.trimmed().isEmpty()) {
+        return false;
+    }
+    settle();
+    return m_stickers.addText(StickerText::make(choice));
+}
+
 void EditController::importSticker() {
     if (m_import.busy()) {
         return;

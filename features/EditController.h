@@ -59,6 +59,8 @@ public:
     bool addBuiltInSticker(const QByteArray& png, const IconSpot& spot);
     void importSticker();
     bool pasteSticker();
+    // Words as a new sticker (添加文字, Ctrl+T), centred and selected.
+    bool addText(const StickerText::Choice& choice);
     // The HD export was asked for (the avatar's menu, Ctrl+Shift+S).
     void requestExport() { Q_EMIT exportRequested(); }
 

@@ -161,6 +161,14 @@ inline const QString MenuDeleteSticker = QStringLiteral("删除贴纸");
 inline const QString MenuDuplicateSticker = QStringLiteral("复制一份贴纸");
 inline const QString MenuRaiseSticker = QStringLiteral("上移一层");
 inline const QString MenuLowerSticker = QStringLiteral("下移一层");
+inline const QString MenuAddText = QStringLiteral("添加文字…");
+// The words' small editor.
+inline const QString TextDialogTitle = QStringLiteral("添加文字");
+inline const QString TextDefault = QStringLiteral("新年快乐");
+inline const QString TextLabel = QStringLiteral("文字");
+inline const QString TextSizeLabel = QStringLiteral("字号");
+inline const QString TextColourLabel = QStringLiteral("颜色");
+inline const QString TextOutlineLabel = QStringLiteral("描边");
 // The steps' names, after 撤销 and 重做 in the menus.
 inline const QString StepAvatarPicture = QStringLiteral("更换头像");
 inline const QString StepIconPicture = QStringLiteral("更换图标");
@@ -169,6 +177,7 @@ inline const QString StepMoveIcon = QStringLiteral("移动图标");
 inline const QString StepIconLook = QStringLiteral("调整图标");
 inline const QString StepFraming = QStringLiteral("调整头像画面");
 inline const QString StepAddSticker = QStringLiteral("添加贴纸");
+inline const QString StepAddText = QStringLiteral("添加文字");
 inline const QString StepMoveSticker = QStringLiteral("移动贴纸");
 inline const QString StepStickerLook = QStringLiteral("调整贴纸");
 inline const QString StepDeleteSticker = QStringLiteral("删除贴纸");

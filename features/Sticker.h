@@ -2,17 +2,20 @@
 
 #include "features/AvatarLook.h"
 #include "features/HeldPicture.h"
+#include "features/StickerText.h"
 
 #include <vector>
 
 namespace pelomir {
 
-// A picture laid over the avatar besides the icon: its place and look as the icon's (its
-// size a factor of the icon's starting size), and how opaque it is drawn.
+// A picture laid over the avatar besides the icon, or words (text instead of a picture): its
+// place and look as the icon's (a picture's size a factor of the icon's starting size, the
+// words' a factor of their own), and how opaque it is drawn.
 struct Sticker {
     PictureRef picture;
     IconPlace place;
     qreal opacity = 1;
+    TextRef text;
 
     bool operator==(const Sticker& other) const = default;
 };

@@ -33,15 +33,30 @@ bool StickerControl::add(PictureRef picture, std::optional<IconPlace> place) {
     if (!picture) {
         return false;
     }
+    const IconPlace at = place ? *place : m_document.newStickerPlace(picture->image().size());
+    return push({std::move(picture), {at.centre, at.look.limited()}, 1, nullptr},
+                messages::StepAddSticker);
+}
+
+bool StickerControl::addText(TextRef text) {
+    if (!text) {
+        return false;
+    }
+    const QSizeF box(m_document.boxSize());
+    const IconPlace at{QPointF(box.width() / 2, box.height() / 2), IconLook{}};
+    return push({nullptr, at, 1, std::move(text)}, messages::StepAddText);
+}
+
+// A new sticker over the others, selected, as one step; none past kMaxStickers.
+bool StickerControl::push(Sticker sticker, const QString& step) {
     settle();
     StickerStack next = m_document.stickers();
     if (int(next.size()) >= AvatarDocument::kMaxStickers) {
         m_hint.show(messages::tooManyStickers(AvatarDocument::kMaxStickers), kNoteMs);
         return false;
     }
-    const IconPlace at = place ? *place : m_document.newStickerPlace(picture->image().size());
-    next.push_back({std::move(picture), {at.centre, at.look.limited()}, 1});
-    m_history.changeStickers(next, -1, messages::StepAddSticker);
+    next.push_back(std::move(sticker));
+    m_history.changeStickers(next, -1, step);
     select(int(next.size()) - 1);
     return true;
 }
@@ -177,8 +192,9 @@ bool StickerControl::reset() {
         return false;
     }
     settle();
-    const IconPlace fresh = m_document.newStickerPlace(s->picture->image().size());
-    return change({s->place.centre, fresh.look}, RunKind::Scale, ++m_run);
+    const IconLook fresh =
+        s->text ? IconLook{} : m_document.newStickerPlace(s->picture->image().size()).look;
+    return change({s->place.centre, fresh}, RunKind::Scale, ++m_run);
 }
 
 bool StickerControl::remove() {
@@ -201,16 +217,7 @@ bool StickerControl::duplicate() {
     }
     Sticker copy = *s;
     copy.place.centre = keptInBox(copy.place.centre + QPointF(kCopyOffset, kCopyOffset));
-    settle();
-    StickerStack next = m_document.stickers();
-    if (int(next.size()) >= AvatarDocument::kMaxStickers) {
-        m_hint.show(messages::tooManyStickers(AvatarDocument::kMaxStickers), kNoteMs);
-        return false;
-    }
-    next.push_back(std::move(copy));
-    m_history.changeStickers(next, -1, messages::StepDuplicateSticker);
-    select(int(next.size()) - 1);
-    return true;
+    return push(std::move(copy), messages::StepDuplicateSticker);
 }
 
 bool StickerControl::restack(int by) {

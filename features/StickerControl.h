@@ -30,6 +30,8 @@ public:
     // A new sticker over the others, at its own place or else centred in the box (see
     // AvatarDocument::newStickerPlace), selected. False with a message past kMaxStickers.
     bool add(PictureRef picture, std::optional<IconPlace> place = std::nullopt);
+    // Words as a new sticker, centred in the box at their own size, selected.
+    bool addText(TextRef text);
 
     // The selected sticker's index, -1 for none.
     int selected() const { return m_selected; }
@@ -70,6 +72,7 @@ private:
     enum class RunKind { Move, Scale, Turn };
 
     const Sticker* current() const;
+    bool push(Sticker sticker, const QString& step);
     int openRun(RunKind kind);
     bool change(const IconPlace& place, RunKind kind, int run);
     QPointF keptInBox(QPointF centre) const;

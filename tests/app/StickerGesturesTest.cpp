@@ -1,27 +1,34 @@
 #include "app/EditMenus.h"
 #include "app/GalleryPopup.h"
+#include "app/TextDialog.h"
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
 #include "features/AvatarRenderer.h"
 #include "features/EditController.h"
 #include "features/Messages.h"
+#include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinLabel.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/ImportWait.h"
 #include "support/KeyDriver.h"
+#include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -292,6 +299,56 @@ private Q_SLOTS:
         QCOMPARE(history().undoName(), messages::StepAddSticker);
         checkMenu();
         QVERIFY(m_prompts.messages().empty());
+    }
+
+    // Ctrl+T opens the words' editor; its words come as a sticker in the middle, selected,
+    // one step; a click on them selects them, the keys turn them; cancelled, nothing comes.
+    void ctrlTAddsWords() {
+        QVERIFY(test::focusForKeys(c().number));
+        test::whenModalShows([](QWidget* shown) {
+            auto* dialog = qobject_cast<TextDialog*>(shown);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->textBox()->text(), messages::TextDefault);
+            dialog->sizeBox()->setValue(30);
+            dialog->colourBox()->setCurrentIndex(1); // gold, edged in dark red
+            QVERIFY(dialog->outlineBox()->isChecked());
+            dialog->accept();
+        });
+        test::pressKey(Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(doc().stickers().size(), size_t(1));
+        const Sticker& words = doc().stickers().front();
+        QVERIFY(words.text && !words.picture);
+        QCOMPARE(words.text->choice().text, messages::TextDefault);
+        QCOMPARE(words.text->choice().pixelSize, 30);
+        QCOMPARE(stickers().selected(), 0);
+        QCOMPARE(history().undoName(), messages::StepAddText);
+        QVERIFY(test::focusForKeys(c().avatar)); // back from the dialog
+        test::PointerDriver pointer(c().window);
+        pointer.click(inWindow(QPointF(8, 8)));
+        QCOMPARE(stickers().selected(), -1);
+        const QRectF frame = doc().stickerFrame(words);
+        const QPointF inInk = [&] { // a point on a letter: the first covered one of the middle row
+            for (qreal x = frame.left(); x < frame.right(); x += 0.5) {
+                if (doc().stickerAt({x, frame.center().y()}, 64) == 0) {
+                    return QPointF(x + 0.5, frame.center().y());
+                }
+            }
+            return QPointF();
+        }();
+        QVERIFY(!inInk.isNull());
+        pointer.click(inWindow(inInk));
+        QCOMPARE(stickers().selected(), 0);
+        test::pressKey(Qt::Key_BracketLeft);
+        QCOMPARE(doc().stickers().front().place.look.angle, -15.0);
+        QApplication::processEvents();
+        keep(c().window->grab().toImage(), "words");
+        const QImage box = c().window->grab(c().avatar->geometry()).toImage();
+        keep(box.scaled(box.size() * 3), "words-box");
+        test::whenModalShows([](QWidget* shown) { qobject_cast<QDialog*>(shown)->reject(); });
+        test::pressKey(Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(doc().stickers().size(), size_t(1));
+        QVERIFY(history().undo() && history().undo());
+        QVERIFY(doc().stickers().empty());
     }
 
     // Past 64 stickers none is added, and the hint line says why.

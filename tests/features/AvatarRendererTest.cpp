@@ -29,7 +29,7 @@ struct Scene {
 Sticker stickerOf(QColor colour, QPointF centre, qreal opacity = 1) {
     IconLook look;
     look.keepAspect = true;
-    return {solid({60, 60}, colour), {centre, look}, opacity};
+    return {solid({60, 60}, colour), {centre, look}, opacity, nullptr};
 }
 
 // A red avatar; over it, from the lowest: green at 20..80, magenta at 60..120, yellow across
@@ -177,6 +177,39 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(round.pixel(3, 3)), 0);
         QVERIFY(shows(round, {25, 25}, 2048 / 150.0, Qt::cyan));
         QCOMPARE(qAlpha(round.pixel(2044, 300)), 0); // the yellow one's corner
+    }
+
+    // Words are drawn from their outlines at the output's scale: in a 2048 export a letter's
+    // stem goes from background to ink within a pixel or two on each side, where letters drawn
+    // at the box's size and enlarged would blur over a dozen.
+    void wordsStaySharpAtExportSize() {
+        AvatarDocument document(QSize(150, 150), QRect(88, 88, 60, 60));
+        document.setPicture(Layer::Avatar, solid({150, 150}, Qt::white));
+        StickerText::Choice choice;
+        choice.text = QStringLiteral("I");
+        choice.pixelSize = 60;
+        choice.colour = Qt::black;
+        choice.outline = false;
+        const TextRef text = StickerText::make(choice);
+        document.setStickers({{nullptr, {{75, 75}, IconLook{}}, 1, text}});
+        const QImage big = exportImage(document, 2048, false).convertToFormat(QImage::Format_RGB32);
+        const qreal scale = 2048 / 150.0;
+        const QRectF frame = document.stickerFrame(document.stickers().front());
+        const int row = qRound(frame.center().y() * scale);
+        int ink = 0;
+        int between = 0;
+        for (int x = int(frame.left() * scale) - 4; x < int(frame.right() * scale) + 4; ++x) {
+            const int level = qGray(big.pixel(x, row));
+            ink += level < 10 ? 1 : 0;
+            between += level >= 10 && level <= 245 ? 1 : 0;
+        }
+        QVERIFY2(ink > 40, qPrintable(QString::number(ink))); // the stem is there, wide
+        QVERIFY2(between <= 4, qPrintable(QString::number(between)));
+        // The click finds the words where their letters are, not beside them.
+        QCOMPARE(document.stickerAt(frame.center(), 64), 0);
+        QCOMPARE(
+            document.stickerAt(QPointF(frame.left() + 0.5, frame.top() + 0.5) + QPointF(-3, 0), 64),
+            -1);
     }
 
     // With no stickers the avatar box shows the avatar's own layer, the same pixels as before.
