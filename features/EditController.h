@@ -30,9 +30,10 @@ struct PictureSource;
 
 // The edits beyond the window's buttons: pictures imported, dropped on the window or pasted
 // from the clipboard, the avatar copied to the clipboard, the icon moved with the arrow keys
-// or dragged, scaled and turned, the avatar framed, built-in icons chosen, and undo/redo of all
-// of these. While the number box has the focus its keys stay
-// its own (text editing), except a paste when the clipboard holds a picture and no text.
+// or dragged, scaled and turned, the avatar framed, built-in icons chosen, stickers and words
+// added and changed (StickerControl), and undo/redo of all of these. While the number box has the
+// focus its keys stay its own (text editing), except a paste when the clipboard holds a picture and
+// no text.
 class EditController : public QObject {
     Q_OBJECT
 public:
