@@ -88,6 +88,12 @@ void EditMenus::bind() {
     // A press selects the sticker under the pointer, or none; on the icon, none.
     connect(m_c.avatar, &SkinPicture::pressed, &stickers, &StickerControl::pressed);
     connect(m_c.icon, &SkinPicture::pressed, &stickers, [&stickers] { stickers.select(-1); });
+    // A double-click on words opens their editor, once the click has ended.
+    connect(m_c.avatar, &SkinPicture::doubleClicked, this, [this](QPoint at) {
+        const int hit = m_document.stickerAt(at, CircleCoverage::kVisibleAlpha);
+        QMetaObject::invokeMethod(
+            this, [this, hit] { editText(hit); }, Qt::QueuedConnection);
+    });
     // A drag that starts on a sticker moves it; else a framed avatar follows the drag, and a
     // stretched one stays.
     connect(m_c.avatar, &SkinPicture::dragStarted, &framing, [this, &framing, &stickers] {
@@ -268,8 +274,21 @@ void EditMenus::openGallery(QPoint windowPos) {
 }
 
 void EditMenus::addText() {
-    if (const std::optional<StickerText::Choice> words = TextDialog::ask(m_c.window)) {
+    if (const std::optional<StickerText::Choice> words = TextDialog::ask(m_c.window, {})) {
         m_editor.addText(*words);
+    }
+}
+
+void EditMenus::editText(int sticker) {
+    const StickerStack& all = m_document.stickers();
+    if (sticker < 0 || sticker >= int(all.size()) || !all[size_t(sticker)].text) {
+        return;
+    }
+    const TextRef was = all[size_t(sticker)].text;
+    if (const std::optional<StickerText::Choice> words =
+            TextDialog::ask(m_c.window, was->choice())) {
+        m_editor.stickers().select(sticker);
+        m_editor.stickers().replaceText(StickerText::make(*words));
     }
 }
 

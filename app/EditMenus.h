@@ -37,8 +37,10 @@ public:
     // Opens the menu of a control (or the gallery) at a window point; false for none.
     bool openMenu(SkinControl* control, QPoint windowPos);
     void openGallery(QPoint windowPos);
-    // 添加文字 (Ctrl+T): the words' editor, then the words as a new sticker.
+    // 添加文字 (Ctrl+T): the words' editor, then the words as a new sticker; a double-click
+    // on words opens it for them, and what it gives replaces them.
     void addText();
+    void editText(int sticker);
 
     QMenu& avatarMenu();
     QMenu& iconMenu();

@@ -74,8 +74,24 @@ StickerText::Choice TextDialog::choice() const {
     return choice;
 }
 
-std::optional<StickerText::Choice> TextDialog::ask(QWidget* parent) {
+void TextDialog::setChoice(const StickerText::Choice& choice) {
+    m_text->setText(choice.text);
+    m_text->selectAll();
+    m_size->setValue(choice.pixelSize);
+    for (int i = 0; i < int(std::size(kColours)); ++i) {
+        if (kColours[i].fill == choice.colour) {
+            m_colour->setCurrentIndex(i);
+        }
+    }
+    m_outline->setChecked(choice.outline);
+}
+
+std::optional<StickerText::Choice> TextDialog::ask(QWidget* parent,
+                                                   const std::optional<StickerText::Choice>& from) {
     TextDialog dialog(parent);
+    if (from) {
+        dialog.setChoice(*from);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.m_text->text().trimmed().isEmpty()) {
         return std::nullopt;
     }

@@ -19,9 +19,11 @@ class TextDialog : public QDialog {
 public:
     explicit TextDialog(QWidget* parent);
 
-    // The words as chosen, or none when cancelled or left empty.
-    static std::optional<StickerText::Choice> ask(QWidget* parent);
+    // The words as chosen, starting from those given, or none when cancelled or left empty.
+    static std::optional<StickerText::Choice> ask(QWidget* parent,
+                                                  const std::optional<StickerText::Choice>& from);
     StickerText::Choice choice() const;
+    void setChoice(const StickerText::Choice& choice);
 
     QLineEdit* textBox() const { return m_text; }
     QSpinBox* sizeBox() const { return m_size; }

@@ -187,10 +187,17 @@ bool EditController::keyPressed(int key, Qt::KeyboardModifiers modifiers, bool i
     if (stickerOnly) {
         return false; // Tab moves the focus; Esc and the others do what they do elsewhere
     }
+    windowKey(gesture);
+    return true;
+}
+
+// The keys of the icon and of the whole picture, whatever box has them.
+void EditController::windowKey(const KeyGesture& gesture) {
+    using A = KeyGesture::Action;
     const bool iconAction =
         gesture.action == A::Nudge || gesture.action == A::Scale || gesture.action == A::Turn;
     if (iconAction && !m_document.picture(Layer::Icon)) {
-        return true; // no icon to change
+        return; // no icon to change
     }
     switch (gesture.action) {
     case A::Nudge:
@@ -224,7 +231,6 @@ bool EditController::keyPressed(int key, Qt::KeyboardModifiers modifiers, bool i
     default:
         break;
     }
-    return true;
 }
 
 bool EditController::dropOffered(const QMimeData* data, QPoint windowPos, bool dropped,

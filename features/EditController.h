@@ -105,6 +105,7 @@ private:
     void clipboardGaveNoAnswer();
     void take(Layer layer, const PictureSource& source, bool dropped, bool asSticker = false);
     bool stickerKey(const KeyGesture& gesture);
+    void windowKey(const KeyGesture& gesture);
     void imported(Layer layer, PictureRef picture);
 
     AvatarDocument& m_document;

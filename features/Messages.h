@@ -178,6 +178,7 @@ inline const QString StepIconLook = QStringLiteral("调整图标");
 inline const QString StepFraming = QStringLiteral("调整头像画面");
 inline const QString StepAddSticker = QStringLiteral("添加贴纸");
 inline const QString StepAddText = QStringLiteral("添加文字");
+inline const QString StepEditText = QStringLiteral("修改文字");
 inline const QString StepMoveSticker = QStringLiteral("移动贴纸");
 inline const QString StepStickerLook = QStringLiteral("调整贴纸");
 inline const QString StepDeleteSticker = QStringLiteral("删除贴纸");

@@ -47,6 +47,18 @@ bool StickerControl::addText(TextRef text) {
     return push({nullptr, at, 1, std::move(text)}, messages::StepAddText);
 }
 
+bool StickerControl::replaceText(TextRef text) {
+    const Sticker* s = current();
+    if (!s || !s->text || !text) {
+        return false;
+    }
+    settle();
+    StickerStack next = m_document.stickers();
+    next[size_t(m_selected)].text = std::move(text);
+    m_history.changeStickers(next, -1, messages::StepEditText);
+    return true;
+}
+
 // A new sticker over the others, selected, as one step; none past kMaxStickers.
 bool StickerControl::push(Sticker sticker, const QString& step) {
     settle();

@@ -30,8 +30,10 @@ public:
     // A new sticker over the others, at its own place or else centred in the box (see
     // AvatarDocument::newStickerPlace), selected. False with a message past kMaxStickers.
     bool add(PictureRef picture, std::optional<IconPlace> place = std::nullopt);
-    // Words as a new sticker, centred in the box at their own size, selected.
+    // Words as a new sticker, centred in the box at their own size, selected; or in place of
+    // the selected words, where and as they lie.
     bool addText(TextRef text);
+    bool replaceText(TextRef text);
 
     // The selected sticker's index, -1 for none.
     int selected() const { return m_selected; }

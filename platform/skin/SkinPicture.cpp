@@ -77,6 +77,13 @@ void SkinPicture::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+void SkinPicture::mouseDoubleClickEvent(QMouseEvent* event) {
+    QWidget::mouseDoubleClickEvent(event); // a press as well
+    if (event->button() == Qt::LeftButton) {
+        Q_EMIT doubleClicked(event->position().toPoint());
+    }
+}
+
 void SkinPicture::setDropTarget(bool on) {
     if (on != m_dropTarget) {
         m_dropTarget = on;

@@ -302,7 +302,8 @@ private Q_SLOTS:
     }
 
     // Ctrl+T opens the words' editor; its words come as a sticker in the middle, selected,
-    // one step; a click on them selects them, the keys turn them; cancelled, nothing comes.
+    // one step; a click on them selects them, a double-click edits them, the keys turn them;
+    // cancelled, nothing comes.
     void ctrlTAddsWords() {
         QVERIFY(test::focusForKeys(c().number));
         test::whenModalShows([](QWidget* shown) {
@@ -338,6 +339,22 @@ private Q_SLOTS:
         QVERIFY(!inInk.isNull());
         pointer.click(inWindow(inInk));
         QCOMPARE(stickers().selected(), 0);
+        // A double-click on them opens the editor with them; its words replace them, in place.
+        const QPointF centre = words.place.centre;
+        test::whenModalShows([](QWidget* shown) {
+            auto* dialog = qobject_cast<TextDialog*>(shown);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->textBox()->text(), messages::TextDefault);
+            QCOMPARE(dialog->sizeBox()->value(), 30);
+            QCOMPARE(dialog->colourBox()->currentIndex(), 1);
+            dialog->textBox()->setText(QStringLiteral("生日快乐"));
+            dialog->accept();
+        });
+        QTest::mouseDClick(c().window->windowHandle(), Qt::LeftButton, {}, inWindow(inInk));
+        QTRY_COMPARE(doc().stickers().front().text->choice().text, QStringLiteral("生日快乐"));
+        QCOMPARE(doc().stickers().front().place.centre, centre);
+        QCOMPARE(history().undoName(), messages::StepEditText);
+        QVERIFY(test::focusForKeys(c().avatar));
         test::pressKey(Qt::Key_BracketLeft);
         QCOMPARE(doc().stickers().front().place.look.angle, -15.0);
         QApplication::processEvents();
@@ -348,6 +365,8 @@ private Q_SLOTS:
         test::pressKey(Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(doc().stickers().size(), size_t(1));
         QVERIFY(history().undo() && history().undo());
+        QCOMPARE(doc().stickers().front().text->choice().text, messages::TextDefault);
+        QVERIFY(history().undo());
         QVERIFY(doc().stickers().empty());
     }
 
