@@ -6,6 +6,7 @@
 #include "features/IconLookControl.h"
 #include "features/Messages.h"
 
+#include <QLineF>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -94,23 +95,41 @@ bool StickerControl::cycle(int by) {
 }
 
 bool StickerControl::pressed(QPointF at) {
+    m_pressAt = at;
+    m_sizing = onHandle(at);
+    if (m_sizing) { // the selected sticker's corner: it keeps its selection and grows
+        m_grabbed = true;
+        return true;
+    }
     const int hit = m_document.stickerAt(at, CircleCoverage::kVisibleAlpha);
     select(hit);
     m_grabbed = hit >= 0;
     return m_grabbed;
 }
 
-bool StickerControl::overSelected(QPointF at) const {
+QPolygonF StickerControl::outline() const {
     const Sticker* s = current();
     if (!s) {
-        return false;
+        return {};
     }
     const QRectF frame = m_document.stickerFrame(*s);
     QTransform turn;
     turn.translate(frame.center().x(), frame.center().y());
     turn.rotate(s->place.look.angle);
     turn.translate(-frame.center().x(), -frame.center().y());
-    return turn.map(QPolygonF(frame)).containsPoint(at, Qt::OddEvenFill);
+    return turn.map(QPolygonF(frame));
+}
+
+bool StickerControl::overSelected(QPointF at) const {
+    return outline().containsPoint(at, Qt::OddEvenFill);
+}
+
+bool StickerControl::onHandle(QPointF at) const {
+    const QPolygonF corners = outline();
+    return std::any_of(corners.begin(), corners.end(), [at](QPointF corner) {
+        return std::max(std::abs(corner.x() - at.x()), std::abs(corner.y() - at.y())) <=
+               kHandleReach;
+    });
 }
 
 void StickerControl::dragStarted() {
@@ -120,20 +139,32 @@ void StickerControl::dragStarted() {
     }
     settle();
     m_dragging = true;
-    m_dragFrom = s->place.centre;
+    m_dragFrom = s->place;
     ++m_run;
 }
 
+// A move follows the pointer; a corner grows or shrinks the sticker about its centre as the
+// pointer goes away from it or towards it.
 void StickerControl::dragged(QPoint by) {
-    const Sticker* s = current();
-    if (m_dragging && s) {
-        change({m_dragFrom + QPointF(by), s->place.look}, RunKind::Move, m_run);
+    if (!m_dragging || !current()) {
+        return;
     }
+    if (!m_sizing) {
+        change({m_dragFrom.centre + QPointF(by), m_dragFrom.look}, RunKind::Move, m_run);
+        return;
+    }
+    const QPointF centre = m_dragFrom.centre;
+    const qreal from = QLineF(centre, m_pressAt).length();
+    const qreal to = QLineF(centre, m_pressAt + QPointF(by)).length();
+    IconPlace next = m_dragFrom;
+    next.look.scale *= from > 0 ? to / from : 1;
+    change(next, RunKind::Scale, m_run);
 }
 
 void StickerControl::dragFinished() {
     m_dragging = false;
     m_grabbed = false;
+    m_sizing = false;
 }
 
 QPointF StickerControl::keptInBox(QPointF centre) const {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
+#include <QPolygonF>
 #include <QTimer>
 #include <optional>
 
@@ -24,6 +25,8 @@ public:
     static constexpr int kNoteMs = 4000;
     // How far a copy lies from its original, right and down, in box pixels.
     static constexpr int kCopyOffset = 10;
+    // How near a corner handle a press must be, in box pixels either way.
+    static constexpr qreal kHandleReach = 3;
 
     StickerControl(AvatarDocument& document, HintNote& hint, EditHistory& history);
 
@@ -41,12 +44,14 @@ public:
     // Steps through the stickers (Tab, Shift+Tab) from the selected one; past the last or
     // the first, none is selected and it is false, so that the focus moves on.
     bool cycle(int by);
-    // The left button went down on the avatar box: selects the topmost sticker whose visible
-    // pixels are there, or none. True when one was hit, and a drag then moves it.
+    // The left button went down on the avatar box: on a corner handle of the selected
+    // sticker, a drag then sizes it; else selects the topmost sticker whose visible pixels
+    // are there, or none. True when one was hit, and a drag then moves it.
     bool pressed(QPointF at);
     bool grabbed() const { return m_grabbed; }
     // Whether the point lies on the selected sticker's rectangle, as turned.
     bool overSelected(QPointF at) const;
+    bool onHandle(QPointF at) const;
 
     void dragStarted();
     void dragged(QPoint by);
@@ -74,6 +79,8 @@ private:
     enum class RunKind { Move, Scale, Turn };
 
     const Sticker* current() const;
+    // The selected sticker's rectangle as turned; empty for none.
+    QPolygonF outline() const;
     bool push(Sticker sticker, const QString& step);
     int openRun(RunKind kind);
     bool change(const IconPlace& place, RunKind kind, int run);
@@ -85,7 +92,9 @@ private:
     int m_selected = -1;
     bool m_grabbed = false;
     bool m_dragging = false;
-    QPointF m_dragFrom;
+    bool m_sizing = false; // the drag holds a corner handle
+    QPointF m_pressAt;
+    IconPlace m_dragFrom;
     bool m_runOpen = false;
     RunKind m_runKind = RunKind::Move;
     int m_run = 0;

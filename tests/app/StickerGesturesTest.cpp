@@ -193,6 +193,26 @@ private Q_SLOTS:
         QCOMPARE(centreOf(1), from);
     }
 
+    // A corner handle of the selected sticker sizes it about its centre as the pointer goes,
+    // one step, though the sticker below shows there.
+    void cornerHandleSizesTheSticker() {
+        addTwo();
+        const Sticker before = doc().stickers().at(1);
+        const QPointF corner = doc().stickerFrame(before).topLeft();
+        test::PointerDriver pointer(c().window);
+        pointer.moveTo(inWindow(corner));
+        pointer.press(inWindow(corner));
+        pointer.glideTo(inWindow(corner - QPointF(15, 15)));
+        pointer.release();
+        QCOMPARE(stickers().selected(), 1);
+        const Sticker& after = doc().stickers().at(1);
+        QCOMPARE(after.place.centre, before.place.centre);
+        QVERIFY2(qAbs(after.place.look.scale / before.place.look.scale - 1.5) < 0.03,
+                 qPrintable(QString::number(after.place.look.scale / before.place.look.scale)));
+        QCOMPARE(history().undoName(), messages::StepStickerLook);
+        QCOMPARE(history().undoCount(), 3);
+    }
+
     // The icon's keys act on the selected sticker; Delete, Ctrl+D and PageUp / PageDown are
     // its own; each run is one step, named in the menus.
     void keysActOnTheSelectedSticker() {
