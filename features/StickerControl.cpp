@@ -17,10 +17,10 @@ StickerControl::StickerControl(AvatarDocument& document, HintNote& hint, EditHis
     : m_document(document), m_hint(hint), m_history(history) {
     m_runTimer.setSingleShot(true);
     connect(&m_runTimer, &QTimer::timeout, this, &StickerControl::settle);
-    // Undo and redo may take the selected sticker away.
+    // The selection follows its sticker wherever a change (undo, redo) puts it, or goes with it.
     connect(&m_document, &AvatarDocument::stickersChanged, this, [this] {
-        if (m_selected >= int(m_document.stickers().size())) {
-            select(-1);
+        if (m_selected >= 0) {
+            select(indexOf(m_selectedId));
         }
     });
 }
@@ -35,7 +35,7 @@ bool StickerControl::add(PictureRef picture, std::optional<IconPlace> place) {
         return false;
     }
     const IconPlace at = place ? *place : m_document.newStickerPlace(picture->image().size());
-    return push({std::move(picture), {at.centre, at.look.limited()}, 1, nullptr},
+    return push({std::move(picture), {at.centre, at.look.limited()}, 1, nullptr, 0},
                 messages::StepAddSticker);
 }
 
@@ -45,7 +45,7 @@ bool StickerControl::addText(TextRef text) {
     }
     const QSizeF box(m_document.boxSize());
     const IconPlace at{QPointF(box.width() / 2, box.height() / 2), IconLook{}};
-    return push({nullptr, at, 1, std::move(text)}, messages::StepAddText);
+    return push({nullptr, at, 1, std::move(text), 0}, messages::StepAddText);
 }
 
 bool StickerControl::replaceText(TextRef text) {
@@ -68,15 +68,27 @@ bool StickerControl::push(Sticker sticker, const QString& step) {
         m_hint.show(messages::tooManyStickers(AvatarDocument::kMaxStickers), kNoteMs);
         return false;
     }
+    sticker.id = ++m_lastId;
     next.push_back(std::move(sticker));
     m_history.changeStickers(next, -1, step);
     select(int(next.size()) - 1);
     return true;
 }
 
+int StickerControl::indexOf(quint64 id) const {
+    const StickerStack& all = m_document.stickers();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].id == id) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
 void StickerControl::select(int index) {
     const int n = int(m_document.stickers().size());
     const int chosen = index >= 0 && index < n ? index : -1;
+    m_selectedId = chosen >= 0 ? m_document.stickers()[size_t(chosen)].id : 0;
     if (chosen == m_selected) {
         return;
     }
@@ -247,7 +259,8 @@ bool StickerControl::remove() {
     settle();
     StickerStack next = m_document.stickers();
     next.erase(next.begin() + m_selected);
-    m_selected = -1; // before the change, which would check it against the shorter stack
+    m_selected = -1; // before the change, which the selection would follow
+    m_selectedId = 0;
     m_history.changeStickers(next, -1, messages::StepDeleteSticker);
     Q_EMIT selectionChanged(-1);
     return true;
@@ -276,9 +289,7 @@ bool StickerControl::restack(int by) {
     const Sticker moved = next[size_t(m_selected)];
     next.erase(next.begin() + m_selected);
     next.insert(next.begin() + to, moved);
-    m_history.changeStickers(next, -1, messages::StepRestackSticker);
-    m_selected = to;
-    Q_EMIT selectionChanged(to);
+    m_history.changeStickers(next, -1, messages::StepRestackSticker); // the selection follows
     return true;
 }
 

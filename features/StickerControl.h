@@ -82,6 +82,7 @@ private:
     // The selected sticker's rectangle as turned; empty for none.
     QPolygonF outline() const;
     bool push(Sticker sticker, const QString& step);
+    int indexOf(quint64 id) const;
     int openRun(RunKind kind);
     bool change(const IconPlace& place, RunKind kind, int run);
     QPointF keptInBox(QPointF centre) const;
@@ -90,6 +91,8 @@ private:
     HintNote& m_hint;
     EditHistory& m_history;
     int m_selected = -1;
+    quint64 m_selectedId = 0;
+    quint64 m_lastId = 0;
     bool m_grabbed = false;
     bool m_dragging = false;
     bool m_sizing = false; // the drag holds a corner handle

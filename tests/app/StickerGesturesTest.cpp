@@ -237,6 +237,10 @@ private Q_SLOTS:
         QCOMPARE(stickers().selected(), 0);
         QCOMPARE(doc().stickers().at(0).place.look.angle, 15.0); // the disc, now the lowest
         QCOMPARE(history().undoName(), messages::StepRestackSticker);
+        QVERIFY(history().undo()); // the selection follows its sticker back up, and down again
+        QCOMPARE(stickers().selected(), 1);
+        QVERIFY(history().redo());
+        QCOMPARE(stickers().selected(), 0);
         test::pressKey(Qt::Key_D, Qt::ControlModifier);
         QCOMPARE(doc().stickers().size(), size_t(3));
         QCOMPARE(stickers().selected(), 2);

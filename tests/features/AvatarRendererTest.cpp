@@ -29,7 +29,7 @@ struct Scene {
 Sticker stickerOf(QColor colour, QPointF centre, qreal opacity = 1) {
     IconLook look;
     look.keepAspect = true;
-    return {solid({60, 60}, colour), {centre, look}, opacity, nullptr};
+    return {solid({60, 60}, colour), {centre, look}, opacity, nullptr, 0};
 }
 
 // A red avatar; over it, from the lowest: green at 20..80, magenta at 60..120, yellow across
@@ -191,7 +191,7 @@ private Q_SLOTS:
         choice.colour = Qt::black;
         choice.outline = false;
         const TextRef text = StickerText::make(choice);
-        document.setStickers({{nullptr, {{75, 75}, IconLook{}}, 1, text}});
+        document.setStickers({{nullptr, {{75, 75}, IconLook{}}, 1, text, 0}});
         const QImage big = exportImage(document, 2048, false).convertToFormat(QImage::Format_RGB32);
         const qreal scale = 2048 / 150.0;
         const QRectF frame = document.stickerFrame(document.stickers().front());

@@ -299,7 +299,9 @@ private Q_SLOTS:
     void stickerPicturesCountInTheBudget() {
         AvatarDocument document(kBox, kIconRect);
         EditHistory history(document, 100, 1000);
-        const auto sticker = [](int pixels) { return Sticker{pictureOf(pixels), {}, 1, nullptr}; };
+        const auto sticker = [](int pixels) {
+            return Sticker{pictureOf(pixels), {}, 1, nullptr, 0};
+        };
         const Sticker a = sticker(100); // 400 bytes each
         const Sticker b = sticker(100);
         history.changeStickers({a}, -1, QStringLiteral("add"));
