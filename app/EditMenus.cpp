@@ -154,6 +154,7 @@ void EditMenus::addStickerEntries(QMenu& menu) {
         return;
     }
     StickerControl& stickers = m_editor.stickers();
+    menu.addSeparator();
     m_stickerActions = {
         add(menu, messages::MenuDuplicateSticker, QKeySequence(Qt::CTRL | Qt::Key_D),
             [&stickers] { stickers.duplicate(); }),
@@ -164,6 +165,16 @@ void EditMenus::addStickerEntries(QMenu& menu) {
         add(menu, messages::MenuDeleteSticker, QKeySequence(Qt::Key_Delete),
             [&stickers] { stickers.remove(); }),
     };
+    m_opacity = menu.addMenu(messages::MenuStickerOpacity);
+    auto* levels = new QActionGroup(m_opacity);
+    for (const int percent : {100, 75, 50, 25}) {
+        QAction* level = add(*m_opacity, QStringLiteral("%1%").arg(percent), {},
+                             [&stickers, percent] { stickers.setOpacity(percent / 100.0); });
+        level->setCheckable(true);
+        level->setData(percent);
+        levels->addAction(level);
+    }
+    m_stickerActions.push_back(m_opacity->menuAction());
 }
 
 void EditMenus::buildAvatarMenu() {
@@ -224,8 +235,14 @@ void EditMenus::showLooks() {
         for (QAction* a : m_framingActions) {
             a->setEnabled(bool(m_document.picture(Layer::Avatar)));
         }
+        const int selected = m_editor.stickers().selected();
         for (QAction* a : m_stickerActions) {
-            a->setEnabled(m_editor.stickers().selected() >= 0);
+            a->setEnabled(selected >= 0);
+        }
+        const int percent =
+            selected < 0 ? 0 : qRound(m_document.stickers()[size_t(selected)].opacity * 100);
+        for (QAction* level : m_opacity->actions()) {
+            level->setChecked(level->data().toInt() == percent);
         }
     }
     if (m_iconMenu) {

@@ -76,6 +76,7 @@ private:
     GalleryPopup* m_gallery = nullptr;
     std::vector<QAction*> m_framingActions; // of no use without an avatar
     std::vector<QAction*> m_stickerActions; // of use with a sticker selected
+    QMenu* m_opacity = nullptr;             // the selected sticker's, marked
     QAction* m_stretch = nullptr;
     QAction* m_crop = nullptr;
     QAction* m_flip = nullptr;

@@ -162,6 +162,7 @@ inline const QString MenuDuplicateSticker = QStringLiteral("复制一份贴纸")
 inline const QString MenuRaiseSticker = QStringLiteral("上移一层");
 inline const QString MenuLowerSticker = QStringLiteral("下移一层");
 inline const QString MenuAddText = QStringLiteral("添加文字…");
+inline const QString MenuStickerOpacity = QStringLiteral("不透明度");
 // The words' small editor.
 inline const QString TextDialogTitle = QStringLiteral("添加文字");
 inline const QString TextDefault = QStringLiteral("新年快乐");

@@ -252,6 +252,17 @@ bool StickerControl::reset() {
     return change({s->place.centre, fresh}, RunKind::Scale, ++m_run);
 }
 
+bool StickerControl::setOpacity(qreal opacity) {
+    if (!current()) {
+        return false;
+    }
+    settle();
+    StickerStack next = m_document.stickers();
+    next[size_t(m_selected)].opacity = std::clamp(opacity, 0.0, 1.0);
+    m_history.changeStickers(next, -1, messages::StepStickerLook);
+    return true;
+}
+
 bool StickerControl::remove() {
     if (!current()) {
         return false;

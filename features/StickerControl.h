@@ -64,6 +64,8 @@ public:
     bool scale(qreal steps);
     bool turn(qreal degrees);
     bool reset();
+    // How opaque the selected sticker is drawn, from 0 (not at all) to 1.
+    bool setOpacity(qreal opacity);
     bool remove();
     bool duplicate();
     // Up (towards the top) by a positive step in the stack.

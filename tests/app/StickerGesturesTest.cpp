@@ -394,6 +394,35 @@ private Q_SLOTS:
         QVERIFY(doc().stickers().empty());
     }
 
+    // Right-clicked, a sticker is the one the avatar's menu is for: 不透明度 sets how opaque it
+    // is drawn, marked as it is, one step.
+    void menuSetsTheOpacity() {
+        addTwo();
+        m_main->menus().openMenu(c().avatar, inWindow(centreOf(1) + QPointF(-26, -26)));
+        QCOMPARE(stickers().selected(), 0);
+        QMenu& menu = m_main->menus().avatarMenu();
+        QMenu* levels = nullptr;
+        for (QAction* a : menu.actions()) {
+            levels = a->text() == messages::MenuStickerOpacity ? a->menu() : levels;
+        }
+        QVERIFY(levels && levels->menuAction()->isEnabled());
+        QAction* half = nullptr;
+        for (QAction* a : levels->actions()) {
+            QCOMPARE(a->isChecked(), a->data().toInt() == 100);
+            half = a->data().toInt() == 50 ? a : half;
+        }
+        QVERIFY(half);
+        keep(menu.grab().toImage(), "sticker-menu");
+        half->trigger();
+        menu.close();
+        QCOMPARE(doc().stickers().at(0).opacity, 0.5);
+        QCOMPARE(doc().stickers().at(1).opacity, 1.0);
+        QCOMPARE(history().undoName(), messages::StepStickerLook);
+        m_main->menus().openMenu(c().avatar, inWindow(centreOf(1) + QPointF(-26, -26)));
+        QVERIFY(half->isChecked());
+        menu.close();
+    }
+
     // Past 64 stickers none is added, and the hint line says why.
     void sixtyFourAtMost() {
         const PictureRef picture = holdImage(disc(Qt::blue));
