@@ -264,6 +264,11 @@ void EditController::dragEnded() {
 }
 
 void EditController::take(Layer layer, const PictureSource& source, bool dropped, bool asSticker) {
+    if (source.kind == PictureSource::Kind::Address && (asSticker || m_stickerIntake)) {
+        m_stickerIntake = false;
+        m_hint.show(messages::AddressNotForSticker, kNoteMs);
+        return;
+    }
     if (source.kind == PictureSource::Kind::Address) {
         Q_EMIT addressOffered(layer, source.address);
         return;

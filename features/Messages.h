@@ -127,6 +127,8 @@ inline const QString FramingNote =
 inline const QString IconLookNote = QStringLiteral(
     "滚轮或 +/- 缩放图标，Shift+滚轮或 [ ] 旋转（加 Ctrl 每次1°）；右键菜单可以翻转、复位");
 inline const QString BuiltInIconFailed = QStringLiteral("没能换上这个内置图标，请再试一次");
+inline const QString AddressNotForSticker =
+    QStringLiteral("网页图片的地址不能直接做贴纸，请先把图片存到电脑上，再添加贴纸");
 inline const QString BuiltInStickerFailed = QStringLiteral("没能添加这个贴纸，请再试一次");
 inline const QString StickerNote =
     QStringLiteral("拖动贴纸移动它；滚轮或 +/- 缩放，[ ] 旋转，Delete 删除，Ctrl+D "

@@ -3,6 +3,7 @@
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
 #include "features/AvatarRenderer.h"
+#include "features/DownloadHandler.h"
 #include "features/EditController.h"
 #include "features/Messages.h"
 #include "platform/skin/SkinEdit.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace pelomir;
 
@@ -315,6 +317,13 @@ private Q_SLOTS:
         QCOMPARE(doc().picture(Layer::Avatar), avatar);
         QCOMPARE(doc().picture(Layer::Icon), icon);
         QCOMPARE(history().undoName(), messages::StepAddSticker);
+        // A web address alone is no sticker: nothing is fetched, and the hint line says why.
+        QMimeData address;
+        address.setUrls({QUrl(QStringLiteral("http://127.0.0.1:9/star.png"))});
+        QVERIFY(dropWith(c().window, c().icon->geometry().center(), address, Qt::ShiftModifier));
+        QTRY_COMPARE(c().hint->text(), messages::AddressNotForSticker);
+        QVERIFY(!m_main->download().busy());
+        QCOMPARE(doc().picture(Layer::Icon), icon);
         checkMenu();
         QVERIFY(m_prompts.messages().empty());
     }
