@@ -2,6 +2,7 @@
 
 #include "app/GalleryIcons.h"
 #include "app/GalleryPopup.h"
+#include "app/TextDialog.h"
 #include "app/WindowControls.h"
 #include "features/AvatarRenderer.h"
 #include "features/CircleCoverage.h"
@@ -51,7 +52,9 @@ QMenu& EditMenus::iconMenu() {
 GalleryPopup& EditMenus::gallery() {
     if (!m_gallery) {
         m_gallery = new GalleryPopup(galleryIcons(), m_c.window);
-        connect(m_gallery, &GalleryPopup::chosen, this, &EditMenus::choose);
+        connect(m_gallery, &GalleryPopup::chosen, this, [this](int i) { choose(i, false); });
+        connect(m_gallery, &GalleryPopup::chosenAsSticker, this,
+                [this](int i) { choose(i, true); });
     }
     return *m_gallery;
 }
@@ -81,14 +84,32 @@ void EditMenus::bind() {
     w->setMenuHandler(
         [this](SkinControl* control, QPoint at) { return openMenu(reachedAt(control, at), at); });
     FramingControl& framing = m_editor.framing();
-    // A framed avatar follows a drag that starts on it; a stretched one stays.
-    connect(m_c.avatar, &SkinPicture::dragStarted, &framing, [this, &framing] {
-        if (m_document.framing().cropped && !m_c.window->moving()) {
+    StickerControl& stickers = m_editor.stickers();
+    // A press selects the sticker under the pointer, or none; on the icon, none.
+    connect(m_c.avatar, &SkinPicture::pressed, &stickers, &StickerControl::pressed);
+    connect(m_c.icon, &SkinPicture::pressed, &stickers, [&stickers] { stickers.select(-1); });
+    // A double-click on words opens their editor, once the click has ended.
+    connect(m_c.avatar, &SkinPicture::doubleClicked, this, [this](QPoint at) {
+        const int hit = m_document.stickerAt(at, CircleCoverage::kVisibleAlpha);
+        QMetaObject::invokeMethod(
+            this, [this, hit] { editText(hit); }, Qt::QueuedConnection);
+    });
+    // A drag that starts on a sticker moves it; else a framed avatar follows the drag, and a
+    // stretched one stays.
+    connect(m_c.avatar, &SkinPicture::dragStarted, &framing, [this, &framing, &stickers] {
+        if (stickers.grabbed()) {
+            stickers.dragStarted();
+        } else if (m_document.framing().cropped && !m_c.window->moving()) {
             framing.panStarted();
         }
     });
-    connect(m_c.avatar, &SkinPicture::dragged, &framing, &FramingControl::panned);
-    connect(m_c.avatar, &SkinPicture::dragFinished, &framing, &FramingControl::panFinished);
+    connect(m_c.avatar, &SkinPicture::dragged, &framing, [&framing, &stickers](QPoint by) {
+        stickers.dragging() ? stickers.dragged(by) : framing.panned(by);
+    });
+    connect(m_c.avatar, &SkinPicture::dragFinished, &framing, [&framing, &stickers] {
+        stickers.dragFinished();
+        framing.panFinished();
+    });
 }
 
 QAction* EditMenus::add(QMenu& menu, const QString& text, const QKeySequence& keys,
@@ -122,6 +143,40 @@ void EditMenus::addRemoveIcon(QMenu& menu, Shared& shared) {
     shared.removeIcon = add(menu, messages::MenuRemoveIcon, {}, [this] { m_editor.removeIcon(); });
 }
 
+// 添加贴纸… and 粘贴为贴纸 in both menus; the avatar's also carries the selected sticker's.
+void EditMenus::addStickerEntries(QMenu& menu) {
+    add(menu, messages::MenuAddSticker, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
+        [this] { m_editor.importSticker(); });
+    add(menu, messages::MenuPasteSticker, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
+        [this] { m_editor.pasteSticker(); });
+    add(menu, messages::MenuAddText, QKeySequence(Qt::CTRL | Qt::Key_T), [this] { addText(); });
+    if (&menu != m_avatarMenu) {
+        return;
+    }
+    StickerControl& stickers = m_editor.stickers();
+    menu.addSeparator();
+    m_stickerActions = {
+        add(menu, messages::MenuDuplicateSticker, QKeySequence(Qt::CTRL | Qt::Key_D),
+            [&stickers] { stickers.duplicate(); }),
+        add(menu, messages::MenuRaiseSticker, QKeySequence(Qt::Key_PageUp),
+            [&stickers] { stickers.restack(1); }),
+        add(menu, messages::MenuLowerSticker, QKeySequence(Qt::Key_PageDown),
+            [&stickers] { stickers.restack(-1); }),
+        add(menu, messages::MenuDeleteSticker, QKeySequence(Qt::Key_Delete),
+            [&stickers] { stickers.remove(); }),
+    };
+    m_opacity = menu.addMenu(messages::MenuStickerOpacity);
+    auto* levels = new QActionGroup(m_opacity);
+    for (const int percent : {100, 75, 50, 25}) {
+        QAction* level = add(*m_opacity, QStringLiteral("%1%").arg(percent), {},
+                             [&stickers, percent] { stickers.setOpacity(percent / 100.0); });
+        level->setCheckable(true);
+        level->setData(percent);
+        levels->addAction(level);
+    }
+    m_stickerActions.push_back(m_opacity->menuAction());
+}
+
 void EditMenus::buildAvatarMenu() {
     m_avatarMenu = new QMenu(m_c.window);
     m_avatarMenu->setObjectName(QStringLiteral("头像菜单"));
@@ -136,6 +191,8 @@ void EditMenus::buildAvatarMenu() {
     }
     QAction* reset = add(*m_avatarMenu, messages::MenuReset, {}, [&framing] { framing.reset(); });
     m_framingActions = {m_stretch, m_crop, reset};
+    m_avatarMenu->addSeparator();
+    addStickerEntries(*m_avatarMenu);
     m_avatarMenu->addSeparator();
     addRemoveIcon(*m_avatarMenu, m_shared[0]);
     add(*m_avatarMenu, messages::MenuExportHd, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
@@ -161,6 +218,7 @@ void EditMenus::buildIconMenu() {
                        [this, &look] { look.setKeepAspect(m_keepAspect->isChecked()); });
     add(*m_iconMenu, messages::MenuReset, {}, [&look] { look.reset(); });
     m_iconMenu->addSeparator();
+    addStickerEntries(*m_iconMenu);
     addRemoveIcon(*m_iconMenu, m_shared[1]);
     add(*m_iconMenu, messages::MenuGallery, {},
         [this] { openGallery(m_c.icon->geometry().bottomLeft()); });
@@ -176,6 +234,15 @@ void EditMenus::showLooks() {
         m_crop->setChecked(m_document.framing().cropped);
         for (QAction* a : m_framingActions) {
             a->setEnabled(bool(m_document.picture(Layer::Avatar)));
+        }
+        const int selected = m_editor.stickers().selected();
+        for (QAction* a : m_stickerActions) {
+            a->setEnabled(selected >= 0);
+        }
+        const int percent =
+            selected < 0 ? 0 : qRound(m_document.stickers()[size_t(selected)].opacity * 100);
+        for (QAction* level : m_opacity->actions()) {
+            level->setChecked(level->data().toInt() == percent);
         }
     }
     if (m_iconMenu) {
@@ -207,6 +274,12 @@ bool EditMenus::openMenu(SkinControl* control, QPoint windowPos) {
         return false;
     }
     QMenu* menu = control == m_c.avatar ? &avatarMenu() : &iconMenu();
+    if (control == m_c.avatar) { // the sticker under the pointer is the one the menu is for
+        const QPointF at = windowPos - m_c.avatar->pos();
+        if (const int hit = m_document.stickerAt(at, CircleCoverage::kVisibleAlpha); hit >= 0) {
+            m_editor.stickers().select(hit);
+        }
+    }
     m_editor.iconLook().settle();
     showLooks();
     menu->popup(global);
@@ -217,11 +290,34 @@ void EditMenus::openGallery(QPoint windowPos) {
     gallery().popUp(m_c.window->mapToGlobal(windowPos));
 }
 
-void EditMenus::choose(int index) {
+void EditMenus::addText() {
+    if (const std::optional<StickerText::Choice> words = TextDialog::ask(m_c.window, {})) {
+        m_editor.addText(*words);
+    }
+}
+
+void EditMenus::editText(int sticker) {
+    const StickerStack& all = m_document.stickers();
+    if (sticker < 0 || sticker >= int(all.size()) || !all[size_t(sticker)].text) {
+        return;
+    }
+    const TextRef was = all[size_t(sticker)].text;
+    if (const std::optional<StickerText::Choice> words =
+            TextDialog::ask(m_c.window, was->choice())) {
+        m_editor.stickers().select(sticker);
+        m_editor.stickers().replaceText(StickerText::make(*words));
+    }
+}
+
+void EditMenus::choose(int index, bool asSticker) {
     const GalleryIcon& icon = galleryIcons().at(size_t(index));
     QFile file(icon.resource);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    m_editor.chooseIcon(bytes, icon.spot);
+    if (asSticker) {
+        m_editor.addBuiltInSticker(bytes, icon.spot);
+    } else {
+        m_editor.chooseIcon(bytes, icon.spot);
+    }
 }
 
 } // namespace pelomir

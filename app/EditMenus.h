@@ -21,7 +21,8 @@ struct WindowControls;
 
 // The picture boxes' wheel, drag and menus: the wheel over the avatar zooms it and a drag pans
 // it once framed; the wheel over the icon scales or turns it. The right button, the menu key
-// or Shift+F10 opens the box's menu; on 导入DIY图标 it opens the gallery of built-in icons.
+// or Shift+F10 opens the box's menu; on 导入DIY图标 it opens the gallery of built-in icons. A
+// press on the avatar selects the sticker under the pointer, and a drag from there moves it.
 // Where the icon shows nothing, the wheel and the right button reach the avatar below it.
 // The menus and the gallery are made the first time they are asked for, not with the window.
 class EditMenus : public QObject {
@@ -36,6 +37,10 @@ public:
     // Opens the menu of a control (or the gallery) at a window point; false for none.
     bool openMenu(SkinControl* control, QPoint windowPos);
     void openGallery(QPoint windowPos);
+    // 添加文字 (Ctrl+T): the words' editor, then the words as a new sticker; a double-click
+    // on words opens it for them, and what it gives replaces them.
+    void addText();
+    void editText(int sticker);
 
     QMenu& avatarMenu();
     QMenu& iconMenu();
@@ -58,7 +63,8 @@ private:
     void showLooks();
     Shared addEditing(QMenu& menu, Layer onto);
     void addRemoveIcon(QMenu& menu, Shared& shared);
-    void choose(int index);
+    void addStickerEntries(QMenu& menu);
+    void choose(int index, bool asSticker);
     QAction* add(QMenu& menu, const QString& text, const QKeySequence& keys,
                  std::function<void()> triggered);
 
@@ -69,6 +75,8 @@ private:
     QMenu* m_iconMenu = nullptr;
     GalleryPopup* m_gallery = nullptr;
     std::vector<QAction*> m_framingActions; // of no use without an avatar
+    std::vector<QAction*> m_stickerActions; // of use with a sticker selected
+    QMenu* m_opacity = nullptr;             // the selected sticker's, marked
     QAction* m_stretch = nullptr;
     QAction* m_crop = nullptr;
     QAction* m_flip = nullptr;

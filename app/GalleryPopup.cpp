@@ -8,10 +8,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtMath>
+#include <utility>
 
 namespace pelomir {
 
@@ -31,6 +33,14 @@ GalleryPopup::GalleryPopup(const std::vector<GalleryIcon>& icons, QWidget* paren
     auto* title = new QLabel(messages::GalleryHint, this);
     title->setWordWrap(true);
     column->addWidget(title);
+    auto* ways = new QLabel(messages::GalleryStickerHint, this);
+    ways->setObjectName(QStringLiteral("贴纸提示"));
+    ways->setWordWrap(true);
+    QFont small = ways->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    ways->setFont(small);
+    ways->setStyleSheet(QStringLiteral("color: palette(dark);"));
+    column->addWidget(ways);
     auto* grid = new QGridLayout;
     grid->setSpacing(2);
     column->addLayout(grid);
@@ -44,14 +54,16 @@ GalleryPopup::GalleryPopup(const std::vector<GalleryIcon>& icons, QWidget* paren
         b->setFocusPolicy(Qt::StrongFocus);
         b->installEventFilter(this); // its own arrow keys would step by one
         connect(b, &QToolButton::clicked, this, [this, index] {
+            const bool sticker = std::exchange(m_shiftHeld, false);
             close();
-            Q_EMIT chosen(index);
+            sticker ? Q_EMIT chosenAsSticker(index) : Q_EMIT chosen(index);
         });
         grid->addWidget(b, index / kColumns, index % kColumns);
         m_buttons.push_back(b);
         m_resources.append(each.resource);
     }
     title->setMaximumWidth(grid->sizeHint().width());
+    ways->setMaximumWidth(grid->sizeHint().width());
     m_thumbnails = new GalleryThumbnails(this);
     connect(m_thumbnails, &GalleryThumbnails::ready, this, &GalleryPopup::showPicture);
 }
@@ -117,7 +129,11 @@ void GalleryPopup::moveFocus(int by) {
 }
 
 bool GalleryPopup::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        m_shiftHeld = static_cast<QMouseEvent*>(event)->modifiers() & Qt::ShiftModifier;
+    }
     if (event->type() == QEvent::KeyPress) {
+        m_shiftHeld = static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier;
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Left:
         case Qt::Key_Right:
@@ -152,6 +168,7 @@ void GalleryPopup::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (const int i = focusedIndex(); i >= 0) {
+            m_shiftHeld = event->modifiers() & Qt::ShiftModifier;
             m_buttons.at(size_t(i))->click();
         }
         break;

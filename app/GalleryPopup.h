@@ -14,8 +14,9 @@ struct GalleryIcon;
 
 // The small gallery of built-in icons: a grid of buttons, each icon drawn at 48 pixels with
 // its name as tool tip and accessible name. The arrow keys move between them, Enter or Space
-// chooses, Esc closes; a click outside closes it too. It shows at once; the pictures fill in
-// as workers decode them, at the pixels of the screen it opens on.
+// chooses, Esc closes; a click outside closes it too. With Shift, a click or Enter adds the
+// icon as a sticker instead of putting it in the icon's place. It shows at once; the pictures fill
+// in as workers decode them, at the pixels of the screen it opens on.
 class GalleryPopup : public QFrame {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ public:
 Q_SIGNALS:
     // The index of the icon chosen; the popup has closed.
     void chosen(int index);
+    // The same, Shift held: the icon is to be a new sticker.
+    void chosenAsSticker(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +54,7 @@ private:
     GalleryThumbnails* m_thumbnails = nullptr;
     int m_pixels = 0; // the side the pictures are decoded at, in device pixels
     int m_shown = 0;
+    bool m_shiftHeld = false; // by the press or key that clicks a button
 };
 
 } // namespace pelomir

@@ -31,6 +31,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPainter>
 #include <QPixmap>
 #include <QShortcut>
 
@@ -39,6 +40,7 @@ namespace pelomir {
 namespace {
 
 const QKeySequence kExportKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+const QKeySequence kAddStickerKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
 
 template <typename T> T* widgetNamed(SkinWindow* window, const QString& name) {
     return window->findChild<T*>(name, Qt::FindDirectChildrenOnly);
@@ -161,10 +163,23 @@ void WindowAssembly::showPictures(const WindowDescription& description) {
 // The boxes draw the document's layers; a change of the document shows at once.
 void WindowAssembly::bindDocument() {
     AvatarDocument& doc = *m_document;
-    for (const Layer layer : {Layer::Avatar, Layer::Icon}) {
-        m_view.box(layer)->setContent(
-            [&doc, layer](qreal dpr) { return AvatarRenderer::screenLayer(doc, layer, dpr); });
-    }
+    m_handlers = std::make_unique<Handlers>(doc, m_view, m_window.get(), m_c.close);
+    StickerControl& stickers = m_handlers->editor.stickers();
+    // The avatar box draws the stickers over the avatar, and the selected one's outline.
+    m_c.avatar->setContent([&doc, &stickers](qreal dpr) {
+        QImage shown = AvatarRenderer::screenLayer(doc, Layer::Avatar, dpr);
+        if (stickers.selected() >= 0 && !shown.isNull()) {
+            QPainter p(&shown);
+            AvatarRenderer::paintSelection(p, doc, stickers.selected());
+        }
+        return shown;
+    });
+    m_c.icon->setContent(
+        [&doc](qreal dpr) { return AvatarRenderer::screenLayer(doc, Layer::Icon, dpr); });
+    QObject::connect(&doc, &AvatarDocument::stickersChanged, m_c.avatar,
+                     qOverload<>(&QWidget::update));
+    QObject::connect(&stickers, &StickerControl::selectionChanged, m_c.avatar,
+                     qOverload<>(&QWidget::update));
     // Without an icon its box is gone: nothing there to grab, and drops reach the avatar.
     const auto showIconBox = [this, &doc] { m_c.icon->setHidden(!doc.picture(Layer::Icon)); };
     showIconBox();
@@ -184,7 +199,6 @@ void WindowAssembly::bindDocument() {
     // However the icon box gets moved, the document follows.
     QObject::connect(m_c.icon, &SkinPicture::placeChanged, &doc,
                      [this, &doc](QPoint pos) { doc.setIconPos(pos - m_c.avatar->pos()); });
-    m_handlers = std::make_unique<Handlers>(doc, m_view, m_window.get(), m_c.close);
 }
 
 void WindowAssembly::fetch() {
@@ -303,14 +317,16 @@ void WindowAssembly::bindWindow() {
     w->setKeyHandler([&editor](QKeyEvent* event, bool inTextBox) {
         return editor.keyPressed(event->key(), event->modifiers(), inTextBox);
     });
-    w->setDropHandler([&editor](const QMimeData* data, QPoint at, bool dropped) {
-        return editor.dropOffered(data, at, dropped);
-    });
+    w->setDropHandler(
+        [&editor](const QMimeData* data, QPoint at, bool dropped, Qt::KeyboardModifiers mods) {
+            return editor.dropOffered(data, at, dropped, mods);
+        });
     QObject::connect(w, &SkinWindow::dragEnded, &editor, &EditController::dragEnded);
     // Pressed and moved, the icon follows the pointer until the button is let go; not while
-    // the pointer pans a framed avatar.
-    QObject::connect(m_c.icon, &SkinPicture::pointerMoved, w, [this] {
-        if (!(m_c.avatar->pressHeld() && m_document->framing().cropped)) {
+    // the pointer pans a framed avatar or drags a sticker.
+    QObject::connect(m_c.icon, &SkinPicture::pointerMoved, w, [this, &editor] {
+        const bool heldByAvatar = m_document->framing().cropped || editor.stickers().grabbed();
+        if (!(m_c.avatar->pressHeld() && heldByAvatar)) {
             m_window->beginMove(m_c.icon);
         }
     });
@@ -337,7 +353,8 @@ void WindowAssembly::bindWindow() {
 }
 
 // Ctrl+S saves, Ctrl+O imports the avatar and Ctrl+Shift+O the icon, as their buttons do,
-// and Ctrl+Shift+S exports, wherever the focus is; not while a download runs.
+// Ctrl+Shift+S exports, Ctrl+Shift+T adds a sticker from a file and Ctrl+T words, wherever the
+// focus is; not while a download runs.
 void WindowAssembly::bindShortcuts() {
     const auto bind = [this](const QKeySequence& keys, const std::function<void()>& action) {
         auto* shortcut = new QShortcut(keys, m_window.get());
@@ -353,6 +370,8 @@ void WindowAssembly::bindShortcuts() {
     bind(QKeySequence(Qt::CTRL | Qt::Key_O), press(m_c.import));
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), press(m_c.iconImport));
     bind(kExportKeys, [this] { editor().requestExport(); });
+    bind(kAddStickerKeys, [this] { editor().importSticker(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_T), [this] { m_menus->addText(); });
 }
 
 // The picture boxes come right after the number box, so that the arrow keys can reach the icon.

@@ -1,6 +1,8 @@
 #include "features/AvatarDocument.h"
 
 #include <QTransform>
+#include <algorithm>
+#include <cmath>
 
 namespace pelomir {
 
@@ -45,20 +47,20 @@ IconPlace AvatarDocument::newIconPlace(QSize picture) const {
     return {IconPlace::onWholePixels(m_startCentre, size), look};
 }
 
-QRectF AvatarDocument::frameOf(const IconPlace& place) const {
+QRectF AvatarDocument::frameOf(const IconPlace& place, const PictureRef& picture) const {
     QSizeF size = QSizeF(m_iconBase) * place.look.scale;
-    if (place.look.keepAspect && m_icon && !m_icon->image().isNull()) {
-        size = QSizeF(m_icon->image().size()).scaled(size, Qt::KeepAspectRatio);
+    if (place.look.keepAspect && picture && !picture->image().isNull()) {
+        size = QSizeF(picture->image().size()).scaled(size, Qt::KeepAspectRatio);
     }
     return QRectF(place.centre - QPointF(size.width(), size.height()) / 2, size);
 }
 
 QRectF AvatarDocument::iconFrame() const {
-    return frameOf(m_place);
+    return frameOf(m_place, m_icon);
 }
 
-QRect AvatarDocument::boundsOf(const IconPlace& place) const {
-    const QRectF frame = frameOf(place);
+QRect AvatarDocument::boundsOf(const IconPlace& place, const PictureRef& picture) const {
+    const QRectF frame = frameOf(place, picture);
     if (place.look.angle == 0) {
         return frame.toAlignedRect();
     }
@@ -81,7 +83,7 @@ void AvatarDocument::setIconPlace(const IconPlace& place) {
 }
 
 void AvatarDocument::placeIcon(const IconPlace& place) {
-    const QRect bounds = boundsOf(place);
+    const QRect bounds = boundsOf(place, m_icon);
     const bool moved = bounds.topLeft() != m_iconRect.topLeft();
     const bool changed = moved || bounds != m_iconRect || !(place == m_place);
     m_place = place;
@@ -92,6 +94,66 @@ void AvatarDocument::placeIcon(const IconPlace& place) {
     if (moved) {
         Q_EMIT iconMoved(bounds.topLeft());
     }
+}
+
+void AvatarDocument::setStickers(const StickerStack& stickers) {
+    if (stickers != m_stickers) {
+        m_stickers = stickers;
+        Q_EMIT stickersChanged();
+    }
+}
+
+QRectF AvatarDocument::stickerFrame(const Sticker& sticker) const {
+    if (!sticker.text) {
+        return frameOf(sticker.place, sticker.picture);
+    }
+    const QSizeF size = sticker.text->bounds().size() * sticker.place.look.scale;
+    return QRectF(sticker.place.centre - QPointF(size.width(), size.height()) / 2, size);
+}
+
+IconPlace AvatarDocument::newStickerPlace(QSize picture) const {
+    IconLook look;
+    look.keepAspect = true;
+    const qreal side = kStickerShare * std::min(m_boxSize.width(), m_boxSize.height());
+    look.scale = side / std::max(1, std::max(m_iconBase.width(), m_iconBase.height()));
+    look = look.limited();
+    const QSizeF base = QSizeF(m_iconBase) * look.scale;
+    const QSizeF size =
+        picture.isEmpty() ? base : QSizeF(picture).scaled(base, Qt::KeepAspectRatio);
+    return {IconPlace::onWholePixels(QRectF(QPointF(0, 0), QSizeF(m_boxSize)).center(), size),
+            look};
+}
+
+int AvatarDocument::stickerAt(QPointF at, int visibleAlpha) const {
+    for (int i = int(m_stickers.size()) - 1; i >= 0; --i) {
+        const Sticker& s = m_stickers[size_t(i)];
+        if (!s.text && (!s.picture || s.picture->image().isNull())) {
+            continue;
+        }
+        // Back into the picture's own pixels: unturned, unmirrored, about the frame's centre.
+        const QRectF frame = stickerFrame(s);
+        QTransform placed;
+        placed.translate(frame.center().x(), frame.center().y());
+        placed.rotate(s.place.look.angle);
+        placed.scale(s.place.look.mirrored ? -1 : 1, 1);
+        const QPointF local = placed.inverted().map(at);
+        if (s.text) {
+            const QRectF own = s.text->bounds();
+            const QPointF inOwn(own.left() + (local.x() / frame.width() + 0.5) * own.width(),
+                                own.top() + (local.y() / frame.height() + 0.5) * own.height());
+            if (s.text->covers(inOwn) && s.opacity * 255 >= visibleAlpha) {
+                return i;
+            }
+            continue;
+        }
+        const QImage& image = s.picture->image();
+        const QPoint pixel(int(std::floor((local.x() / frame.width() + 0.5) * image.width())),
+                           int(std::floor((local.y() / frame.height() + 0.5) * image.height())));
+        if (image.valid(pixel) && qAlpha(image.pixel(pixel)) * s.opacity >= visibleAlpha) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 } // namespace pelomir

@@ -2,6 +2,7 @@
 
 #include "features/AvatarLook.h"
 #include "features/HeldPicture.h"
+#include "features/Sticker.h"
 
 #include <QObject>
 #include <QRect>
@@ -11,8 +12,10 @@ namespace pelomir {
 // The two pictures the user composes.
 enum class Layer { Avatar, Icon };
 
-// What the user is making: the avatar picture in the avatar box, stretched or framed, and the
-// icon picture over it, anywhere, scaled, turned or mirrored. Places are in box coordinates
+// What the user is making: the avatar picture in the avatar box, stretched or framed, the
+// stickers over it, and the icon picture over them, anywhere, scaled, turned or mirrored. The
+// stickers live in the avatar box: every output and the screen cut them at its edge; the icon
+// stays on top, as its own box is on screen. Places are in box coordinates
 // (logical pixels, the box's top-left corner at 0, 0). The document is the one source of what
 // every output draws: the screen, the save, the clipboard and the exports.
 class AvatarDocument : public QObject {
@@ -49,16 +52,31 @@ public:
     const IconPlace& iconHome() const { return m_home; }
     void setIconHome(const IconPlace& place) { m_home = place; }
 
+    // At most kMaxStickers stickers, from the lowest to the topmost.
+    static constexpr int kMaxStickers = 64;
+    const StickerStack& stickers() const { return m_stickers; }
+    void setStickers(const StickerStack& stickers);
+    // A sticker's rectangle before its turn.
+    QRectF stickerFrame(const Sticker& sticker) const;
+    // The topmost sticker with a visible pixel (alpha of at least visibleAlpha, as drawn), or
+    // its words' letters or edge, at a point in box coordinates; -1 for none.
+    int stickerAt(QPointF at, int visibleAlpha) const;
+    // Where a new sticker of that picture comes: centred in the box, its long side about
+    // kStickerShare of the box's, upright, in its own proportions.
+    static constexpr qreal kStickerShare = 0.4;
+    IconPlace newStickerPlace(QSize picture) const;
+
 Q_SIGNALS:
     void pictureChanged(Layer layer);
+    void stickersChanged();
     void framingChanged();
     // The icon's rectangle or look changed; iconMoved also when its top-left corner moved.
     void iconChanged();
     void iconMoved(QPoint pos);
 
 private:
-    QRectF frameOf(const IconPlace& place) const;
-    QRect boundsOf(const IconPlace& place) const;
+    QRectF frameOf(const IconPlace& place, const PictureRef& picture) const;
+    QRect boundsOf(const IconPlace& place, const PictureRef& picture) const;
     void placeIcon(const IconPlace& place);
 
     QSize m_boxSize;
@@ -70,6 +88,7 @@ private:
     Framing m_framing;
     PictureRef m_avatar;
     PictureRef m_icon;
+    StickerStack m_stickers;
 };
 
 } // namespace pelomir

@@ -1,6 +1,7 @@
 #include "features/AvatarRenderer.h"
 
 #include <QPainter>
+#include <QPen>
 #include <QRegion>
 
 namespace pelomir {
@@ -28,6 +29,20 @@ QImage AvatarRenderer::layer(const AvatarDocument& document, Layer layer, qreal 
 }
 
 QImage AvatarRenderer::screenLayer(const AvatarDocument& document, Layer layer, qreal scale) {
+    if (layer == Layer::Avatar && !document.stickers().empty()) {
+        QImage shown(pixelsAt(document.boxSize(), scale), QImage::Format_ARGB32_Premultiplied);
+        shown.setDevicePixelRatio(scale);
+        shown.fill(Qt::transparent);
+        QPainter p(&shown);
+        p.setClipRect(QRect(QPoint(0, 0), document.boxSize()));
+        const QImage avatar = AvatarRenderer::layer(document, Layer::Avatar, scale);
+        if (!avatar.isNull()) {
+            p.drawImage(QPointF(0, 0), avatar);
+        }
+        paintStickers(p, document, scale, Use::Screen);
+        p.end();
+        return shown;
+    }
     QImage shown = AvatarRenderer::layer(document, layer, scale);
     const QRect icon = document.iconRect();
     const QRect box(QPoint(0, 0), document.boxSize());
@@ -76,6 +91,11 @@ void AvatarRenderer::paintIcon(QPainter& p, const AvatarDocument& document, qrea
         p.drawImage(QPointF(frame.topLeft()), iconLayer(document, scale, use));
         return;
     }
+    paintTurned(p, picture, frame, look, scale, use);
+}
+
+void AvatarRenderer::paintTurned(QPainter& p, const HeldPicture& picture, const QRectF& frame,
+                                 const IconLook& look, qreal scale, Use use) {
     const QSize framePixels = (frame.size() * scale).toSize().expandedTo(QSize(1, 1));
     const QImage drawn =
         picture.scaled(picture.image().rect(), framePixels, scale, use == Use::Screen);
@@ -91,6 +111,70 @@ void AvatarRenderer::paintIcon(QPainter& p, const AvatarDocument& document, qrea
     p.restore();
 }
 
+// From the lowest to the topmost, each at its own opacity.
+void AvatarRenderer::paintStickers(QPainter& p, const AvatarDocument& document, qreal scale,
+                                   Use use) {
+    for (const Sticker& sticker : document.stickers()) {
+        if ((!sticker.picture && !sticker.text) || sticker.opacity <= 0) {
+            continue;
+        }
+        p.setOpacity(sticker.opacity);
+        const QRectF frame = document.stickerFrame(sticker);
+        if (sticker.text) {
+            paintText(p, *sticker.text, frame, sticker.place.look);
+        } else {
+            paintTurned(p, *sticker.picture, frame, sticker.place.look, scale, use);
+        }
+    }
+    p.setOpacity(1);
+}
+
+// The outlines filled through the painter's own scale: as sharp as the device's pixels.
+void AvatarRenderer::paintText(QPainter& p, const StickerText& text, const QRectF& frame,
+                               const IconLook& look) {
+    const QRectF own = text.bounds();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(frame.center());
+    p.rotate(look.angle);
+    p.scale(look.mirrored ? -1 : 1, 1);
+    p.scale(frame.width() / own.width(), frame.height() / own.height());
+    p.translate(-own.center());
+    if (!text.edge().isEmpty()) {
+        p.fillPath(text.edge(), text.choice().outlineColour);
+    }
+    p.fillPath(text.letters(), text.choice().colour);
+    p.restore();
+}
+
+void AvatarRenderer::paintSelection(QPainter& p, const AvatarDocument& document, int sticker) {
+    if (sticker < 0 || sticker >= int(document.stickers().size())) {
+        return;
+    }
+    const Sticker& s = document.stickers()[size_t(sticker)];
+    const QRectF frame = document.stickerFrame(s);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(frame.center());
+    p.rotate(s.place.look.angle);
+    const QRectF outline(-frame.width() / 2, -frame.height() / 2, frame.width(), frame.height());
+    // Light under dark dashes, so that it shows over any picture.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 220), 1));
+    p.drawRect(outline);
+    QPen dashes(QColor(88, 48, 224), 1, Qt::DashLine);
+    p.setPen(dashes);
+    p.drawRect(outline);
+    p.setPen(QPen(QColor(88, 48, 224), 1));
+    p.setBrush(Qt::white);
+    const qreal half = kHandleSide / 2.0;
+    for (const QPointF corner :
+         {outline.topLeft(), outline.topRight(), outline.bottomLeft(), outline.bottomRight()}) {
+        p.drawRect(QRectF(corner - QPointF(half, half), QSizeF(kHandleSide, kHandleSide)));
+    }
+    p.restore();
+}
+
 void AvatarRenderer::paint(QPainter& painter, const AvatarDocument& document, qreal scale,
                            Use use) {
     painter.save();
@@ -99,6 +183,7 @@ void AvatarRenderer::paint(QPainter& painter, const AvatarDocument& document, qr
     if (!avatar.isNull()) {
         painter.drawImage(QPointF(0, 0), avatar);
     }
+    paintStickers(painter, document, scale, use);
     if (document.picture(Layer::Icon)) {
         paintIcon(painter, document, scale, use);
     }

@@ -22,8 +22,10 @@ public:
     // within iconRect(). Null while the layer has no picture.
     static QImage layer(const AvatarDocument& document, Layer layer, qreal scale,
                         Use use = Use::Screen);
-    // The layer as its box on screen shows it: the icon's part outside the avatar box, which
-    // no output holds, drawn at kOutsideOpacity, so that the user sees what is cut off.
+    // The layer as its box on screen shows it: the avatar with the stickers over it, cut to
+    // the box as in every output (the icon's box lies over it, as the icon lies over the
+    // stickers in the outputs); the icon's part outside the avatar box, which no output
+    // holds, drawn at kOutsideOpacity, so that the user sees what is cut off.
     static QImage screenLayer(const AvatarDocument& document, Layer layer, qreal scale);
     static constexpr qreal kOutsideOpacity = 0.4;
 
@@ -34,12 +36,24 @@ public:
 
     static QSize pixelsAt(QSize logical, qreal scale);
 
+    // The selected sticker's outline and corner handles, for the screen only: no output
+    // draws them. The painter's device is the avatar box.
+    static void paintSelection(QPainter& painter, const AvatarDocument& document, int sticker);
+    static constexpr int kHandleSide = 5;
+
 private:
     // Draws the layers onto a painter whose device is the box at scale.
     static void paint(QPainter& painter, const AvatarDocument& document, qreal scale, Use use);
     static QImage avatarLayer(const AvatarDocument& document, qreal scale, Use use);
     static QImage iconLayer(const AvatarDocument& document, qreal scale, Use use);
     static void paintIcon(QPainter& painter, const AvatarDocument& document, qreal scale, Use use);
+    static void paintStickers(QPainter& painter, const AvatarDocument& document, qreal scale,
+                              Use use);
+    // A picture in its frame, turned about its centre and mirrored as the look says.
+    static void paintText(QPainter& painter, const StickerText& text, const QRectF& frame,
+                          const IconLook& look);
+    static void paintTurned(QPainter& painter, const HeldPicture& picture, const QRectF& frame,
+                            const IconLook& look, qreal scale, Use use);
 };
 
 } // namespace pelomir

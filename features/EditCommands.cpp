@@ -51,4 +51,48 @@ void PictureCommand::forget() {
     m_after.reset();
 }
 
+StickerCommand::StickerCommand(AvatarDocument& document, StickerStack before, StickerStack after,
+                               int run, const QString& name)
+    : m_document(document), m_before(std::move(before)), m_after(std::move(after)), m_run(run) {
+    setText(name);
+}
+
+void StickerCommand::undo() {
+    if (!m_forgotten) {
+        m_document.setStickers(m_before);
+    }
+}
+
+void StickerCommand::redo() {
+    if (!m_forgotten) {
+        m_document.setStickers(m_after);
+    }
+}
+
+bool StickerCommand::mergeWith(const QUndoCommand* other) {
+    const auto* change = static_cast<const StickerCommand*>(other);
+    if (change->m_run != m_run || change->text() != text() || m_forgotten) {
+        return false;
+    }
+    m_after = change->m_after;
+    setObsolete(m_after == m_before);
+    return true;
+}
+
+void StickerCommand::forget() {
+    m_forgotten = true;
+    m_before.clear();
+    m_after.clear();
+}
+
+std::vector<PictureRef> StickerCommand::pictures() const {
+    std::vector<PictureRef> held;
+    for (const StickerStack* stack : {&m_before, &m_after}) {
+        for (const Sticker& s : *stack) {
+            held.push_back(s.picture);
+        }
+    }
+    return held;
+}
+
 } // namespace pelomir

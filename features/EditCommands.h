@@ -5,15 +5,26 @@
 #include <QUndoCommand>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace pelomir {
+
+// A step that holds pictures, which the history's budget may make it let go of: it then
+// changes nothing and is passed over.
+class PictureHolder {
+public:
+    virtual ~PictureHolder() = default;
+    virtual void forget() = 0;
+    virtual bool forgotten() const = 0;
+    virtual std::vector<PictureRef> pictures() const = 0;
+};
 
 // One change of a layer's picture: an import, a paste, a drop, a download or a built-in icon;
 // for the icon also none at all (removed). A new avatar comes framed as Framing::arrivalFor
 // says (a square cut unless it is square); a new icon comes at its own place (a built-in
 // icon's), or else where a new icon starts, and that place is where the icon's 复位 brings it
 // back. Undo brings back the picture before with its framing or the icon's place.
-class PictureCommand : public QUndoCommand {
+class PictureCommand : public QUndoCommand, public PictureHolder {
 public:
     PictureCommand(AvatarDocument& document, Layer layer, PictureRef after,
                    std::optional<IconPlace> placeAfter = std::nullopt);
@@ -22,8 +33,9 @@ public:
     void redo() override;
 
     // Lets go of both pictures: the step then changes nothing and is passed over.
-    void forget();
-    bool forgotten() const { return m_forgotten; }
+    void forget() override;
+    bool forgotten() const override { return m_forgotten; }
+    std::vector<PictureRef> pictures() const override { return {m_before, m_after}; }
     const PictureRef& before() const { return m_before; }
     const PictureRef& after() const { return m_after; }
 
@@ -72,6 +84,31 @@ private:
     Stored m_before;
     Stored m_after;
     int m_run;
+};
+
+// A change of the stickers: one added, removed, duplicated, moved, scaled, turned or put
+// elsewhere in the stack. The changes of one run (a drag, arrow presses, wheel steps) merge
+// into one step; a run that ends where it began is no step.
+class StickerCommand : public QUndoCommand, public PictureHolder {
+public:
+    StickerCommand(AvatarDocument& document, StickerStack before, StickerStack after, int run,
+                   const QString& name);
+
+    void undo() override;
+    void redo() override;
+    int id() const override { return 4; }
+    bool mergeWith(const QUndoCommand* other) override;
+
+    void forget() override;
+    bool forgotten() const override { return m_forgotten; }
+    std::vector<PictureRef> pictures() const override;
+
+private:
+    AvatarDocument& m_document;
+    StickerStack m_before;
+    StickerStack m_after;
+    int m_run;
+    bool m_forgotten = false;
 };
 
 using IconMoveCommand = ValueCommand<QPoint, &AvatarDocument::setIconPos, 1>;

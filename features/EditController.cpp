@@ -32,12 +32,13 @@ bool holdsPicture(const PictureSource& source) {
 EditController::EditController(AvatarDocument& document, EditorView& view, Prompts& prompts)
     : m_document(document), m_view(view), m_prompts(prompts), m_history(document), m_hint(view),
       m_placement(document, view, m_hint, m_history), m_framing(document, view, m_hint, m_history),
-      m_look(document, m_hint, m_history, m_placement), m_import(prompts),
-      m_clipboard(ClipboardReader::forSystemClipboard()) {
-    connect(&m_import, &ImportHandler::imported, this, &EditController::changePicture);
+      m_look(document, m_hint, m_history, m_placement), m_stickers(document, m_hint, m_history),
+      m_import(prompts), m_clipboard(ClipboardReader::forSystemClipboard()) {
+    connect(&m_import, &ImportHandler::imported, this, &EditController::imported);
     // Which of several files was taken shows once the import has looked at them.
     connect(&m_import, &ImportHandler::cancelled, this, [this] { m_several.reset(); });
     connect(&m_import, &ImportHandler::finished, this, [this] {
+        m_stickerIntake = false;
         if (const std::optional<Several> several = std::exchange(m_several, std::nullopt)) {
             m_hint.show(messages::severalFiles(several->dropped, several->listed,
                                                QFileInfo(m_import.path()).fileName()),
@@ -50,6 +51,61 @@ EditController::~EditController() = default;
 
 void EditController::importPicture(Layer layer) {
     m_import.importPicture(layer);
+}
+
+void EditController::imported(Layer layer, PictureRef picture) {
+    if (m_stickerIntake) {
+        addSticker(std::move(picture));
+    } else {
+        changePicture(layer, std::move(picture));
+    }
+}
+
+bool EditController::addSticker(PictureRef picture) {
+    settle();
+    return m_stickers.add(std::move(picture));
+}
+
+bool EditController::addBuiltInSticker(const QByteArray& png, const IconSpot& spot) {
+    const PictureRef picture = holdPicture(png).picture;
+    if (!picture) {
+        m_hint.show(messages::BuiltInStickerFailed, kNoteMs);
+        return false;
+    }
+    settle();
+    const IconPlace place = spot.placeFor(picture->image(), QSizeF(m_document.boxSize()),
+                                          QSizeF(m_document.iconBaseSize()));
+    return m_stickers.add(picture, place);
+}
+
+bool EditController::addText(const StickerText::Choice& choice) {
+    if (choice.text.trimmed().isEmpty()) {
+        return false;
+    }
+    settle();
+    return m_stickers.addText(StickerText::make(choice));
+}
+
+void EditController::importSticker() {
+    if (m_import.busy()) {
+        return;
+    }
+    m_stickerIntake = true;
+    if (!m_import.importPicture(Layer::Icon)) {
+        m_stickerIntake = false;
+    }
+}
+
+bool EditController::pasteSticker() {
+    if (m_import.busy()) {
+        return true;
+    }
+    m_stickerIntake = true;
+    const bool taken = paste(false, Layer::Icon);
+    if (!m_import.busy()) {
+        m_stickerIntake = false; // nothing came to import
+    }
+    return taken;
 }
 
 void EditController::changePicture(Layer layer, PictureRef picture) {
@@ -75,21 +131,51 @@ bool EditController::wheelTurned(Layer layer, QPointF at, qreal steps,
     if (m_view.iconDragging() || m_framing.panning()) {
         return true; // the drag decides
     }
+    const bool turn = modifiers & Qt::ShiftModifier;
+    const qreal degrees = steps * (modifiers & Qt::ControlModifier ? IconLookControl::kFineTurnStep
+                                                                   : IconLookControl::kTurnStep);
+    if (layer == Layer::Avatar && m_stickers.overSelected(at)) {
+        return turn ? m_stickers.turn(degrees) : m_stickers.scale(steps, at);
+    }
     if (layer == Layer::Avatar) {
         return m_framing.zoom(steps, at);
     }
-    if (modifiers & Qt::ShiftModifier) {
-        const bool fine = modifiers & Qt::ControlModifier;
-        return m_look.turn(steps *
-                           (fine ? IconLookControl::kFineTurnStep : IconLookControl::kTurnStep));
-    }
-    return m_look.scale(steps, at);
+    return turn ? m_look.turn(degrees) : m_look.scale(steps, at);
 }
 
 void EditController::settle() {
     m_placement.settle();
     m_framing.settle();
     m_look.settle();
+    m_stickers.settle();
+}
+
+// The selected sticker's keys; false for a key it does not take.
+bool EditController::stickerKey(const KeyGesture& gesture) {
+    using A = KeyGesture::Action;
+    switch (gesture.action) {
+    case A::Nudge:
+        return m_stickers.nudge(gesture.step);
+    case A::Scale:
+        return m_stickers.scale(gesture.by);
+    case A::Turn:
+        return m_stickers.turn(gesture.by);
+    case A::Reset:
+        return m_stickers.reset();
+    case A::Delete:
+        return m_stickers.remove();
+    case A::Duplicate:
+        return m_stickers.duplicate();
+    case A::Restack:
+        return m_stickers.restack(int(gesture.by));
+    case A::Cycle:
+        return m_stickers.cycle(int(gesture.by));
+    case A::Deselect:
+        m_stickers.select(-1);
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool EditController::keyPressed(int key, Qt::KeyboardModifiers modifiers, bool inTextBox) {
@@ -101,13 +187,29 @@ bool EditController::keyPressed(int key, Qt::KeyboardModifiers modifiers, bool i
     if (inTextBox) {
         return !m_view.iconDragging() && paste(true);
     }
-    if (m_view.iconDragging()) {
+    if (m_view.iconDragging() || m_stickers.dragging()) {
         return true; // the drag decides where the icon goes
     }
+    if (m_stickers.selected() >= 0 && stickerKey(gesture)) {
+        return true;
+    }
+    const bool stickerOnly = gesture.action == A::Delete || gesture.action == A::Duplicate ||
+                             gesture.action == A::Restack || gesture.action == A::Cycle ||
+                             gesture.action == A::Deselect;
+    if (stickerOnly) {
+        return false; // Tab moves the focus; Esc and the others do what they do elsewhere
+    }
+    windowKey(gesture);
+    return true;
+}
+
+// The keys of the icon and of the whole picture, whatever box has them.
+void EditController::windowKey(const KeyGesture& gesture) {
+    using A = KeyGesture::Action;
     const bool iconAction =
         gesture.action == A::Nudge || gesture.action == A::Scale || gesture.action == A::Turn;
     if (iconAction && !m_document.picture(Layer::Icon)) {
-        return true; // no icon to change
+        return; // no icon to change
     }
     switch (gesture.action) {
     case A::Nudge:
@@ -135,17 +237,22 @@ bool EditController::keyPressed(int key, Qt::KeyboardModifiers modifiers, bool i
     case A::Paste:
         paste();
         break;
-    case A::None:
+    case A::PasteSticker:
+        pasteSticker();
+        break;
+    default:
         break;
     }
-    return true;
 }
 
-bool EditController::dropOffered(const QMimeData* data, QPoint windowPos, bool dropped) {
+bool EditController::dropOffered(const QMimeData* data, QPoint windowPos, bool dropped,
+                                 Qt::KeyboardModifiers modifiers) {
+    const bool asSticker = modifiers & Qt::ShiftModifier;
     if (!dropped) {
         QString refusal;
         const bool offered = PictureSource::offeredBy(data, &refusal);
-        m_view.markDropTarget(offered ? std::optional(m_view.layerAt(windowPos)) : std::nullopt);
+        const Layer target = asSticker ? Layer::Avatar : m_view.layerAt(windowPos);
+        m_view.markDropTarget(offered ? std::optional(target) : std::nullopt);
         if (!refusal.isEmpty()) {
             m_hint.show(refusal, kNoteMs);
         }
@@ -159,7 +266,8 @@ bool EditController::dropOffered(const QMimeData* data, QPoint windowPos, bool d
     // Taken after the drop has ended, so that no message box runs inside it.
     const Layer layer = m_view.layerAt(windowPos);
     QMetaObject::invokeMethod(
-        this, [this, layer, source] { take(layer, source, true); }, Qt::QueuedConnection);
+        this, [this, layer, source, asSticker] { take(layer, source, true, asSticker); },
+        Qt::QueuedConnection);
     return true;
 }
 
@@ -167,12 +275,27 @@ void EditController::dragEnded() {
     m_view.markDropTarget(std::nullopt);
 }
 
-void EditController::take(Layer layer, const PictureSource& source, bool dropped) {
+void EditController::take(Layer layer, const PictureSource& source, bool dropped, bool asSticker) {
+    if (source.kind == PictureSource::Kind::Address && (asSticker || m_stickerIntake)) {
+        m_stickerIntake = false;
+        m_hint.show(messages::AddressNotForSticker, kNoteMs);
+        return;
+    }
     if (source.kind == PictureSource::Kind::Address) {
         Q_EMIT addressOffered(layer, source.address);
         return;
     }
-    if (m_import.take(layer, source) && source.listed > 1) {
+
+    if (asSticker && !m_import.busy()) {
+        m_stickerIntake = true;
+        if (!m_import.take(Layer::Icon, source)) {
+            m_stickerIntake = false;
+            return;
+        }
+    } else if (!m_import.take(layer, source)) {
+        return;
+    }
+    if (source.listed > 1) {
         m_several = Several{dropped, source.listed};
     }
 }

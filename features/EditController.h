@@ -8,6 +8,7 @@
 #include "features/IconPlacement.h"
 #include "features/IconSpot.h"
 #include "features/ImportHandler.h"
+#include "features/StickerControl.h"
 
 #include <QObject>
 #include <QPoint>
@@ -24,13 +25,15 @@ namespace pelomir {
 class ClipboardReader;
 class EditorView;
 class Prompts;
+struct KeyGesture;
 struct PictureSource;
 
 // The edits beyond the window's buttons: pictures imported, dropped on the window or pasted
 // from the clipboard, the avatar copied to the clipboard, the icon moved with the arrow keys
-// or dragged, scaled and turned, the avatar framed, built-in icons chosen, and undo/redo of all
-// of these. While the number box has the focus its keys stay
-// its own (text editing), except a paste when the clipboard holds a picture and no text.
+// or dragged, scaled and turned, the avatar framed, built-in icons chosen, stickers and words
+// added and changed (StickerControl), and undo/redo of all of these. While the number box has the
+// focus its keys stay its own (text editing), except a paste when the clipboard holds a picture and
+// no text.
 class EditController : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +53,15 @@ public:
     // A built-in icon (PNG bytes) replaces the icon, as one step, placed and sized by its spot
     // whatever the icon before it looked like. False when the picture cannot be shown.
     bool chooseIcon(const QByteArray& png, const IconSpot& spot);
+    // A new sticker over the avatar, centred and selected (see StickerControl::add): a
+    // picture from elsewhere; a built-in icon at its spot; a picture file through the file
+    // dialog (添加贴纸…, Ctrl+Shift+T); the clipboard's picture (Ctrl+Shift+V).
+    bool addSticker(PictureRef picture);
+    bool addBuiltInSticker(const QByteArray& png, const IconSpot& spot);
+    void importSticker();
+    bool pasteSticker();
+    // Words as a new sticker (添加文字, Ctrl+T), centred and selected.
+    bool addText(const StickerText::Choice& choice);
     // The HD export was asked for (the avatar's menu, Ctrl+Shift+S).
     void requestExport() { Q_EMIT exportRequested(); }
 
@@ -61,8 +73,9 @@ public:
     // A key pressed in the window; inTextBox: the number box has the keys. True when taken.
     bool keyPressed(int key, Qt::KeyboardModifiers modifiers, bool inTextBox);
     // Data dragged over the window at a window point, or dropped there. True when taken, or,
-    // while only dragged over, when it would be.
-    bool dropOffered(const QMimeData* data, QPoint windowPos, bool dropped);
+    // while only dragged over, when it would be. With Shift held it becomes a new sticker.
+    bool dropOffered(const QMimeData* data, QPoint windowPos, bool dropped,
+                     Qt::KeyboardModifiers modifiers = {});
     void dragEnded();
 
     void copy();
@@ -78,6 +91,7 @@ public:
     IconPlacement& placement() { return m_placement; }
     FramingControl& framing() { return m_framing; }
     IconLookControl& iconLook() { return m_look; }
+    StickerControl& stickers() { return m_stickers; }
     HintNote& hint() { return m_hint; }
     ImportHandler& importer() { return m_import; }
 
@@ -89,7 +103,10 @@ Q_SIGNALS:
 private:
     void settle();
     void clipboardGaveNoAnswer();
-    void take(Layer layer, const PictureSource& source, bool dropped);
+    void take(Layer layer, const PictureSource& source, bool dropped, bool asSticker = false);
+    bool stickerKey(const KeyGesture& gesture);
+    void windowKey(const KeyGesture& gesture);
+    void imported(Layer layer, PictureRef picture);
 
     AvatarDocument& m_document;
     EditorView& m_view;
@@ -99,12 +116,14 @@ private:
     IconPlacement m_placement;
     FramingControl m_framing;
     IconLookControl m_look;
+    StickerControl m_stickers;
     ImportHandler m_import;
     struct Several {
         bool dropped = false;
         int listed = 0;
     };
     std::optional<Several> m_several; // of the import under way, a list's files
+    bool m_stickerIntake = false; // the import under way brings a sticker
     std::unique_ptr<ClipboardReader> m_clipboard;
 };
 

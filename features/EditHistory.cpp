@@ -9,8 +9,8 @@ namespace pelomir {
 
 namespace {
 
-const PictureCommand* pictureStep(const QUndoCommand* command) {
-    return dynamic_cast<const PictureCommand*>(command);
+const PictureHolder* pictureStep(const QUndoCommand* command) {
+    return dynamic_cast<const PictureHolder*>(command);
 }
 
 } // namespace
@@ -58,6 +58,18 @@ void EditHistory::nudgeIcon(QPoint step, int run) {
     m_stack.push(new IconMoveCommand(m_document, from, from + step, run, messages::StepMoveIcon));
 }
 
+void EditHistory::changeStickers(const StickerStack& stickers, int run, const QString& name) {
+    const StickerStack& now = m_document.stickers();
+    if (stickers == now) {
+        return;
+    }
+    const bool newPictures = stickers.size() > now.size();
+    m_stack.push(new StickerCommand(m_document, now, stickers, loneRun(run), name));
+    if (newPictures) {
+        forgetOldPictures();
+    }
+}
+
 void EditHistory::removeIcon() {
     if (m_document.picture(Layer::Icon)) {
         m_stack.push(new PictureCommand(m_document, Layer::Icon, nullptr));
@@ -83,7 +95,7 @@ QString EditHistory::redoName() const {
 }
 
 bool EditHistory::passedOver(int index) const {
-    const PictureCommand* step = pictureStep(m_stack.command(index));
+    const PictureHolder* step = pictureStep(m_stack.command(index));
     return step && step->forgotten();
 }
 
@@ -129,8 +141,8 @@ qsizetype EditHistory::heldBytes() const {
     std::unordered_set<const HeldPicture*> seen;
     qsizetype sum = 0;
     for (int i = 0; i < m_stack.count(); ++i) {
-        if (const PictureCommand* step = pictureStep(m_stack.command(i))) {
-            for (const PictureRef& picture : {step->before(), step->after()}) {
+        if (const PictureHolder* step = pictureStep(m_stack.command(i))) {
+            for (const PictureRef& picture : step->pictures()) {
                 if (picture && seen.insert(picture.get()).second) {
                     sum += picture->heldBytes();
                 }
@@ -147,7 +159,7 @@ void EditHistory::forgetOldPictures() {
     }
     qsizetype held = heldBytes();
     for (int i = 0; i < newest && held > m_budgetBytes; ++i) {
-        auto* step = const_cast<PictureCommand*>(pictureStep(m_stack.command(i)));
+        auto* step = const_cast<PictureHolder*>(pictureStep(m_stack.command(i)));
         if (step && !step->forgotten()) {
             step->forget();
             held = heldBytes(); // a picture may be shared with steps still held

@@ -35,6 +35,10 @@ public:
     // Moves the icon by step as part of a run of moves that make one step together.
     void nudgeIcon(QPoint step, int run);
 
+    // The stickers as they are to be, as a step named so, or part of a run of changes of that
+    // name (the same run number; -1 is a step alone); nothing when they are as shown.
+    void changeStickers(const StickerStack& stickers, int run, const QString& name);
+
     // The icon taken away, as one step; nothing when there is none.
     void removeIcon();
 
@@ -47,7 +51,8 @@ public:
     QString redoName() const;
     int undoCount() const;
     int redoCount() const;
-    // The pixels of the pictures the steps hold; a picture shared by several steps counts once.
+    // The pixels of the pictures the steps hold (the icon's, the avatar's and the stickers');
+    // a picture shared by several steps counts once.
     qsizetype heldBytes() const;
     QUndoStack& stack() { return m_stack; }
 

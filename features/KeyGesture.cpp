@@ -30,7 +30,7 @@ std::optional<QPoint> arrow(int key) {
 KeyGesture::Action withControl(int key, bool shift) {
     using A = KeyGesture::Action;
     if (shift) {
-        return key == Qt::Key_Z ? A::Redo : A::None;
+        return key == Qt::Key_Z ? A::Redo : key == Qt::Key_V ? A::PasteSticker : A::None;
     }
     switch (key) {
     case Qt::Key_Z:
@@ -42,6 +42,8 @@ KeyGesture::Action withControl(int key, bool shift) {
         return A::Copy;
     case Qt::Key_V:
         return A::Paste;
+    case Qt::Key_D:
+        return A::Duplicate;
     default:
         return A::None;
     }
@@ -67,6 +69,32 @@ KeyGesture iconLook(int key, Qt::KeyboardModifiers mods) {
     return {A::Turn, {}, key == Qt::Key_BracketLeft ? -degrees : degrees};
 }
 
+// The keys of a selected sticker that no other gesture has.
+KeyGesture stickerKey(int key, Qt::KeyboardModifiers mods) {
+    using A = KeyGesture::Action;
+    if (mods == Qt::NoModifier) {
+        switch (key) {
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            return {A::Delete, {}};
+        case Qt::Key_PageUp:
+            return {A::Restack, {}, 1};
+        case Qt::Key_PageDown:
+            return {A::Restack, {}, -1};
+        case Qt::Key_Tab:
+            return {A::Cycle, {}, 1};
+        case Qt::Key_Escape:
+            return {A::Deselect, {}};
+        default:
+            break;
+        }
+    }
+    if (key == Qt::Key_Backtab && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        return {A::Cycle, {}, -1};
+    }
+    return {};
+}
+
 } // namespace
 
 KeyGesture KeyGesture::of(int key, Qt::KeyboardModifiers modifiers) {
@@ -80,6 +108,9 @@ KeyGesture KeyGesture::of(int key, Qt::KeyboardModifiers modifiers) {
     }
     if (const KeyGesture look = iconLook(key, mods); look.action != Action::None) {
         return look;
+    }
+    if (const KeyGesture sticker = stickerKey(key, mods); sticker.action != Action::None) {
+        return sticker;
     }
     if (mods == Qt::NoModifier && key == Qt::Key_Home) {
         return {Action::Reset, {}};

@@ -302,4 +302,8 @@ QString clipboardNoAnswer() {
                           "请稍后再试，或在那个程序里重新复制。");
 }
 
+QString tooManyStickers(int most) {
+    return QStringLiteral("一张头像最多放 %1 个贴纸，请先删除一些再添加").arg(most);
+}
+
 } // namespace pelomir::messages

@@ -139,6 +139,14 @@ inline const QString FramingNote =
 inline const QString IconLookNote = QStringLiteral(
     "滚轮或 +/- 缩放图标，Shift+滚轮或 [ ] 旋转（加 Ctrl 每次1°）；右键菜单可以翻转、复位");
 inline const QString BuiltInIconFailed = QStringLiteral("没能换上这个内置图标，请再试一次");
+inline const QString AddressNotForSticker =
+    QStringLiteral("网页图片的地址不能直接做贴纸，请先把图片存到电脑上，再添加贴纸");
+inline const QString BuiltInStickerFailed = QStringLiteral("没能添加这个贴纸，请再试一次");
+inline const QString StickerNote =
+    QStringLiteral("拖动贴纸移动它；滚轮或 +/- 缩放，[ ] 旋转，Delete 删除，Ctrl+D "
+                   "复制一份，PageUp/PageDown 上移/下移一层");
+// More stickers than one avatar holds.
+QString tooManyStickers(int most);
 
 // The skin's T-shirt badge at the window's top right: a picture only.
 inline const QString SkinBadgeTip =
@@ -161,6 +169,21 @@ inline const QString MenuRedo = QStringLiteral("重做");
 inline const QString MenuCopy = QStringLiteral("复制");
 inline const QString MenuPaste = QStringLiteral("粘贴");
 inline const QString MenuRemoveIcon = QStringLiteral("移除图标");
+inline const QString MenuAddSticker = QStringLiteral("添加贴纸…");
+inline const QString MenuPasteSticker = QStringLiteral("粘贴为贴纸");
+inline const QString MenuDeleteSticker = QStringLiteral("删除贴纸");
+inline const QString MenuDuplicateSticker = QStringLiteral("复制一份贴纸");
+inline const QString MenuRaiseSticker = QStringLiteral("上移一层");
+inline const QString MenuLowerSticker = QStringLiteral("下移一层");
+inline const QString MenuAddText = QStringLiteral("添加文字…");
+inline const QString MenuStickerOpacity = QStringLiteral("不透明度");
+// The words' small editor.
+inline const QString TextDialogTitle = QStringLiteral("添加文字");
+inline const QString TextDefault = QStringLiteral("新年快乐");
+inline const QString TextLabel = QStringLiteral("文字");
+inline const QString TextSizeLabel = QStringLiteral("字号");
+inline const QString TextColourLabel = QStringLiteral("颜色");
+inline const QString TextOutlineLabel = QStringLiteral("描边");
 // The steps' names, after 撤销 and 重做 in the menus.
 inline const QString StepAvatarPicture = QStringLiteral("更换头像");
 inline const QString StepIconPicture = QStringLiteral("更换图标");
@@ -168,7 +191,17 @@ inline const QString StepRemoveIcon = QStringLiteral("移除图标");
 inline const QString StepMoveIcon = QStringLiteral("移动图标");
 inline const QString StepIconLook = QStringLiteral("调整图标");
 inline const QString StepFraming = QStringLiteral("调整头像画面");
+inline const QString StepAddSticker = QStringLiteral("添加贴纸");
+inline const QString StepAddText = QStringLiteral("添加文字");
+inline const QString StepEditText = QStringLiteral("修改文字");
+inline const QString StepMoveSticker = QStringLiteral("移动贴纸");
+inline const QString StepStickerLook = QStringLiteral("调整贴纸");
+inline const QString StepDeleteSticker = QStringLiteral("删除贴纸");
+inline const QString StepDuplicateSticker = QStringLiteral("复制贴纸");
+inline const QString StepRestackSticker = QStringLiteral("调整贴纸层次");
 inline const QString GalleryTitle = QStringLiteral("内置图标");
 inline const QString GalleryHint = QStringLiteral("点一下换上图标；方向键选择，回车确定，Esc 关闭");
+inline const QString GalleryStickerHint =
+    QStringLiteral("单击：换掉图标 · Shift+单击（或 Shift+回车）：添加为贴纸");
 
 } // namespace pelomir::messages

@@ -48,6 +48,7 @@ void SkinPicture::mousePressEvent(QMouseEvent* event) {
         m_pressed = true;
         m_dragging = false;
         m_pressAt = event->position();
+        Q_EMIT pressed(event->position().toPoint());
     }
 }
 
@@ -73,6 +74,13 @@ void SkinPicture::mouseReleaseEvent(QMouseEvent* event) {
     if (m_dragging) {
         m_dragging = false;
         Q_EMIT dragFinished();
+    }
+}
+
+void SkinPicture::mouseDoubleClickEvent(QMouseEvent* event) {
+    QWidget::mouseDoubleClickEvent(event); // a press as well
+    if (event->button() == Qt::LeftButton) {
+        Q_EMIT doubleClicked(event->position().toPoint());
     }
 }
 

@@ -35,6 +35,10 @@ Q_SIGNALS:
     void pointerMoved();
     // The box was moved to another place in its window (a drag, undo, or a program's move).
     void placeChanged(QPoint pos);
+    // The left button went down at a point of the box, before any drag; or went down a
+    // second time there, quickly.
+    void pressed(QPoint at);
+    void doubleClicked(QPoint at);
     // The left button, pressed on the box, moves: by how far from the press, up to the release.
     void dragStarted();
     void dragged(QPoint by);
@@ -49,6 +53,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     bool marksShown() const;

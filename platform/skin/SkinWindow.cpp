@@ -213,7 +213,8 @@ bool SkinWindow::takeDrop(QDropEvent* event, QPoint windowPos) {
     // Only copies: a move would let the source delete the user's file.
     const bool copyable = event->possibleActions() & Qt::CopyAction;
     const bool dropped = event->type() == QEvent::Drop;
-    if (!copyable || !m_dropHandler || !m_dropHandler(event->mimeData(), windowPos, dropped)) {
+    if (!copyable || !m_dropHandler ||
+        !m_dropHandler(event->mimeData(), windowPos, dropped, event->modifiers())) {
         return false;
     }
     event->setDropAction(Qt::CopyAction);

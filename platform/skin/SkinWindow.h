@@ -33,7 +33,8 @@ public:
     using KeyHandler = std::function<bool(QKeyEvent* event, bool inTextBox)>;
     // True when the handler takes the data dropped at a point in window
     // coordinates, or, while the data is only dragged over, would take it.
-    using DropHandler = std::function<bool(const QMimeData* data, QPoint windowPos, bool dropped)>;
+    using DropHandler = std::function<bool(const QMimeData* data, QPoint windowPos, bool dropped,
+                                           Qt::KeyboardModifiers modifiers)>;
 
     // True when the handler takes the wheel turned over a control, the pointer at a point in
     // window coordinates.

@@ -293,6 +293,33 @@ private Q_SLOTS:
         QCOMPARE(undone, kept);
         QCOMPARE(scene.history.heldBytes(), held); // undone steps are held for redo
     }
+
+    // The stickers' pictures count in the same budget: past it the oldest sticker steps let
+    // go of theirs and are passed over, and what undo brings back is still a whole stack.
+    void stickerPicturesCountInTheBudget() {
+        AvatarDocument document(kBox, kIconRect);
+        EditHistory history(document, 100, 1000);
+        const auto sticker = [](int pixels) {
+            return Sticker{pictureOf(pixels), {}, 1, nullptr, 0};
+        };
+        const Sticker a = sticker(100); // 400 bytes each
+        const Sticker b = sticker(100);
+        history.changeStickers({a}, -1, QStringLiteral("add"));
+        history.changeStickers({a, b}, -1, QStringLiteral("add"));
+        QCOMPARE(history.heldBytes(), qsizetype(800));
+        history.changeStickers({b}, -1, QStringLiteral("delete"));
+        history.changeStickers({b, sticker(100)}, -1, QStringLiteral("add"));
+        // a goes with all three steps that held it; the newest keeps b and the new one.
+        QCOMPARE(history.heldBytes(), qsizetype(800));
+        QCOMPARE(history.undoCount(), 1);
+        QCOMPARE(history.undoName(), QStringLiteral("add"));
+        QVERIFY(history.undo());
+        QCOMPARE(document.stickers(), StickerStack({b}));
+        QVERIFY(!history.undo());
+        QVERIFY(history.redo());
+        QCOMPARE(document.stickers().size(), size_t(2));
+        QVERIFY(!history.redo());
+    }
 };
 
 QTEST_MAIN(EditHistoryTest)

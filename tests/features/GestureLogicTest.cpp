@@ -86,6 +86,24 @@ private Q_SLOTS:
         QTest::newRow("ctrl+alt+z")
             << int(Qt::Key_Z) << (Qt::ControlModifier | Qt::AltModifier) << A::None;
         QTest::newRow("plain z") << int(Qt::Key_Z) << Qt::KeyboardModifiers() << A::None;
+        // A selected sticker's keys; with other modifiers they are no gesture.
+        const Qt::KeyboardModifiers none;
+        QTest::newRow("ctrl+shift+v")
+            << int(Qt::Key_V) << (Qt::ControlModifier | Qt::ShiftModifier) << A::PasteSticker;
+        QTest::newRow("ctrl+d") << int(Qt::Key_D) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << A::Duplicate;
+        QTest::newRow("delete") << int(Qt::Key_Delete) << none << A::Delete;
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << none << A::Delete;
+        QTest::newRow("ctrl+delete")
+            << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::ControlModifier) << A::None;
+        QTest::newRow("page up") << int(Qt::Key_PageUp) << none << A::Restack;
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << none << A::Restack;
+        QTest::newRow("tab") << int(Qt::Key_Tab) << none << A::Cycle;
+        QTest::newRow("shift+tab")
+            << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier) << A::Cycle;
+        QTest::newRow("ctrl+tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                  << A::None;
+        QTest::newRow("esc") << int(Qt::Key_Escape) << none << A::Deselect;
     }
     void lessUsualKeys() {
         QFETCH(int, key);
