@@ -123,7 +123,7 @@ private:
         int listed = 0;
     };
     std::optional<Several> m_several; // of the import under way, a list's files
-    bool m_stickerIntake = false; // the import under way brings a sticker
+    bool m_stickerIntake = false;     // the import under way brings a sticker
     std::unique_ptr<ClipboardReader> m_clipboard;
 };
 
