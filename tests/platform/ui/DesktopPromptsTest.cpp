@@ -5,6 +5,7 @@
 #include "support/ModalDriver.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -138,7 +139,13 @@ private Q_SLOTS:
                 }
             }
             if (press.startsWith('<')) {
-                test::pressKey(press == "<Esc>" ? Qt::Key_Escape : Qt::Key_Return);
+                // To the box's focused button, where the key goes (its own loop is running).
+                QWidget* focused = QApplication::focusWidget();
+                if (!focused || focused->window() != box) {
+                    box->close();
+                    QFAIL("the message box does not have the keys");
+                }
+                QTest::keyClick(focused, press == "<Esc>" ? Qt::Key_Escape : Qt::Key_Return);
             }
         });
         QCOMPARE(prompts.choice("已保存", "标题", {"打开文件夹", "确定"}), expected);
