@@ -39,7 +39,6 @@ GalleryPopup::GalleryPopup(const std::vector<GalleryIcon>& icons, QWidget* paren
     QFont small = ways->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     ways->setFont(small);
-    ways->setStyleSheet(QStringLiteral("color: palette(dark);"));
     column->addWidget(ways);
     auto* grid = new QGridLayout;
     grid->setSpacing(2);

@@ -202,6 +202,6 @@ inline const QString StepRestackSticker = QStringLiteral("调整贴纸层次");
 inline const QString GalleryTitle = QStringLiteral("内置图标");
 inline const QString GalleryHint = QStringLiteral("点一下换上图标；方向键选择，回车确定，Esc 关闭");
 inline const QString GalleryStickerHint =
-    QStringLiteral("单击：换掉图标 · Shift+单击（或 Shift+回车）：添加为贴纸");
+    QStringLiteral("单击：换掉图标\nShift+单击（或 Shift+回车）：添加为贴纸");
 
 } // namespace pelomir::messages

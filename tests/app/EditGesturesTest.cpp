@@ -18,6 +18,7 @@
 #include "support/KeyDriver.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -88,14 +89,6 @@ QAction* actionStarting(QMenu& menu, const QString& text) {
         }
     }
     return nullptr;
-}
-
-// Where the pictures of this suite go when asked for (PELOMIR_SHOTS=folder), to look at.
-void keep(const QImage& image, const char* name) {
-    const QString folder = qEnvironmentVariable("PELOMIR_SHOTS");
-    if (!folder.isEmpty()) {
-        image.save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-    }
 }
 
 // The largest difference of a channel, and how many pixels differ at all.
@@ -188,7 +181,7 @@ private Q_SLOTS:
         turnWheel(c().icon, c().icon->rect().center(), -1, Qt::ShiftModifier | Qt::ControlModifier);
         QCOMPARE(doc().iconPlace().look.angle, 14.0);
         QCOMPARE(editor().history().undoCount(), 3); // the framing, the scale and the turn
-        keep(c().window->grab().toImage(), "wheel");
+        test::keepShot(c().window->grab().toImage(), "wheel");
     }
 
     // A drag that starts on a framed avatar pans it, even across the icon, which stays.
@@ -246,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(exportHd->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
         QVERIFY(exportHd->isShortcutVisibleInContextMenu());
         QVERIFY(crop->isChecked()); // the wide photo came as its square cut
-        keep(menu.grab().toImage(), "avatar-menu");
+        test::keepShot(menu.grab().toImage(), "avatar-menu");
         actionNamed(menu, messages::MenuStretch)->trigger();
         menu.close();
         QVERIFY(!doc().framing().cropped);
@@ -268,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(c().icon->geometry().contains(c().window->mapFromGlobal(menu.pos())));
         QCOMPARE(actionNamed(menu, messages::MenuTurnRight)->shortcut(),
                  QKeySequence(Qt::Key_BracketRight));
-        keep(menu.grab().toImage(), "icon-menu");
+        test::keepShot(menu.grab().toImage(), "icon-menu");
         const IconPlace arrived = doc().iconPlace();
         QVERIFY(actionNamed(menu, messages::MenuKeepAspect)->isChecked());
         QCOMPARE(doc().iconRect().size(), QSize(60, 40)); // the sticker's 3 : 2, as it came
@@ -316,7 +309,7 @@ private Q_SLOTS:
         QMenu& menu = m_main->menus().iconMenu();
         QAction* undo = actionStarting(menu, messages::MenuUndo);
         QCOMPARE(undo->text(), QString("撤销调整头像画面"));
-        keep(menu.grab().toImage(), "icon-menu-undo");
+        test::keepShot(menu.grab().toImage(), "icon-menu-undo");
         undo->trigger();
         menu.close();
         QCOMPARE(doc().framing(), framed);
@@ -372,7 +365,7 @@ private Q_SLOTS:
         const QImage saved = AvatarRenderer::render(doc(), 1, {}, AvatarRenderer::Use::Once)
                                  .convertToFormat(QImage::Format_RGB32);
         QCOMPARE(saved, avatarAlone.convertToFormat(QImage::Format_RGB32));
-        keep(c().window->grab().toImage(), "no-icon");
+        test::keepShot(c().window->grab().toImage(), "no-icon");
         // Where the icon was, the avatar's menu opens; its 移除图标 is greyed.
         const QPoint where = c().icon->geometry().center();
         askMenu(c().avatar, where - c().avatar->pos(), QContextMenuEvent::Mouse);
@@ -403,9 +396,9 @@ private Q_SLOTS:
         const ScreenLook look = m_main->view().screenLook();
         const QImage drawn = AvatarRenderer::render(doc(), look.devicePixelRatio, look.backdrop,
                                                     AvatarRenderer::Use::Once);
-        keep(screen, "screen-box");
-        keep(drawn, "rendered-box");
-        keep(c().window->grab().toImage(), "turned-icon");
+        test::keepShot(screen, "screen-box");
+        test::keepShot(drawn, "rendered-box");
+        test::keepShot(c().window->grab().toImage(), "turned-icon");
         // The screen blends the icon's own layer, the renderer draws it straight: the two may
         // round apart by a few levels where the smoothed edge of the turned icon lies (4 for the
         // 3 : 2 sticker turned 33°).
@@ -423,14 +416,14 @@ private Q_SLOTS:
         QCOMPARE(gallery.button(0)->accessibleName(), galleryIcons().front().label);
         QCOMPARE(gallery.button(1)->toolTip(), galleryIcons().at(1).label);
         QTRY_COMPARE(gallery.shownCount(), gallery.count());
-        keep(gallery.grab().toImage(), "gallery");
+        test::keepShot(gallery.grab().toImage(), "gallery");
         const PictureRef before = doc().picture(Layer::Icon);
         QCOMPARE(QApplication::focusWidget(), gallery.button(0));
         test::pressKey(Qt::Key_Right);
         QVERIFY(gallery.button(1)->hasFocus());
         test::pressKey(Qt::Key_Down);
         QVERIFY(gallery.button(1 + GalleryPopup::kColumns)->hasFocus());
-        keep(gallery.grab().toImage(), "gallery-focus");
+        test::keepShot(gallery.grab().toImage(), "gallery-focus");
         test::pressKey(Qt::Key_Left);
         test::pressKey(Qt::Key_Up);
         QVERIFY(gallery.button(0)->hasFocus());
@@ -489,7 +482,7 @@ private Q_SLOTS:
         QCOMPARE(doc().iconRect(), QRect(QPoint(0, 0), doc().boxSize()));
         QCOMPARE(doc().iconPlace().look.scale, 2.5);
         QCOMPARE(c().icon->geometry(), c().avatar->geometry());
-        keep(c().window->grab().toImage(), "frame");
+        test::keepShot(c().window->grab().toImage(), "frame");
         // Through the frame's open middle the wheel and the menu reach the avatar.
         turnWheel(c().icon, c().icon->rect().center(), 1);
         QVERIFY(doc().framing().cropped);

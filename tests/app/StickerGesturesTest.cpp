@@ -14,6 +14,7 @@
 #include "support/KeyDriver.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,13 +60,6 @@ QImage disc(QColor colour) {
     p.setBrush(colour);
     p.drawEllipse(QRectF(0, 0, 60, 60));
     return image;
-}
-
-void keep(const QImage& image, const char* name) {
-    const QString folder = qEnvironmentVariable("PELOMIR_SHOTS");
-    if (!folder.isEmpty()) {
-        image.save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-    }
 }
 
 // Dragged over a widget and dropped with these keys held, as the window system delivers it.
@@ -274,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(gallery.isVisible());
         auto* ways = gallery.findChild<QLabel*>(QStringLiteral("贴纸提示"));
         QVERIFY(ways && ways->text() == messages::GalleryStickerHint);
-        keep(gallery.grab().toImage(), "sticker-gallery");
+        test::keepShot(gallery.grab().toImage(), "sticker-gallery");
         const PictureRef icon = doc().picture(Layer::Icon);
         QTest::mouseClick(gallery.button(0), Qt::LeftButton, Qt::ShiftModifier);
         QVERIFY(!gallery.isVisible());
@@ -346,7 +340,7 @@ private Q_SLOTS:
             half = a->data().toInt() == 50 ? a : half;
         }
         QVERIFY(half);
-        keep(menu.grab().toImage(), "sticker-menu");
+        test::keepShot(menu.grab().toImage(), "sticker-menu");
         half->trigger();
         menu.close();
         QCOMPARE(doc().stickers().at(0).opacity, 0.5);
@@ -381,7 +375,7 @@ private Q_SLOTS:
         doc().setStickers(moved);
         QApplication::processEvents();
         const QImage window = c().window->grab().toImage();
-        keep(window, "two-stickers-selected");
+        test::keepShot(window, "two-stickers-selected");
         const QImage selected = c().window->grabContent(c().avatar->geometry()).toImage();
         const ScreenLook look = m_main->view().screenLook();
         const QImage saved = AvatarRenderer::render(doc(), look.devicePixelRatio, look.backdrop,

@@ -10,6 +10,7 @@
 #include "support/ModalDriver.h"
 #include "support/PointerDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,16 +22,7 @@
 
 using namespace pelomir;
 
-namespace {
-
-void keep(const QImage& image, const char* name) {
-    const QString folder = qEnvironmentVariable("PELOMIR_SHOTS");
-    if (!folder.isEmpty()) {
-        image.save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-    }
-}
-
-} // namespace
+namespace {} // namespace
 
 // Words over the avatar, through the real window and the words' own editor.
 class WordsTest : public QObject {
@@ -113,9 +105,9 @@ private Q_SLOTS:
         test::pressKey(Qt::Key_BracketLeft);
         QCOMPARE(doc().stickers().front().place.look.angle, -15.0);
         QApplication::processEvents();
-        keep(c().window->grab().toImage(), "words");
+        test::keepShot(c().window->grab().toImage(), "words");
         const QImage box = c().window->grab(c().avatar->geometry()).toImage();
-        keep(box.scaled(box.size() * 3), "words-box");
+        test::keepShot(box.scaled(box.size() * 3), "words-box");
         test::whenModalShows([](QWidget* shown) { qobject_cast<QDialog*>(shown)->reject(); });
         test::pressKey(Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(doc().stickers().size(), size_t(1));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,14 @@ inline QByteArray contentOf(const QString& path) {
 inline QStringList entriesOf(const QString& dir) {
     return QDir(dir).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Keeps a picture to look at, when asked for (PELOMIR_SHOTS=folder).
+inline void keepShot(const QImage& image, const char* name) {
+    const QString folder = qEnvironmentVariable("PELOMIR_SHOTS");
+    if (!folder.isEmpty()) {
+        image.save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    }
 }
 
 } // namespace pelomir::test
