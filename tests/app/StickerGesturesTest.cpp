@@ -296,12 +296,11 @@ private Q_SLOTS:
         QVERIFY(test::focusForKeys(c().avatar));
         m_prompts.chooseFile(file);
         test::pressKey(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(test::waitForImport(editor().importer()));
-        QCOMPARE(doc().stickers().size(), size_t(1));
+        // A small picture may be in before the key has returned.
+        QTRY_VERIFY(doc().stickers().size() == 1 && !editor().importer().busy());
         QApplication::clipboard()->setImage(square(Qt::green));
         test::pressKey(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(test::waitForImport(editor().importer()));
-        QCOMPARE(doc().stickers().size(), size_t(2));
+        QTRY_VERIFY(doc().stickers().size() == 2 && !editor().importer().busy());
         QMimeData data;
         data.setImageData(square(Qt::red));
         QVERIFY(dropWith(c().window, c().icon->geometry().center(), data, Qt::ShiftModifier));
