@@ -25,6 +25,7 @@ std::shared_ptr<AvatarDocument> copyOf(const AvatarDocument& document) {
     copy->setPicture(Layer::Icon, document.picture(Layer::Icon));
     copy->setFraming(document.framing());
     copy->setIconPlace(document.iconPlace());
+    copy->setStickers(document.stickers());
     return copy;
 }
 

@@ -163,6 +163,22 @@ private Q_SLOTS:
         QCOMPARE(f.prompts.lastMessage().title, messages::ExportedTitle);
     }
 
+    // The large picture of a downloaded avatar is drawn under the same stickers as the screen.
+    void largeAvatarKeepsTheStickers() {
+        Fixture f;
+        f.setDownloadedAvatar();
+        Sticker sticker;
+        sticker.picture = holdImage(filled({60, 60}, Qt::yellow));
+        sticker.place = f.document.newStickerPlace({60, 60});
+        sticker.id = 1;
+        f.document.setStickers({sticker});
+        QVERIFY(f.exportTo({"stickers.png"}));
+        const QImage out(f.path("stickers.png"));
+        QCOMPARE(out.size(), QSize(640, 640));
+        QCOMPARE(out.pixelColor(320, 320), QColor(Qt::yellow)); // the sticker, centred
+        QCOMPARE(out.pixelColor(20, 20), QColor(Qt::green));    // the large avatar around it
+    }
+
     // Two exports to one new name, as from two copies of the program: both pictures stay.
     void twoExportsToOneNewName() {
         Fixture f;
