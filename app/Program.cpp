@@ -57,9 +57,10 @@ int runProgram(int& argc, char** argv, const std::function<void(WindowAssembly&)
     window->show();
     const int code = QApplication::exec();
     if (backgroundWorkRunning() > 0) {
-        // A decode or a write cannot be stopped midway and its outcome is no longer wanted:
-        // end now, without waiting for it or tearing down what it may still use. A save's
-        // temporary file left behind goes with a later save's clean-up.
+        // A file being written is finished, or the picture would be lost; a decode or a
+        // download cannot be stopped midway and its outcome is no longer wanted: end then,
+        // without waiting for it or tearing down what it may still use.
+        waitForFinishingWork();
         std::fflush(nullptr);
         std::_Exit(code);
     }

@@ -1,6 +1,7 @@
 #include "features/BackgroundWork.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <thread>
 
 namespace pelomir {
@@ -9,15 +10,35 @@ namespace {
 
 std::atomic<int> g_running{0};
 
+std::mutex g_finishingMutex;
+std::condition_variable g_finishingEnded;
+int g_finishing = 0;
+
+void countFinishing(int step) {
+    const std::lock_guard lock(g_finishingMutex);
+    g_finishing += step;
+    if (g_finishing == 0) {
+        g_finishingEnded.notify_all();
+    }
+}
+
 } // namespace
 
-void runInBackground(std::function<void()> work) {
+void runInBackground(std::function<void()> work, Ending ending) {
     ++g_running;
-    std::thread([work = std::move(work)]() mutable {
+    const int finishing = ending == Ending::Finish ? 1 : 0;
+    countFinishing(finishing);
+    std::thread([work = std::move(work), finishing]() mutable {
         work();
         work = {}; // what it held goes before the piece counts as ended
+        countFinishing(-finishing);
         --g_running;
     }).detach();
+}
+
+void waitForFinishingWork() {
+    std::unique_lock lock(g_finishingMutex);
+    g_finishingEnded.wait(lock, [] { return g_finishing == 0; });
 }
 
 int backgroundWorkRunning() {

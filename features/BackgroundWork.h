@@ -8,10 +8,14 @@
 namespace pelomir {
 
 // Work the window hands off so that it never waits: each piece runs on a thread of its own that
-// nobody joins. The program's end does not wait for one either (see backgroundWorkRunning()).
-void runInBackground(std::function<void()> work);
+// nobody joins. The program's end does not wait for one either (see backgroundWorkRunning()),
+// except for a file being written (Ending::Finish), which would otherwise be lost.
+enum class Ending { Abandon, Finish };
+void runInBackground(std::function<void()> work, Ending ending = Ending::Abandon);
 // Pieces of work started and not yet ended.
 int backgroundWorkRunning();
+// Blocks until every piece started with Ending::Finish has ended.
+void waitForFinishingWork();
 
 // Takes a worker's result to its receiver, on the receiver's thread, for as long as the
 // receiver is there: one gone (forget()) drops every result still to come.

@@ -224,14 +224,16 @@ void ExportHandler::write(const AvatarDocument& document, const ExportChoice& ch
                           const Target& target) {
     m_writing = true;
     // The courier delivers only while this handler is there.
-    runInBackground([this, courier = m_courier, writer = m_writer, target,
-                     picture = exportImage(document, choice.side, choice.round)] {
-        const QByteArray bytes = encodeExport(picture, target.format);
-        const WriteOutcome outcome = bytes.isEmpty()
-                                         ? WriteOutcome{false, pictureNotMadeReason(), {}, false}
-                                         : writeTo(writer, target, bytes);
-        courier->deliver([this, target, outcome] { written(target, outcome); });
-    });
+    runInBackground(
+        [this, courier = m_courier, writer = m_writer, target,
+         picture = exportImage(document, choice.side, choice.round)] {
+            const QByteArray bytes = encodeExport(picture, target.format);
+            const WriteOutcome outcome =
+                bytes.isEmpty() ? WriteOutcome{false, pictureNotMadeReason(), {}, false}
+                                : writeTo(writer, target, bytes);
+            courier->deliver([this, target, outcome] { written(target, outcome); });
+        },
+        Ending::Finish);
 }
 
 void ExportHandler::written(const Target& target, const WriteOutcome& outcome) {

@@ -140,11 +140,13 @@ bool SaveHandler::save() {
                 m_writer};
     setBusy(true);
     // The courier delivers only while this handler is there.
-    runInBackground([this, courier = m_courier, job = std::move(job)]() mutable {
-        SaveShown shown = encodeAndWrite(job);
-        job = {}; // the picture goes before the message waits on the window
-        courier->deliver([this, shown = std::move(shown)] { finish(shown); });
-    });
+    runInBackground(
+        [this, courier = m_courier, job = std::move(job)]() mutable {
+            SaveShown shown = encodeAndWrite(job);
+            job = {}; // the picture goes before the message waits on the window
+            courier->deliver([this, shown = std::move(shown)] { finish(shown); });
+        },
+        Ending::Finish);
     return true;
 }
 

@@ -355,6 +355,21 @@ private Q_SLOTS:
         QCOMPARE(said[0], "closing");
         QVERIFY(said[2].toInt() >= 1); // the decode was under way as 关闭 was clicked
     }
+
+    // 关闭 while a save is written: the program ends once the picture is in place, not before.
+    void programEndsOnceTheSaveIsWritten() {
+        QTemporaryDir folder;
+        QProcess program;
+        program.start(PELOMIR_CLOSE_WHILE_IMPORTING, {"--save", folder.path()});
+        QVERIFY(program.waitForFinished(20000));
+        const QList<QByteArray> said = program.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(said.size(), 3);
+        QVERIFY(said[2].toInt() >= 1); // the save was under way as 关闭 was clicked
+        const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left.size(), 1);
+        QVERIFY(left.first().startsWith("Kwent") && left.first().endsWith(".jpg"));
+    }
 };
 
 QTEST_MAIN(ImportWorkerTest)

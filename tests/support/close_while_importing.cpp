@@ -2,7 +2,8 @@
 // command line (or, with "download", a download from a loopback proxy) starts and 关闭 is
 // clicked while it runs. Prints "closing <ms> <workers>" (the monotonic clock, and the workers
 // then running) as it clicks. With --stuck every decode is held back for good, so that the
-// process can end only without it.
+// process can end only without it. With --save FOLDER a save into FOLDER is under way instead,
+// its file sync slowed down, as 关闭 is clicked: the program ends once the file is in place.
 #include "app/Program.h"
 #include "app/WindowAssembly.h"
 #include "app/WindowControls.h"
@@ -11,6 +12,8 @@
 #include "features/EditController.h"
 #include "features/HeldPicture.h"
 #include "features/ImportHandler.h"
+#include "features/SaveHandler.h"
+#include "platform/os/TempFile.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinWindow.h"
@@ -64,6 +67,25 @@ void closeWhenDecoding(WindowAssembly& main, bool stuck) {
     QTest::mouseClick(main.controls().close, Qt::LeftButton);
 }
 
+// Saves into the folder, each file sync slowed down, and clicks 关闭 while it is written.
+int closeWhileSaving(int argc, char** argv, const QString& folder) {
+    fs::TempFile::setSyncHookForTesting([](fs::TempFile::Synced what, const QString&) {
+        if (what == fs::TempFile::Synced::File) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    });
+    return runProgram(argc, argv, [folder](WindowAssembly& main) {
+        QTimer::singleShot(0, main.window(), [&main, folder] {
+            main.save().setRunDirectory(folder);
+            if (!main.save().save()) {
+                std::fputs("the save did not start\n", stderr);
+                std::_Exit(3);
+            }
+            closeWhenDecoding(main, false);
+        });
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +96,9 @@ int main(int argc, char** argv) {
         }
         return all;
     }();
+    if (args.size() == 2 && args.first() == QStringLiteral("--save")) {
+        return closeWhileSaving(argc, argv, args.last());
+    }
     const bool stuck = args.value(0) == QStringLiteral("--stuck");
     const QStringList what = args.mid(stuck ? 1 : 0);
     const bool download = what == QStringList{QStringLiteral("download")};
