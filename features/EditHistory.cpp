@@ -138,9 +138,13 @@ int EditHistory::redoCount() const {
 }
 
 qsizetype EditHistory::heldBytes() const {
+    return bytesFrom(0);
+}
+
+qsizetype EditHistory::bytesFrom(int first) const {
     std::unordered_set<const HeldPicture*> seen;
     qsizetype sum = 0;
-    for (int i = 0; i < m_stack.count(); ++i) {
+    for (int i = first; i < m_stack.count(); ++i) {
         if (const PictureHolder* step = pictureStep(m_stack.command(i))) {
             for (const PictureRef& picture : step->pictures()) {
                 if (picture && seen.insert(picture.get()).second) {
@@ -152,17 +156,32 @@ qsizetype EditHistory::heldBytes() const {
     return sum;
 }
 
+// Lets go of the pictures of the oldest steps, as few as bring the rest within the budget, or
+// as few as free the most. Steps whose pictures newer ones hold as well free nothing (the
+// stickers on screen are in every newer sticker step), so they stay undoable.
 void EditHistory::forgetOldPictures() {
     int newest = m_stack.count() - 1;
     while (newest >= 0 && !pictureStep(m_stack.command(newest))) {
         --newest;
     }
-    qsizetype held = heldBytes();
-    for (int i = 0; i < newest && held > m_budgetBytes; ++i) {
-        auto* step = const_cast<PictureHolder*>(pictureStep(m_stack.command(i)));
-        if (step && !step->forgotten()) {
+    qsizetype least = heldBytes();
+    if (least <= m_budgetBytes) {
+        return;
+    }
+    int keepFrom = 0;
+    for (int first = 1; first <= newest; ++first) {
+        const qsizetype left = bytesFrom(first);
+        if (left < least) {
+            least = left;
+            keepFrom = first;
+        }
+        if (left <= m_budgetBytes) {
+            break;
+        }
+    }
+    for (int i = 0; i < keepFrom; ++i) {
+        if (auto* step = const_cast<PictureHolder*>(pictureStep(m_stack.command(i)))) {
             step->forget();
-            held = heldBytes(); // a picture may be shared with steps still held
         }
     }
 }

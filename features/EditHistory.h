@@ -58,6 +58,8 @@ public:
 
 private:
     void forgetOldPictures();
+    // The pixels of the pictures that the steps from first on hold.
+    qsizetype bytesFrom(int first) const;
     bool passedOver(int index) const;
 
     int loneRun(int run) { return run == -1 ? --m_lastLoneRun : run; }

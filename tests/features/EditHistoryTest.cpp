@@ -320,6 +320,24 @@ private Q_SLOTS:
         QCOMPARE(document.stickers().size(), size_t(2));
         QVERIFY(!history.redo());
     }
+
+    // Stickers on screen past the budget by themselves: every sticker step holds them, so
+    // letting go of older steps would free nothing, and they all stay undoable.
+    void stickersOverTheBudgetKeepTheHistory() {
+        AvatarDocument document(kBox, kIconRect);
+        EditHistory history(document, 100, 1000);
+        StickerStack stack;
+        for (int i = 0; i < 3; ++i) { // 400 bytes each
+            stack.push_back(Sticker{pictureOf(100), {}, 1, nullptr, quint64(i + 1)});
+            history.changeStickers(stack, -1, QStringLiteral("add"));
+        }
+        QCOMPARE(history.heldBytes(), qsizetype(1200));
+        QCOMPARE(history.undoCount(), 3);
+        for (int i = 2; i >= 0; --i) {
+            QVERIFY(history.undo());
+            QCOMPARE(document.stickers().size(), size_t(i));
+        }
+    }
 };
 
 QTEST_MAIN(EditHistoryTest)
