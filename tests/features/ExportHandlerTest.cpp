@@ -13,6 +13,7 @@
 #include "platform/skin/SkinWindow.h"
 #include "support/EnvironmentGuard.h"
 #include "support/EventCounter.h"
+#include "support/ExportWait.h"
 #include "support/HeldHook.h"
 #include "support/KeyDriver.h"
 #include "support/LoopbackHttpServer.h"
@@ -110,14 +111,7 @@ struct Fixture {
 
     QString path(const QString& name) const { return dir.filePath(name); }
     // Runs one export to its end; whether it wrote a file.
-    bool run() {
-        QSignalSpy done(&exporter, &ExportHandler::finished);
-        exporter.exportAvatar();
-        if (done.isEmpty() && !done.wait(10000)) {
-            return false;
-        }
-        return done.first().first().toBool();
-    }
+    bool run() { return test::exportAndWait(exporter); }
     bool exportTo(const QString& name, ExportChoice choice = {}) {
         prompts.chooseExport(choice);
         prompts.chooseSaveFile(path(name));
