@@ -1,3 +1,4 @@
+#include "WindowScene.h"
 #include "app/EditMenus.h"
 #include "app/GalleryIcons.h"
 #include "app/GalleryPopup.h"
@@ -134,31 +135,21 @@ QRect visibleIcon(const AvatarDocument& doc) {
 
 } // namespace
 
-class EditGesturesTest : public QObject {
+class EditGesturesTest : public QObject, test::WindowScene {
     Q_OBJECT
 private:
-    test::ScriptedPrompts m_prompts; // made before the window and gone after it
-    std::unique_ptr<WindowAssembly> m_main;
-
-    const WindowControls& c() const { return m_main->controls(); }
-    AvatarDocument& doc() const { return m_main->document(); }
-    EditController& editor() const { return m_main->editor(); }
     // A window point of the avatar well away from the icon.
     QPoint avatarSpot() const { return QPoint(30, 30); }
     QPoint iconCentre() const { return c().icon->rect().center(); }
 
 private Q_SLOTS:
     void init() {
-        m_main = WindowAssembly::load(mainWindowDescription());
-        QVERIFY(m_main);
-        m_main->setPrompts(&m_prompts);
-        m_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_main->window()));
+        QVERIFY(openWindow());
         editor().changePicture(Layer::Avatar, holdImage(photo(QSize(1200, 800))));
         editor().changePicture(Layer::Icon, holdImage(sticker()));
         editor().history().stack().clear();
     }
-    void cleanup() { m_main.reset(); }
+    void cleanup() { closeWindow(); }
 
     // The wheel frames the avatar where it is over the avatar, and scales or turns the icon
     // where it is over the icon.

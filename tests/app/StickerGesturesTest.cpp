@@ -1,3 +1,4 @@
+#include "WindowScene.h"
 #include "app/EditMenus.h"
 #include "app/GalleryPopup.h"
 #include "app/WindowAssembly.h"
@@ -75,19 +76,9 @@ bool dropWith(QWidget* target, QPoint at, const QMimeData& data, Qt::KeyboardMod
 
 } // namespace
 
-class StickerGesturesTest : public QObject {
+class StickerGesturesTest : public QObject, test::WindowScene {
     Q_OBJECT
 private:
-    test::ScriptedPrompts m_prompts;
-    std::unique_ptr<WindowAssembly> m_main;
-
-    const WindowControls& c() const { return m_main->controls(); }
-    AvatarDocument& doc() const { return m_main->document(); }
-    EditController& editor() const { return m_main->editor(); }
-    StickerControl& stickers() const { return editor().stickers(); }
-    EditHistory& history() const { return editor().history(); }
-    // Box points as window points.
-    QPoint inWindow(QPointF box) const { return c().avatar->pos() + box.toPoint(); }
     QPointF centreOf(int sticker) const {
         return doc().stickers().at(size_t(sticker)).place.centre;
     }
@@ -114,15 +105,11 @@ private:
 
 private Q_SLOTS:
     void init() {
-        m_main = WindowAssembly::load(mainWindowDescription());
-        QVERIFY(m_main);
-        m_main->setPrompts(&m_prompts);
-        m_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_main->window()));
+        QVERIFY(openWindow());
         editor().changePicture(Layer::Avatar, holdImage(photo(QSize(1200, 800))));
         history().stack().clear();
     }
-    void cleanup() { m_main.reset(); }
+    void cleanup() { closeWindow(); }
 
     // A new sticker comes centred, its long side 40 % of the avatar's, selected, as one step
     // that undo takes back; the icon stays as it was.

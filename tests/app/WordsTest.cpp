@@ -1,3 +1,4 @@
+#include "WindowScene.h"
 #include "app/TextDialog.h"
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
@@ -25,28 +26,11 @@ using namespace pelomir;
 namespace {} // namespace
 
 // Words over the avatar, through the real window and the words' own editor.
-class WordsTest : public QObject {
+class WordsTest : public QObject, test::WindowScene {
     Q_OBJECT
-private:
-    test::ScriptedPrompts m_prompts;
-    std::unique_ptr<WindowAssembly> m_main;
-
-    const WindowControls& c() const { return m_main->controls(); }
-    AvatarDocument& doc() const { return m_main->document(); }
-    EditController& editor() const { return m_main->editor(); }
-    StickerControl& stickers() const { return editor().stickers(); }
-    EditHistory& history() const { return editor().history(); }
-    QPoint inWindow(QPointF box) const { return c().avatar->pos() + box.toPoint(); }
-
 private Q_SLOTS:
-    void init() {
-        m_main = WindowAssembly::load(mainWindowDescription());
-        QVERIFY(m_main);
-        m_main->setPrompts(&m_prompts);
-        m_main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_main->window()));
-    }
-    void cleanup() { m_main.reset(); }
+    void init() { QVERIFY(openWindow()); }
+    void cleanup() { closeWindow(); }
 
     // Ctrl+T opens the words' editor; its words come as a sticker in the middle, selected,
     // one step; a click on them selects them, a double-click edits them, the keys turn them;

@@ -11,6 +11,7 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/EnvironmentGuard.h"
+#include "support/HeldHook.h"
 #include "support/KeyDriver.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ModalDriver.h"
@@ -19,17 +20,13 @@
 #include "support/TestPictures.h"
 
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <atomic>
 #include <chrono>
-#include <future>
 #include <thread>
 
 using namespace pelomir;
@@ -605,37 +602,17 @@ private Q_SLOTS:
         f.server.setHandler([&](const LoopbackHttpServer::Request& r) {
             return Reply::http(200, r.target.contains("10001") ? first : second);
         });
-        std::promise<void> letGo;
-        const std::shared_future<void> released = letGo.get_future().share();
-        std::atomic<int> decodes{0};
-        std::atomic<bool> held{false};
-        setDecodeHookForTesting([&] {
-            if (decodes++ == 0) {
-                held = true;
-                released.wait_for(std::chrono::seconds(10)); // a fault's hold ends too
-                held = false;
-            }
-        });
-        bool let = false;
-        const auto release = [&] {
-            if (!std::exchange(let, true)) {
-                letGo.set_value();
-            }
-        };
-        const auto unhook = qScopeGuard([&] {
-            release(); // and, failed or not, the worker is done with the hook's state
-            for (QDeadlineTimer end(20000); backgroundWorkRunning() > 0 && !end.hasExpired();) {
-                QTest::qWait(10);
-            }
-            setDecodeHookForTesting({});
-        });
+        test::HeldHook decode(std::chrono::seconds(10));
+        setDecodeHookForTesting([&] { decode.holdFirst(); });
+        const auto unhook = decode.releaseOnExit([] { return backgroundWorkRunning() > 0; }, 20000,
+                                                 [] { setDecodeHookForTesting({}); });
         DownloadHandler& handler = f.main->download();
         QSignalSpy arrived(&handler, &DownloadHandler::arrived);
         SkinEdit* box = f.main->controls().number;
         box->setFocus();
         QTest::keyClicks(box, "10001");
         QTest::keyClick(box, Qt::Key_Return);
-        QTRY_VERIFY(held);
+        QTRY_VERIFY(decode.holding());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!handler.busy());
 
@@ -644,10 +621,10 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(handler.busy());
         QTRY_VERIFY(!done.isEmpty());
-        QVERIFY(held); // the first decode has not ended
+        QVERIFY(decode.holding()); // the first decode has not ended
         QVERIFY(f.shows(second));
 
-        release();
+        decode.release();
         QTRY_COMPARE_WITH_TIMEOUT(backgroundWorkRunning(), 0, 20000);
         QTest::qWait(20); // a late result, had it been sent, is delivered by now
         QCOMPARE(arrived.size(), 1);

@@ -4,13 +4,13 @@
 #include "features/ExportHandler.h"
 #include "features/Messages.h"
 #include "support/EnvironmentGuard.h"
+#include "support/ExportWait.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 #include "support/TestPictures.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #ifndef Q_OS_WIN
@@ -66,14 +66,7 @@ struct Fixture {
     void setDownloadedAvatar() {
         document.setPicture(Layer::Avatar, holdPicture(png({100, 100}, Qt::blue), "10001").picture);
     }
-    bool run() {
-        QSignalSpy done(&exporter, &ExportHandler::finished);
-        exporter.exportAvatar();
-        if (done.isEmpty() && !done.wait(10000)) {
-            return false;
-        }
-        return done.first().first().toBool();
-    }
+    bool run() { return test::exportAndWait(exporter); }
     bool exportTo(const QStringList& names, ExportChoice choice = {}) {
         prompts.chooseExport(choice);
         for (const QString& name : names) {

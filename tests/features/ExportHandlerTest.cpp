@@ -13,6 +13,8 @@
 #include "platform/skin/SkinWindow.h"
 #include "support/EnvironmentGuard.h"
 #include "support/EventCounter.h"
+#include "support/ExportWait.h"
+#include "support/HeldHook.h"
 #include "support/KeyDriver.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PixelProbes.h"
@@ -21,18 +23,14 @@
 #include "support/TestPictures.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <atomic>
 #include <chrono>
-#include <future>
 
 using namespace pelomir;
 using Reply = LoopbackHttpServer::Reply;
@@ -113,14 +111,7 @@ struct Fixture {
 
     QString path(const QString& name) const { return dir.filePath(name); }
     // Runs one export to its end; whether it wrote a file.
-    bool run() {
-        QSignalSpy done(&exporter, &ExportHandler::finished);
-        exporter.exportAvatar();
-        if (done.isEmpty() && !done.wait(10000)) {
-            return false;
-        }
-        return done.first().first().toBool();
-    }
+    bool run() { return test::exportAndWait(exporter); }
     bool exportTo(const QString& name, ExportChoice choice = {}) {
         prompts.chooseExport(choice);
         prompts.chooseSaveFile(path(name));
@@ -461,28 +452,15 @@ private Q_SLOTS:
         main->setPrompts(&prompts);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
-        std::promise<void> letGo;
-        const std::shared_future<void> released = letGo.get_future().share();
-        std::atomic<bool> flushing{false};
+        test::HeldHook flush(std::chrono::seconds(5));
         fs::TempFile::setSyncHookForTesting([&](fs::TempFile::Synced what, const QString&) {
             if (what == fs::TempFile::Synced::File) {
-                flushing = true;
-                released.wait_for(std::chrono::seconds(5)); // a fault's hold ends too
+                flush.hold();
             }
         });
-        bool let = false;
-        const auto release = [&] {
-            if (!std::exchange(let, true)) {
-                letGo.set_value();
-            }
-        };
-        const auto unhook = qScopeGuard([&] {
-            release(); // and, failed or not, the worker is done with the hook's state
-            for (QDeadlineTimer end(20000); main->exporter().writing() && !end.hasExpired();) {
-                QTest::qWait(10);
-            }
-            fs::TempFile::setSyncHookForTesting({});
-        });
+        const auto unhook =
+            flush.releaseOnExit([&main] { return main->exporter().writing(); }, 20000,
+                                [] { fs::TempFile::setSyncHookForTesting({}); });
         const auto exportKeys = [&main] {
             QTest::keyClick(main->window()->windowHandle(), Qt::Key_S,
                             Qt::ControlModifier | Qt::ShiftModifier);
@@ -490,7 +468,7 @@ private Q_SLOTS:
         prompts.chooseExport(ExportChoice{2048, false});
         prompts.chooseSaveFile(dir.filePath("w.png"));
         exportKeys();
-        QTRY_VERIFY(flushing);
+        QTRY_VERIFY(flush.holding());
         QVERIFY(main->exporter().writing() && prompts.messages().empty());
 
         int ticks = 0;
@@ -508,7 +486,7 @@ private Q_SLOTS:
         QCOMPARE(prompts.exportRequests().size(), size_t(1)); // one at a time
         QVERIFY(prompts.messages().empty());
 
-        release();
+        flush.release();
         QTRY_COMPARE(prompts.messages().size(), size_t(1));
         QCOMPARE(prompts.lastMessage().title, messages::ExportedTitle);
         QVERIFY(!main->exporter().writing());

@@ -3,22 +3,19 @@
 #include "features/ImportHandler.h"
 #include "features/Messages.h"
 #include "support/EventCounter.h"
+#include "support/HeldHook.h"
 #include "support/ImportWait.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
-#include <atomic>
 #include <chrono>
-#include <future>
 
 using namespace pelomir;
 using test::GestureScene;
@@ -102,35 +99,15 @@ private Q_SLOTS:
         const PictureRef before = f.picture(Layer::Avatar);
         const QString green = f.dir.filePath("green.png");
         QVERIFY(test::filled({20, 20}, Qt::green).save(green));
-        std::promise<void> letGo;
-        const std::shared_future<void> released = letGo.get_future().share();
-        std::atomic<int> decodes{0};
-        std::atomic<bool> held{false};
-        setDecodeHookForTesting([&] {
-            if (decodes++ == 0) {
-                held = true;
-                released.wait_for(std::chrono::seconds(10)); // a fault's hold ends too
-                held = false;
-            }
-        });
-        bool let = false;
-        const auto release = [&] {
-            if (!std::exchange(let, true)) {
-                letGo.set_value();
-            }
-        };
-        const auto unhook = qScopeGuard([&] {
-            release(); // and, failed or not, the worker is done with the hook's state
-            for (QDeadlineTimer end(kDecodeEndsMs);
-                 ImportHandler::workersRunning() > 0 && !end.hasExpired();) {
-                QTest::qWait(10);
-            }
-            setDecodeHookForTesting({});
-        });
+        test::HeldHook decode(std::chrono::seconds(10));
+        setDecodeHookForTesting([&] { decode.holdFirst(); });
+        const auto unhook =
+            decode.releaseOnExit([] { return ImportHandler::workersRunning() > 0; }, kDecodeEndsMs,
+                                 [] { setDecodeHookForTesting({}); });
         QSignalSpy ended(&f.importer(), &ImportHandler::finished);
         f.prompts.chooseFile(m_large);
         f.click(names::ImportButton);
-        QTRY_VERIFY(held);
+        QTRY_VERIFY(decode.holding());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!f.importer().busy());
         QCOMPARE(ended.size(), 1);
@@ -144,10 +121,10 @@ private Q_SLOTS:
         f.prompts.chooseFile(green);
         f.click(names::ImportButton);
         QVERIFY(test::waitForImport(f.importer()));
-        QVERIFY(held); // the first decode has not ended
+        QVERIFY(decode.holding()); // the first decode has not ended
         QCOMPARE(f.picture(Layer::Avatar)->sourceSize(), QSize(20, 20));
         const PictureRef shown = f.picture(Layer::Avatar);
-        release();
+        decode.release();
         QTRY_COMPARE_WITH_TIMEOUT(ImportHandler::workersRunning(), 0, kDecodeEndsMs);
         QTest::qWait(20); // a late result, had it been sent, is delivered by now
         QCOMPARE(f.picture(Layer::Avatar), shown);
@@ -165,37 +142,21 @@ private Q_SLOTS:
         QFETCH(bool, clickedInto);
         Fixture f;
         QVERIFY(f.ready);
-        std::promise<void> letGo;
-        const std::shared_future<void> released = letGo.get_future().share();
-        std::atomic<bool> held{false};
-        setDecodeHookForTesting([&] {
-            held = true;
-            released.wait_for(std::chrono::seconds(10)); // a fault's hold ends too
-        });
-        bool let = false;
-        const auto release = [&] {
-            if (!std::exchange(let, true)) {
-                letGo.set_value();
-            }
-        };
-        const auto unhook = qScopeGuard([&] {
-            release(); // and, failed or not, the worker is done with the hook's state
-            for (QDeadlineTimer end(kDecodeEndsMs);
-                 ImportHandler::workersRunning() > 0 && !end.hasExpired();) {
-                QTest::qWait(10);
-            }
-            setDecodeHookForTesting({});
-        });
+        test::HeldHook decode(std::chrono::seconds(10));
+        setDecodeHookForTesting([&] { decode.hold(); });
+        const auto unhook =
+            decode.releaseOnExit([] { return ImportHandler::workersRunning() > 0; }, kDecodeEndsMs,
+                                 [] { setDecodeHookForTesting({}); });
         f.prompts.chooseFile(m_large);
         if (clickedInto) {
             f.focusPictures();
             QVERIFY(!f.number->hasFocus());
             f.click(names::ImportButton);
-            QTRY_VERIFY(held);
+            QTRY_VERIFY(decode.holding());
             f.click(names::NumberBox);
         } else {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
-            QTRY_VERIFY(held);
+            QTRY_VERIFY(decode.holding());
         }
         QVERIFY(f.importer().busy());
         QCOMPARE(QApplication::focusWidget(), f.number);
@@ -205,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(f.number->text(), QString("1001"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier); // held
         QCOMPARE(f.number->text(), QString("1001"));
-        release();
+        decode.release();
         QVERIFY(test::waitForImport(f.importer(), kDecodeEndsMs));
         QCOMPARE(f.number->text(), QString("1001"));
     }

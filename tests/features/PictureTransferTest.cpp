@@ -6,6 +6,7 @@
 #include "features/PictureIntake.h"
 #include "features/PictureSource.h"
 #include "features/SaveHandler.h"
+#include "support/HeldHook.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ModalDriver.h"
 #include "support/SaveWait.h"
@@ -16,13 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <thread>
 
 using namespace pelomir;
@@ -589,9 +588,7 @@ private Q_SLOTS:
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
         ticker.start(5);
-        std::promise<void> letGo;
-        const std::shared_future<void> released = letGo.get_future().share();
-        std::atomic<bool> held{false};
+        test::HeldHook read(std::chrono::seconds(5));
         std::atomic<bool> windowHeld{false};
         // Every read of the file is held; the window's timer goes on meanwhile, or it is held too.
         const auto stall = [&] {
@@ -600,34 +597,23 @@ private Q_SLOTS:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             windowHeld = windowHeld || ticks < at + 3;
-            held = true;
-            released.wait_for(std::chrono::seconds(5)); // a fault's hold ends too
-            held = false;
+            read.hold();
         };
         setHeadReadHookForTesting([stall](const QString&) { stall(); });
         setDecodeHookForTesting(stall);
-        bool let = false;
-        const auto release = [&] {
-            if (!std::exchange(let, true)) {
-                letGo.set_value();
-            }
-        };
-        const auto unhook = qScopeGuard([&] {
-            release(); // and, failed or not, the worker is done with the hooks' state
-            for (QDeadlineTimer end(20000);
-                 ImportHandler::workersRunning() > 0 && !end.hasExpired();) {
-                QTest::qWait(10);
-            }
-            setHeadReadHookForTesting({});
-            setDecodeHookForTesting({});
-        });
+        const auto unhook =
+            read.releaseOnExit([] { return ImportHandler::workersRunning() > 0; }, 20000,
+                               [] {
+                                   setHeadReadHookForTesting({});
+                                   setDecodeHookForTesting({});
+                               });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
-        QTRY_VERIFY(held);
+        QTRY_VERIFY(read.holding());
         QVERIFY(!windowHeld);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!f.editor().importer().busy());
         QCOMPARE(f.hint->text(), messages::ImportCancelled);
-        release();
+        read.release();
         for (QDeadlineTimer end(20000); ImportHandler::workersRunning() > 0 && !end.hasExpired();) {
             QTest::qWait(10);
         }

@@ -11,6 +11,7 @@
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/EventCounter.h"
+#include "support/HeldHook.h"
 #include "support/KeyDriver.h"
 #include "support/ModalDriver.h"
 #include "support/PixelProbes.h"
@@ -19,18 +20,14 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <future>
 #include <jpeglib.h>
 
 using namespace pelomir;
@@ -203,33 +200,19 @@ private Q_SLOTS:
     // message comes when the file is in place.
     void slowDiskLeavesTheWindowGoing() {
         Fixture f;
-        std::promise<void> letGo;
-        const std::shared_future<void> released = letGo.get_future().share();
-        std::atomic<bool> flushing{false};
+        test::HeldHook flush(std::chrono::seconds(5));
         fs::TempFile::setSyncHookForTesting([&](fs::TempFile::Synced what, const QString&) {
             if (what == fs::TempFile::Synced::File) {
-                flushing = true;
-                released.wait_for(std::chrono::seconds(5)); // a fault's hold ends too
+                flush.hold();
             }
         });
-        bool let = false;
-        const auto release = [&] {
-            if (!std::exchange(let, true)) {
-                letGo.set_value();
-            }
-        };
-        const auto unhook = qScopeGuard([&] {
-            release(); // and, failed or not, the worker is done with the hook's state
-            for (QDeadlineTimer end(20000); f.handler().busy() && !end.hasExpired();) {
-                QTest::qWait(10);
-            }
-            fs::TempFile::setSyncHookForTesting({});
-        });
+        const auto unhook = flush.releaseOnExit([&f] { return f.handler().busy(); }, 20000,
+                                                [] { fs::TempFile::setSyncHookForTesting({}); });
         const QImage shown = f.onScreen();
         SkinButton* button = f.main->controls().save;
         const QString caption = button->text();
         test::PointerDriver(f.main->window()).click(button->geometry().center());
-        QTRY_VERIFY(flushing);
+        QTRY_VERIFY(flush.holding());
         QVERIFY(f.prompts.messages().empty());
         QCOMPARE(button->text(), messages::SaveBusyCaption);
 
@@ -247,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(!f.handler().save()); // one at a time
         QVERIFY(f.handler().busy() && f.prompts.messages().empty());
 
-        release();
+        flush.release();
         QTRY_COMPARE(f.prompts.messages().size(), size_t(1));
         QCOMPARE(f.prompts.lastMessage().title, messages::SaveTitle);
         QCOMPARE(button->text(), caption);
