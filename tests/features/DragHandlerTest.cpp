@@ -258,8 +258,8 @@ private Q_SLOTS:
         s.main->setPrompts(&prompts);
         const auto import = [&](const QString& button) {
             prompts.chooseFile(path);
-            s.pointer().click(s.centreOf(button));
-            return test::waitForImport(s.main->editor().importer());
+            return test::importBy(s.main->editor().importer(),
+                                  [&] { s.pointer().click(s.centreOf(button)); });
         };
         QVERIFY(import(names::ImportButton));
         QCOMPARE(s.main->document().picture(Layer::Avatar)->sourceSize(), QSize(90, 20));
