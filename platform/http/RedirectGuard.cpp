@@ -11,6 +11,7 @@
 #include <ws2tcpip.h>
 #else
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #endif
@@ -70,6 +71,30 @@ QByteArray literalAddress(QByteArray host) {
     return {};
 }
 
+// The addresses a name stands for now; none when it cannot be looked up.
+std::vector<QByteArray> addressesOf(const QByteArray& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    std::vector<QByteArray> addresses;
+    if (::getaddrinfo(host.constData(), nullptr, &hints, &found) != 0) {
+        return addresses;
+    }
+    for (const addrinfo* each = found; each; each = each->ai_next) {
+        if (each->ai_family == AF_INET) {
+            const auto* in = reinterpret_cast<const sockaddr_in*>(each->ai_addr);
+            addresses.push_back(
+                addressBytes(reinterpret_cast<const unsigned char*>(&in->sin_addr), 4));
+        } else if (each->ai_family == AF_INET6) {
+            const auto* in6 = reinterpret_cast<const sockaddr_in6*>(each->ai_addr);
+            addresses.push_back(addressBytes(in6->sin6_addr.s6_addr, 16));
+        }
+    }
+    ::freeaddrinfo(found);
+    return addresses;
+}
+
 bool isLocalName(const QByteArray& host) {
     const QByteArray name = host.toLower();
     return name == "localhost" || name.endsWith(".localhost") || name == "localhost.";
@@ -124,8 +149,14 @@ void RedirectGuard::trustProxies(const QByteArray& systemProxy) {
         const QByteArray value = proxy.trimmed();
         QByteArray host;
         quint16 port = 0;
-        if (!value.isEmpty() && hostAndPort(value, host, port, true)) {
-            m_proxies.push_back({literalAddress(host), port});
+        if (value.isEmpty() || !hostAndPort(value, host, port, true)) {
+            continue;
+        }
+        // A proxy given by name is trusted at the addresses it has now, and nowhere else.
+        const QByteArray literal = literalAddress(host);
+        for (const QByteArray& address :
+             literal.isEmpty() ? addressesOf(host) : std::vector<QByteArray>{literal}) {
+            m_proxies.push_back({address, port});
         }
     }
 }
@@ -137,7 +168,7 @@ bool RedirectGuard::allows(const Endpoint& endpoint) const {
     const bool trustedPort = std::find(m_trustedPorts.begin(), m_trustedPorts.end(),
                                        endpoint.port) != m_trustedPorts.end();
     const bool proxy = std::any_of(m_proxies.begin(), m_proxies.end(), [&](const Endpoint& p) {
-        return p.port == endpoint.port && (p.address.isEmpty() || p.address == endpoint.address);
+        return p.port == endpoint.port && p.address == endpoint.address;
     });
     return proxy || (isLoopback(endpoint.address) && trustedPort) ||
            std::find(m_firstHop.begin(), m_firstHop.end(), endpoint) != m_firstHop.end();

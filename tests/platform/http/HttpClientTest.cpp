@@ -477,6 +477,21 @@ private Q_SLOTS:
         QCOMPARE(tunnels.requests()[0].method, QByteArray("CONNECT"));
     }
 
+    // A proxy given by name is trusted at its own address only: a redirect to a local address
+    // that merely shares its port is refused.
+    void proxyByNameTrustsOnlyItsAddress() {
+        Server proxy([](const Server::Request&) { return Reply::http(500, "unused"); });
+        const QByteArray port = QByteArray::number(proxy.port());
+        proxy.setHandler([port](const Server::Request&) {
+            return redirectTo("https://192.168.1.1:" + port + "/x");
+        });
+        test::EnvironmentGuard env;
+        env.set("http_proxy", "http://localhost:" + port);
+        const HttpResult result = HttpClient(testOptions()).get("http://q.qlogo.cn/start");
+        QCOMPARE(result.outcome, HttpOutcome::LocalRedirect);
+        QCOMPARE(proxy.requests().size(), 1);
+    }
+
     void failsWithoutAnswer_data() {
         // "PORT" stands for a live server's port, "CLOSED" for one nobody listens on.
         QTest::addColumn<QByteArray>("url");
