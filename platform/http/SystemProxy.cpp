@@ -34,12 +34,28 @@ bool isLoopbackHost(const QByteArray& host) {
 }
 
 // '*' matches any run of characters, everything else itself.
+// '*' stands for any run of characters. In one pass: after a '*', a mismatch only moves the
+// place that star stands for on by one, so a pattern of many stars takes no longer.
 bool wildcardMatch(const char* pattern, const char* text) {
-    if (*pattern == '\0')
-        return *text == '\0';
-    if (*pattern == '*')
-        return wildcardMatch(pattern + 1, text) || (*text && wildcardMatch(pattern, text + 1));
-    return *text == *pattern && wildcardMatch(pattern + 1, text + 1);
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*text) {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = text;
+        } else if (*pattern == *text) {
+            ++pattern;
+            ++text;
+        } else if (star) {
+            pattern = star + 1;
+            text = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
 }
 
 bool inRange(const QByteArray& range, const QByteArray& address) {

@@ -69,7 +69,7 @@ bool skippedPadding(j_common_ptr common, int count) {
     if (!at || !source->blockStart) {
         return true;
     }
-    const JOCTET* from = std::max(source->blockStart, at - count);
+    const JOCTET* from = at - source->blockStart > count ? at - count : source->blockStart;
     return std::all_of(from, at, [](JOCTET b) { return b == 0x00 || b == 0xff; });
 }
 

@@ -231,6 +231,10 @@ private Q_SLOTS:
         QTest::newRow("wildcard, other domain")
             << QByteArray("*.corp.example") << QByteArray("corp.example.com") << Names::Exact
             << false;
+        QTest::newRow("wildcard in the middle")
+            << QByteArray("a*b*c.example") << QByteArray("axxbyyc.example") << Names::Exact << true;
+        QTest::newRow("many stars, no match") // would take years when matched by backtracking
+            << QByteArray("*a").repeated(30) + "b" << QByteArray(60, 'a') << Names::Exact << false;
         QTest::newRow("address wildcard")
             << QByteArray("10.*") << QByteArray("10.1.2.3") << Names::Exact << true;
         QTest::newRow("leading dot") << QByteArray(".corp.example") << corp << Names::Exact << true;
