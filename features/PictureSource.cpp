@@ -53,8 +53,11 @@ QStringList pictureFormats(const QStringList& formats) {
 // than their first bytes.
 constexpr int kMaxFilesLookedAt = 64;
 
+// An http or https address with a host: "http:example.com" is none (libcurl would read a host
+// into it that no proxy setting was asked about).
 bool isWebAddress(const QUrl& url) {
-    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    return (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+           url.isValid() && !url.host().isEmpty();
 }
 
 QString localPath(const QUrl& url) {
@@ -91,6 +94,10 @@ ListChoice chooseFrom(const QList<QUrl>& urls) {
                 choice.address = url;
             }
             otherAddress = otherAddress || !isWebAddress(url);
+            continue;
+        }
+        if (choice.files >= kMaxFilesLookedAt) { // counted, not looked at on this thread
+            ++choice.files;
             continue;
         }
         if (QFileInfo(path).isDir()) {
@@ -179,7 +186,8 @@ bool PictureSource::offeredBy(const QMimeData* data, QString* refusal) {
     }
     bool folders = false;
     bool otherAddress = false;
-    for (const QUrl& url : data->urls()) {
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls.mid(0, kMaxFilesLookedAt)) {
         const QString path = localPath(url);
         if (path.isEmpty()) {
             if (isWebAddress(url)) {

@@ -40,6 +40,8 @@ private Q_SLOTS:
             << Formats{} << QList<QUrl>{remote} << K::Address << QByteArray();
         QTest::newRow("other address only")
             << Formats{} << QList<QUrl>{QUrl("ftp://example.com/a.png")} << K::None << QByteArray();
+        QTest::newRow("web scheme without a host")
+            << Formats{} << QList<QUrl>{QUrl("http:example.com/a.png")} << K::None << QByteArray();
         QTest::newRow("text only")
             << Formats{{"text/plain", "a.png"}} << QList<QUrl>{} << K::None << QByteArray();
     }
