@@ -79,6 +79,14 @@ struct Fixture {
                main->editor().history().undoCount() == 1;
     }
     void type(const QString& text) { main->controls().number->setText(text); }
+    // Types the number into its box, focused, and presses Return there; returns the box.
+    SkinEdit* enter(const char* number) const {
+        SkinEdit* box = main->controls().number;
+        box->setFocus();
+        QTest::keyClicks(box, number);
+        QTest::keyClick(box, Qt::Key_Return);
+        return box;
+    }
     // Clicks the download button; returns the message shown, if any.
     test::SeenMessage download() {
         test::SeenMessage seen;
@@ -567,10 +575,7 @@ private Q_SLOTS:
         });
         DownloadHandler& handler = f.main->download();
         QSignalSpy arrived(&handler, &DownloadHandler::arrived);
-        SkinEdit* box = f.main->controls().number;
-        box->setFocus();
-        QTest::keyClicks(box, "10001");
-        QTest::keyClick(box, Qt::Key_Return);
+        SkinEdit* box = f.enter("10001");
         QVERIFY(handler.busy());
         // Keys go straight to the widget, with no event loop between them: the first
         // download's result, if it came, waits in the queue meanwhile.
@@ -608,10 +613,7 @@ private Q_SLOTS:
                                                  [] { setDecodeHookForTesting({}); });
         DownloadHandler& handler = f.main->download();
         QSignalSpy arrived(&handler, &DownloadHandler::arrived);
-        SkinEdit* box = f.main->controls().number;
-        box->setFocus();
-        QTest::keyClicks(box, "10001");
-        QTest::keyClick(box, Qt::Key_Return);
+        SkinEdit* box = f.enter("10001");
         QTRY_VERIFY(decode.holding());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!handler.busy());
