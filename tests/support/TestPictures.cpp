@@ -13,12 +13,13 @@
 
 namespace pelomir::test {
 
-QByteArray encoded(const QImage& image, const char* format, int quality) {
+QByteArray encoded(const QImage& image, const char* format, int quality, bool progressive) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
     if (!writer.write(image)) {
         qWarning("cannot encode a test picture as %s: %s", format,
                  qPrintable(writer.errorString()));
@@ -29,6 +30,21 @@ QByteArray encoded(const QImage& image, const char* format, int quality) {
 QImage filled(QSize size, QColor colour) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
+    return image;
+}
+
+QImage premultipliedNoise(QSize size, quint32 seed,
+                          const std::function<int(QRandomGenerator&)>& alphaOf) {
+    QRandomGenerator random(seed);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int a = alphaOf(random);
+            row[x] = qRgba(int(random.bounded(a + 1)), int(random.bounded(a + 1)),
+                           int(random.bounded(a + 1)), a);
+        }
+    }
     return image;
 }
 

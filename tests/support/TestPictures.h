@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 namespace pelomir::test {
 
@@ -13,10 +15,15 @@ QString fixturePath(const QString& name);
 // The bytes of a fixture; empty, with a warning, when it cannot be read.
 QByteArray fixtureBytes(const QString& name);
 
-// The picture in a file format Qt writes ("PNG", "JPEG", ...), at a quality when one is given.
-QByteArray encoded(const QImage& image, const char* format = "PNG", int quality = -1);
+// The picture in a file format Qt writes ("PNG", "JPEG", ...), at a quality when one is given;
+// progressive: scan after scan, where the format can.
+QByteArray encoded(const QImage& image, const char* format = "PNG", int quality = -1,
+                   bool progressive = false);
 // A picture of one colour, RGB32.
 QImage filled(QSize size, QColor colour);
+// Premultiplied noise: each pixel's alpha drawn by alphaOf, then its colour at random within it.
+QImage premultipliedNoise(QSize size, quint32 seed,
+                          const std::function<int(QRandomGenerator&)>& alphaOf);
 
 // Pictures made at test time so that no big file is committed. The left half is red and the
 // right half blue; both compress to little, so they are quick to make.

@@ -3,8 +3,6 @@
 #include "support/PixelProbes.h"
 #include "support/TestPictures.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -25,14 +23,7 @@ QByteArray noisyJpeg(bool progressive) {
                                 int(random.bounded(64)) + ((x ^ y) & 0x80)));
         }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return bytes;
+    return encoded(image, "jpeg", 90, progressive);
 }
 
 enum class Patch { Zeros, Flip, Overwrite };

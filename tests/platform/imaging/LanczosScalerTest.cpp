@@ -1,6 +1,7 @@
 #include "platform/imaging/LanczosScaler.h"
 
-#include <QRandomGenerator>
+#include "support/TestPictures.h"
+
 #include <QTest>
 #include <cmath>
 
@@ -10,17 +11,9 @@ namespace {
 
 // Premultiplied noise with every kind of alpha.
 QImage noise(QSize size, quint32 seed) {
-    QRandomGenerator random(seed);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) {
-            const int a = int(random.bounded(4)) == 0 ? 0 : int(random.bounded(256));
-            image.setPixel(x, y,
-                           qRgba(int(random.bounded(a + 1)), int(random.bounded(a + 1)),
-                                 int(random.bounded(a + 1)), a));
-        }
-    }
-    return image;
+    return test::premultipliedNoise(size, seed, [](QRandomGenerator& random) {
+        return int(random.bounded(4)) == 0 ? 0 : int(random.bounded(256));
+    });
 }
 
 double sinc(double x) {

@@ -1,8 +1,8 @@
 #include "platform/imaging/RowScaler.h"
 
 #include "platform/imaging/LanczosScaler.h"
+#include "support/TestPictures.h"
 
-#include <QRandomGenerator>
 #include <QTest>
 #include <cmath>
 
@@ -12,17 +12,9 @@ namespace {
 
 // Premultiplied noise, some of it transparent or half so.
 QImage noise(QSize size, quint32 seed) {
-    QRandomGenerator random(seed);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const int a = int(random.bounded(3)) * 127 + int(random.bounded(2));
-            row[x] = qRgba(int(random.bounded(a + 1)), int(random.bounded(a + 1)),
-                           int(random.bounded(a + 1)), a);
-        }
-    }
-    return image;
+    return test::premultipliedNoise(size, seed, [](QRandomGenerator& random) {
+        return int(random.bounded(3)) * 127 + int(random.bounded(2));
+    });
 }
 
 QImage scale(const QImage& source, QRect used, QSize target, int rows) {
