@@ -124,6 +124,14 @@ struct Fixture {
     }
 };
 
+// The real window, its questions answered by prompts, shown.
+std::unique_ptr<WindowAssembly> shownWindow(test::ScriptedPrompts& prompts) {
+    std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
+    main->setPrompts(&prompts);
+    main->show();
+    return main;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(pelomir::Framing)
@@ -448,9 +456,7 @@ private Q_SLOTS:
     void slowDiskLeavesTheWindowGoing() {
         QTemporaryDir dir;
         test::ScriptedPrompts prompts;
-        const std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
-        main->setPrompts(&prompts);
-        main->show();
+        const std::unique_ptr<WindowAssembly> main = shownWindow(prompts);
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
         test::HeldHook flush(std::chrono::seconds(5));
         fs::TempFile::setSyncHookForTesting([&](fs::TempFile::Synced what, const QString&) {
@@ -501,9 +507,7 @@ private Q_SLOTS:
         env.proxyThrough(server.url({}));
         QTemporaryDir dir;
         test::ScriptedPrompts prompts;
-        const std::unique_ptr<WindowAssembly> main = WindowAssembly::load(mainWindowDescription());
-        main->setPrompts(&prompts);
-        main->show();
+        const std::unique_ptr<WindowAssembly> main = shownWindow(prompts);
         QVERIFY(QTest::qWaitForWindowExposed(main->window()));
         QWindow* window = main->window()->windowHandle();
         const auto exportKeys = [window] {
