@@ -145,11 +145,10 @@ void EditMenus::addRemoveIcon(QMenu& menu, Shared& shared) {
 
 // 添加贴纸… and 粘贴为贴纸 in both menus; the avatar's also carries the selected sticker's.
 void EditMenus::addStickerEntries(QMenu& menu) {
-    add(menu, messages::MenuAddSticker, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T),
-        [this] { m_editor.importSticker(); });
+    add(menu, messages::MenuAddSticker, kAddStickerKeys, [this] { m_editor.importSticker(); });
     add(menu, messages::MenuPasteSticker, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
         [this] { m_editor.pasteSticker(); });
-    add(menu, messages::MenuAddText, QKeySequence(Qt::CTRL | Qt::Key_T), [this] { addText(); });
+    add(menu, messages::MenuAddText, kAddTextKeys, [this] { addText(); });
     if (&menu != m_avatarMenu) {
         return;
     }
@@ -195,8 +194,7 @@ void EditMenus::buildAvatarMenu() {
     addStickerEntries(*m_avatarMenu);
     m_avatarMenu->addSeparator();
     addRemoveIcon(*m_avatarMenu, m_shared[0]);
-    add(*m_avatarMenu, messages::MenuExportHd, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-        [this] { m_editor.requestExport(); });
+    add(*m_avatarMenu, messages::MenuExportHd, kExportKeys, [this] { m_editor.requestExport(); });
 }
 
 void EditMenus::buildIconMenu() {

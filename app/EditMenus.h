@@ -28,6 +28,11 @@ struct WindowControls;
 class EditMenus : public QObject {
     Q_OBJECT
 public:
+    // Keys the menus show that the window also takes wherever the focus is.
+    static constexpr QKeyCombination kExportKeys = Qt::CTRL | Qt::SHIFT | Qt::Key_S;
+    static constexpr QKeyCombination kAddStickerKeys = Qt::CTRL | Qt::SHIFT | Qt::Key_T;
+    static constexpr QKeyCombination kAddTextKeys = Qt::CTRL | Qt::Key_T;
+
     EditMenus(const WindowControls& controls, EditController& editor, AvatarDocument& document);
     ~EditMenus() override;
 

@@ -39,8 +39,13 @@ namespace pelomir {
 
 namespace {
 
-const QKeySequence kExportKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
-const QKeySequence kAddStickerKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+// While its work runs a button says so; then it says again what it said before.
+void showBusy(SkinButton* button, QString& caption, bool busy, const QString& busyCaption) {
+    if (busy) {
+        caption = button->text();
+    }
+    button->setText(busy ? busyCaption : caption);
+}
 
 template <typename T> T* widgetNamed(SkinWindow* window, const QString& name) {
     return window->findChild<T*>(name, Qt::FindDirectChildrenOnly);
@@ -221,10 +226,7 @@ void WindowAssembly::bindButtons() {
     QObject::connect(m_c.download, &SkinButton::clicked, w, [this] { fetch(); });
     QObject::connect(m_c.save, &SkinButton::clicked, w, [&h] { h.save.save(); });
     QObject::connect(&h.save, &SaveHandler::busyChanged, w, [this, &h](bool busy) {
-        if (busy) {
-            h.saveCaption = m_c.save->text();
-        }
-        m_c.save->setText(busy ? messages::SaveBusyCaption : h.saveCaption);
+        showBusy(m_c.save, h.saveCaption, busy, messages::SaveBusyCaption);
     });
     // The avatar's menu and Ctrl+Shift+S export, not during an import (nor a download, which
     // the export itself checks).
@@ -245,13 +247,12 @@ void WindowAssembly::bindButtons() {
         }
     });
     QObject::connect(&h.download, &DownloadHandler::busyChanged, w, [this, &h](bool busy) {
+        showBusy(m_c.download, h.downloadCaption, busy, messages::DownloadBusyCaption);
         if (busy) {
-            h.downloadCaption = m_c.download->text();
-            m_c.download->setText(messages::DownloadBusyCaption);
             // Esc cancels; 关闭 still works; the export's keys hear why they wait.
             h.hold.begin([&h] { h.download.cancel(); },
                          [&h](const QKeySequence& keys) {
-                             if (keys == kExportKeys) {
+                             if (keys == QKeySequence(EditMenus::kExportKeys)) {
                                  h.editor.hint().show(h.exporter.busy()
                                                           ? messages::ExportFetchUnderWay
                                                           : messages::ExportWaitsForDownload,
@@ -259,7 +260,6 @@ void WindowAssembly::bindButtons() {
                              }
                          });
         } else {
-            m_c.download->setText(h.downloadCaption);
             h.hold.end();
         }
     });
@@ -369,9 +369,9 @@ void WindowAssembly::bindShortcuts() {
     bind(QKeySequence(Qt::CTRL | Qt::Key_S), press(m_c.save));
     bind(QKeySequence(Qt::CTRL | Qt::Key_O), press(m_c.import));
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), press(m_c.iconImport));
-    bind(kExportKeys, [this] { editor().requestExport(); });
-    bind(kAddStickerKeys, [this] { editor().importSticker(); });
-    bind(QKeySequence(Qt::CTRL | Qt::Key_T), [this] { m_menus->addText(); });
+    bind(EditMenus::kExportKeys, [this] { editor().requestExport(); });
+    bind(EditMenus::kAddStickerKeys, [this] { editor().importSticker(); });
+    bind(EditMenus::kAddTextKeys, [this] { m_menus->addText(); });
 }
 
 // The picture boxes come right after the number box, so that the arrow keys can reach the icon.
