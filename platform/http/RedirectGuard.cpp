@@ -1,6 +1,7 @@
 #include "platform/http/RedirectGuard.h"
 
 #include "platform/http/CurlApi.h"
+#include "platform/http/SystemProxy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -139,13 +140,13 @@ RedirectGuard::RedirectGuard(const QByteArray& url, std::vector<quint16> trusted
     trustProxies(systemProxy);
 }
 
-// The proxies libcurl takes from the environment (HTTP_PROXY in capitals it ignores) and the
-// one the system's settings gave.
+// The proxies libcurl takes from the environment and the one the system's settings gave.
 void RedirectGuard::trustProxies(const QByteArray& systemProxy) {
-    const QByteArray variables[] = {qgetenv("http_proxy"),  qgetenv("https_proxy"),
-                                    qgetenv("HTTPS_PROXY"), qgetenv("all_proxy"),
-                                    qgetenv("ALL_PROXY"),   systemProxy};
-    for (const QByteArray& proxy : variables) {
+    std::vector<QByteArray> proxies{systemProxy};
+    for (const char* name : SystemProxy::kVariables) {
+        proxies.push_back(qgetenv(name));
+    }
+    for (const QByteArray& proxy : proxies) {
         const QByteArray value = proxy.trimmed();
         QByteArray host;
         quint16 port = 0;
