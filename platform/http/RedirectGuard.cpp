@@ -1,6 +1,7 @@
 #include "platform/http/RedirectGuard.h"
 
 #include "platform/http/CurlApi.h"
+#include "platform/http/SystemProxy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +23,12 @@ namespace {
 
 using ParsedUrl = std::unique_ptr<CURLU, decltype(CurlApi::curl_url_cleanup)>;
 
+// ::1
+const QByteArray& loopbackV6() {
+    static const QByteArray address = QByteArray(15, '\0') + QByteArray(1, '\1');
+    return address;
+}
+
 bool isLocalV4(const unsigned char* a) {
     return a[0] == 0 || a[0] == 10 || a[0] == 127 || (a[0] == 169 && a[1] == 254) ||
            (a[0] == 172 && (a[1] & 0xf0) == 16) || (a[0] == 192 && a[1] == 168);
@@ -33,16 +40,14 @@ bool isLocal(const QByteArray& address) {
         return isLocalV4(a);
     }
     static const unsigned char unspecified[16] = {};
-    static const unsigned char loopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    return std::memcmp(a, unspecified, 16) == 0 || std::memcmp(a, loopback, 16) == 0 ||
+    return std::memcmp(a, unspecified, 16) == 0 || address == loopbackV6() ||
            (a[0] == 0xfe && (a[1] & 0xc0) == 0x80) || // link-local fe80::/10
            (a[0] == 0xfe && (a[1] & 0xc0) == 0xc0) || // site-local fec0::/10, long retired
            (a[0] & 0xfe) == 0xfc;                     // unique local fc00::/7
 }
 
 bool isLoopback(const QByteArray& address) {
-    return address.size() == 4 ? quint8(address[0]) == 127
-                               : address == QByteArray(15, '\0') + QByteArray(1, '\1');
+    return address.size() == 4 ? quint8(address[0]) == 127 : address == loopbackV6();
 }
 
 // The address's bytes; an IPv4 address in IPv6 form (mapped or compatible) as IPv4.
@@ -139,13 +144,13 @@ RedirectGuard::RedirectGuard(const QByteArray& url, std::vector<quint16> trusted
     trustProxies(systemProxy);
 }
 
-// The proxies libcurl takes from the environment (HTTP_PROXY in capitals it ignores) and the
-// one the system's settings gave.
+// The proxies libcurl takes from the environment and the one the system's settings gave.
 void RedirectGuard::trustProxies(const QByteArray& systemProxy) {
-    const QByteArray variables[] = {qgetenv("http_proxy"),  qgetenv("https_proxy"),
-                                    qgetenv("HTTPS_PROXY"), qgetenv("all_proxy"),
-                                    qgetenv("ALL_PROXY"),   systemProxy};
-    for (const QByteArray& proxy : variables) {
+    std::vector<QByteArray> proxies{systemProxy};
+    for (const char* name : SystemProxy::kVariables) {
+        proxies.push_back(qgetenv(name));
+    }
+    for (const QByteArray& proxy : proxies) {
         const QByteArray value = proxy.trimmed();
         QByteArray host;
         quint16 port = 0;
@@ -214,7 +219,7 @@ bool RedirectGuard::allowsRequest(const QByteArray& url) {
     }
     Endpoint endpoint{literalAddress(host), port};
     if (isLocalName(host)) {
-        endpoint.address = QByteArray(15, '\0') + QByteArray(1, '\1');
+        endpoint.address = loopbackV6();
     }
     if (endpoint.address.isEmpty() || allows(endpoint)) {
         return true;

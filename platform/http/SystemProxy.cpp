@@ -107,8 +107,7 @@ QByteArray SystemProxy::forUrl(const QByteArray& url) {
 }
 
 bool SystemProxy::variablesSet() {
-    for (const char* name :
-         {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+    for (const char* name : kVariables) {
         if (!qgetenv(name).trimmed().isEmpty())
             return true;
     }

@@ -16,6 +16,10 @@ public:
     // on the desktop.
     enum class Names { Exact, WithSubdomains };
 
+    // The proxy variables that libcurl reads (HTTP_PROXY in capitals it ignores).
+    static constexpr const char* kVariables[] = {"http_proxy", "https_proxy", "HTTPS_PROXY",
+                                                 "all_proxy", "ALL_PROXY"};
+
     // The proxy for url as libcurl takes it ("http://host:port"); empty for none from the
     // system's settings.
     static QByteArray forUrl(const QByteArray& url);

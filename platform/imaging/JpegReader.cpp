@@ -103,8 +103,8 @@ void onMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) {
         return;
     }
-    const bool leftOver = trap->mgr.msg_code == JWRN_EXTRANEOUS_DATA && isDamage(cinfo);
-    if (trap->readingPixels ? isDamage(cinfo) : trap->afterRows && leftOver) {
+    const bool leftOver = trap->mgr.msg_code == JWRN_EXTRANEOUS_DATA;
+    if ((trap->readingPixels || (trap->afterRows && leftOver)) && isDamage(cinfo)) {
         trap->damaged = true;
         std::longjmp(trap->jump, 1);
     }

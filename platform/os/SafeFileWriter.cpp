@@ -158,16 +158,7 @@ WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) 
     return failure(Stage::Place, placed);
 }
 
-WriteOutcome SafeFileWriter::writeOver(const QString& path, const QByteArray& data) const {
-    return replaceIf(path, data, std::nullopt);
-}
-
 WriteOutcome SafeFileWriter::writeOver(const QString& path, const QByteArray& data,
-                                       const fs::FileIdentity& asked) const {
-    return replaceIf(path, data, asked);
-}
-
-WriteOutcome SafeFileWriter::replaceIf(const QString& path, const QByteArray& data,
                                        const std::optional<fs::FileIdentity>& asked) const {
     if (!path.isEmpty() && QFileInfo(path).isDir()) { // the same answer on every system
         return failure(Stage::Place, {Error::IsFolder, {}});

@@ -37,12 +37,11 @@ public:
     WriteOutcome write(const QString& path, const QByteArray& data) const;
     // The same, but for a name the user chose to replace: a file (or link) that has it is
     // replaced in one step once the new bytes are on disk, so it is either the old file or
-    // the new one, whole. A folder of that name stays.
-    WriteOutcome writeOver(const QString& path, const QByteArray& data) const;
-    // The same, only while the name still gives the file the user was asked about (asked);
-    // otherwise nothing is placed and the outcome says nameTaken.
+    // the new one, whole. A folder of that name stays. Given asked, only while the name still
+    // gives the file the user was asked about; otherwise nothing is placed and the outcome
+    // says nameTaken.
     WriteOutcome writeOver(const QString& path, const QByteArray& data,
-                           const fs::FileIdentity& asked) const;
+                           const std::optional<fs::FileIdentity>& asked = std::nullopt) const;
 
     // "a/b.jpg", 3 -> "a/b(3).jpg"; 1 gives the path itself.
     static QString numberedName(const QString& path, int number);
@@ -57,8 +56,6 @@ private:
     // Writes data to temp in path's folder; a failure, if any.
     std::optional<WriteOutcome> prepare(fs::TempFile& temp, const QString& path,
                                         const QByteArray& data) const;
-    WriteOutcome replaceIf(const QString& path, const QByteArray& data,
-                           const std::optional<fs::FileIdentity>& asked) const;
 
     WriteHook m_hook;
     fs::Placement m_placement = fs::Placement::Rename;
