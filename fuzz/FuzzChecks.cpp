@@ -5,6 +5,7 @@
 #include "features/Messages.h"
 #include "fuzz/ScriptedServer.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/SystemProxy.h"
 
 #include <QImageReader>
 #include <iterator>
@@ -177,8 +178,7 @@ QString checkHttpAnswers(ScriptedServer& server, const QByteArray& input) {
 
 void useAsProxy(const ScriptedServer& server) {
     const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(server.port());
-    for (const char* name :
-         {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+    for (const char* name : SystemProxy::kVariables) {
         qputenv(name, proxy);
     }
     for (const char* name : {"no_proxy", "NO_PROXY"}) {
