@@ -87,25 +87,22 @@ bool EditController::addText(const StickerText::Choice& choice) {
 }
 
 void EditController::importSticker() {
-    if (m_import.busy()) {
-        return;
-    }
-    m_stickerIntake = true;
-    if (!m_import.importPicture(Layer::Icon)) {
-        m_stickerIntake = false;
+    if (!m_import.busy()) {
+        intakeSticker([this] { return m_import.importPicture(Layer::Icon); });
     }
 }
 
 bool EditController::pasteSticker() {
-    if (m_import.busy()) {
-        return true;
-    }
+    return m_import.busy() || intakeSticker([this] { return paste(false, Layer::Icon); });
+}
+
+bool EditController::intakeSticker(const std::function<bool()>& start) {
     m_stickerIntake = true;
-    const bool taken = paste(false, Layer::Icon);
+    const bool result = start();
     if (!m_import.busy()) {
         m_stickerIntake = false; // nothing came to import
     }
-    return taken;
+    return result;
 }
 
 void EditController::changePicture(Layer layer, PictureRef picture) {
@@ -286,13 +283,11 @@ void EditController::take(Layer layer, const PictureSource& source, bool dropped
         return;
     }
 
-    if (asSticker && !m_import.busy()) {
-        m_stickerIntake = true;
-        if (!m_import.take(Layer::Icon, source)) {
-            m_stickerIntake = false;
-            return;
-        }
-    } else if (!m_import.take(layer, source)) {
+    const bool started =
+        asSticker && !m_import.busy()
+            ? intakeSticker([this, &source] { return m_import.take(Layer::Icon, source); })
+            : m_import.take(layer, source);
+    if (!started) {
         return;
     }
     if (source.listed > 1) {

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPoint>
 #include <Qt>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -107,6 +108,8 @@ private:
     bool stickerKey(const KeyGesture& gesture);
     void windowKey(const KeyGesture& gesture);
     void imported(Layer layer, PictureRef picture);
+    // Runs start with the import it begins bringing a sticker; start's result.
+    bool intakeSticker(const std::function<bool()>& start);
 
     AvatarDocument& m_document;
     EditorView& m_view;

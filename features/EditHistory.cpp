@@ -138,13 +138,14 @@ int EditHistory::redoCount() const {
 }
 
 qsizetype EditHistory::heldBytes() const {
-    return bytesFrom(0);
+    return bytesFromEach().front();
 }
 
-qsizetype EditHistory::bytesFrom(int first) const {
+std::vector<qsizetype> EditHistory::bytesFromEach() const {
+    std::vector<qsizetype> from(std::size_t(m_stack.count()) + 1, 0);
     std::unordered_set<const HeldPicture*> seen;
-    qsizetype sum = 0;
-    for (int i = first; i < m_stack.count(); ++i) {
+    for (int i = m_stack.count() - 1; i >= 0; --i) {
+        qsizetype sum = from[std::size_t(i) + 1];
         if (const PictureHolder* step = pictureStep(m_stack.command(i))) {
             for (const PictureRef& picture : step->pictures()) {
                 if (picture && seen.insert(picture.get()).second) {
@@ -152,8 +153,9 @@ qsizetype EditHistory::bytesFrom(int first) const {
                 }
             }
         }
+        from[std::size_t(i)] = sum;
     }
-    return sum;
+    return from;
 }
 
 // Lets go of the pictures of the oldest steps, as few as bring the rest within the budget, or
@@ -164,13 +166,14 @@ void EditHistory::forgetOldPictures() {
     while (newest >= 0 && !pictureStep(m_stack.command(newest))) {
         --newest;
     }
-    qsizetype least = heldBytes();
+    const std::vector<qsizetype> from = bytesFromEach();
+    qsizetype least = from.front();
     if (least <= m_budgetBytes) {
         return;
     }
     int keepFrom = 0;
     for (int first = 1; first <= newest; ++first) {
-        const qsizetype left = bytesFrom(first);
+        const qsizetype left = from[std::size_t(first)];
         if (left < least) {
             least = left;
             keepFrom = first;

@@ -4,6 +4,7 @@
 
 #include <QUndoStack>
 #include <optional>
+#include <vector>
 
 namespace pelomir {
 
@@ -58,8 +59,9 @@ public:
 
 private:
     void forgetOldPictures();
-    // The pixels of the pictures that the steps from first on hold.
-    qsizetype bytesFrom(int first) const;
+    // For each step, the pixels of the pictures that it and the steps after it hold; one
+    // more entry (0) for the end.
+    std::vector<qsizetype> bytesFromEach() const;
     bool passedOver(int index) const;
 
     int loneRun(int run) { return run == -1 ? --m_lastLoneRun : run; }

@@ -24,14 +24,16 @@ IconLookControl::IconLookControl(AvatarDocument& document, HintNote& hint, EditH
     connect(&m_runTimer, &QTimer::timeout, this, &IconLookControl::settle);
 }
 
-bool IconLookControl::scale(qreal steps, QPointF at) {
-    IconPlace next = m_document.iconPlace();
-    const qreal before = next.look.scale;
-    next.look.scale =
+IconPlace IconLookControl::scaledAbout(IconPlace place, qreal steps, QPointF at) {
+    const qreal before = place.look.scale;
+    place.look.scale =
         std::clamp(before * std::pow(kStepFactor, steps), IconLook::kMinScale, IconLook::kMaxScale);
-    // The point under the pointer stays where it is.
-    next.centre = at + (next.centre - at) * (next.look.scale / before);
-    return change(next, openRun(RunKind::Scale));
+    place.centre = at + (place.centre - at) * (place.look.scale / before);
+    return place;
+}
+
+bool IconLookControl::scale(qreal steps, QPointF at) {
+    return change(scaledAbout(m_document.iconPlace(), steps, at), openRun(RunKind::Scale));
 }
 
 bool IconLookControl::scale(qreal steps) {

@@ -29,6 +29,10 @@ public:
     IconLookControl(AvatarDocument& document, HintNote& hint, EditHistory& history,
                     IconPlacement& placement);
 
+    // A place scaled by steps (positive grows) about a point in box coordinates: the point
+    // under the pointer stays where it is. Stickers scale so too.
+    static IconPlace scaledAbout(IconPlace place, qreal steps, QPointF at);
+
     // Steps (positive grows) about a point in box coordinates, or about the icon's centre.
     bool scale(qreal steps, QPointF at);
     bool scale(qreal steps);

@@ -75,6 +75,11 @@ QList<QUrl> urlsOf(const QByteArray& list) {
     return urls;
 }
 
+// Why a list gave neither a file nor a web address; empty when it held nothing of either kind.
+QString refusalOf(bool folders, bool otherAddress) {
+    return folders ? messages::DroppedFolder : otherAddress ? messages::AddressNotWeb : QString();
+}
+
 // What a file list holds: its chosen file, else its first web address, else why neither.
 struct ListChoice {
     QStringList candidates; // the files to choose from, in the list's order
@@ -90,10 +95,11 @@ ListChoice chooseFrom(const QList<QUrl>& urls) {
     for (const QUrl& url : urls) {
         const QString path = localPath(url);
         if (path.isEmpty()) {
-            if (isWebAddress(url) && choice.address.isEmpty()) {
+            const bool web = isWebAddress(url);
+            if (web && choice.address.isEmpty()) {
                 choice.address = url;
             }
-            otherAddress = otherAddress || !isWebAddress(url);
+            otherAddress = otherAddress || !web;
             continue;
         }
         if (choice.files >= kMaxFilesLookedAt) { // counted, not looked at on this thread
@@ -104,14 +110,11 @@ ListChoice chooseFrom(const QList<QUrl>& urls) {
             folders = true;
             continue;
         }
-        if (++choice.files <= kMaxFilesLookedAt) {
-            choice.candidates.append(path);
-        }
+        ++choice.files;
+        choice.candidates.append(path);
     }
     if (choice.candidates.isEmpty() && choice.address.isEmpty()) {
-        choice.refusal = folders        ? messages::DroppedFolder
-                         : otherAddress ? messages::AddressNotWeb
-                                        : QString();
+        choice.refusal = refusalOf(folders, otherAddress);
     }
     return choice;
 }
@@ -201,9 +204,7 @@ bool PictureSource::offeredBy(const QMimeData* data, QString* refusal) {
         }
     }
     if (refusal) {
-        *refusal = folders        ? messages::DroppedFolder
-                   : otherAddress ? messages::AddressNotWeb
-                                  : QString();
+        *refusal = refusalOf(folders, otherAddress);
     }
     return false;
 }

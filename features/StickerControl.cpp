@@ -217,12 +217,8 @@ bool StickerControl::scale(qreal steps, QPointF at) {
     if (!s) {
         return false;
     }
-    IconPlace next = s->place;
-    const qreal before = next.look.scale;
-    next.look.scale = std::clamp(before * std::pow(IconLookControl::kStepFactor, steps),
-                                 IconLook::kMinScale, IconLook::kMaxScale);
-    next.centre = at + (next.centre - at) * (next.look.scale / before);
-    return change(next, RunKind::Scale, openRun(RunKind::Scale));
+    return change(IconLookControl::scaledAbout(s->place, steps, at), RunKind::Scale,
+                  openRun(RunKind::Scale));
 }
 
 bool StickerControl::scale(qreal steps) {
