@@ -154,8 +154,11 @@ private Q_SLOTS:
                 std::make_unique<Owner>(QStringList{"serve", "@" + file, QString::number(piece)});
             QVERIFY(owner->ready());
         }
-        QTest::keyClick(main->window()->windowHandle(), Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(test::waitForImport(main->editor().importer()));
+        // Another program's picture is read while the key is handled, so the import may have
+        // ended before the key returns.
+        QVERIFY(test::importBy(main->editor().importer(), [&] {
+            QTest::keyClick(main->window()->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        }));
         // None: the program's own copy needs no answer from outside.
         QVERIFY2(prompts.messages().empty(), qPrintable(prompts.lastMessage().text));
         QCOMPARE(main->document().picture(Layer::Avatar)->sourceSize(), QSize(40, 40));
@@ -196,8 +199,15 @@ private Q_SLOTS:
         Owner owner({"serve", "@" + file.fileName(), QString::number(piece)});
         QVERIFY(owner.ready());
         const PictureRef before = main->document().picture(Layer::Avatar);
-        QTest::keyClick(main->window()->windowHandle(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(test::waitForImport(main->editor().importer()), over == 0);
+        const auto paste = [&] {
+            QTest::keyClick(main->window()->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        };
+        if (over == 0) {
+            QVERIFY(test::importBy(main->editor().importer(), paste));
+        } else {
+            paste(); // refused as it is read: no import starts
+            QVERIFY(!test::waitForImport(main->editor().importer()));
+        }
         if (over == 0) {
             QVERIFY2(prompts.messages().empty(), qPrintable(prompts.lastMessage().text));
             QCOMPARE(main->document().picture(Layer::Avatar)->sourceSize(), QSize(40, 40));
