@@ -29,6 +29,11 @@ QString pictureNotMadeReason() {
                                : messages::installationIncomplete(QStringLiteral("libjpeg"));
 }
 
+QString copyFailedReason() {
+    return jpegEncoderLoaded() ? messages::CopyFailed
+                               : messages::installationIncomplete(QStringLiteral("libjpeg"));
+}
+
 bool copyAvatar(const AvatarDocument& document, const ScreenLook& look) {
     QImage shot = captureAvatar(document, look);
     const QByteArray jpeg = avatarJpeg(shot);
