@@ -3,8 +3,10 @@
 #include <QTest>
 
 #ifdef Q_OS_WIN
-#include <sddl.h>
 #include <windows.h>
+#endif
+#ifdef Q_OS_WIN // after windows.h, which it needs
+#include <sddl.h>
 #endif
 
 using namespace pelomir;
