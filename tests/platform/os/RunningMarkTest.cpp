@@ -24,6 +24,7 @@ private Q_SLOTS:
 #ifdef Q_OS_WIN
     // An older version's mark in the session's own namespace, and a mark whose rights refuse
     // this process, both count as a running copy, so an installer never replaces its files.
+    // (Wine opens a mutex whatever its rights say; the second row checks that on Windows.)
     void marksOthersHoldCount_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("rights"); // SDDL; empty: the default
