@@ -10,12 +10,6 @@
 
 namespace pelomir {
 
-namespace {
-
-constexpr int kJpegQuality = 95;
-
-} // namespace
-
 QImage captureAvatar(const AvatarDocument& document, const ScreenLook& look) {
     return AvatarRenderer::render(document, look.devicePixelRatio, look.backdrop);
 }
