@@ -7,6 +7,7 @@
 #   ./dev.sh screenshot  render the window headless into docs/screenshot.png
 #   ./dev.sh assets      regenerate the pictures in assets/
 #   ./dev.sh windows     cross-build for Windows: dist/pelomir-<version>-win64.zip and -setup.exe
+#                        (signed when PELOMIR_SIGN_PKCS12 names a certificate: tools/windows/sign.sh)
 #   ./dev.sh windows-test  the Windows build's tests under Wine (headless, fresh prefix)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,9 +17,9 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git qt6-base-dev qt6-imag
           libfontconfig-dev libxcb1-dev fonts-wqy-microhei clang-format libssl-dev xvfb xauth)
 
 # The Windows build: MinGW-w64, the tools that unpack Debian's source packages and build
-# them, Wine for the tests, NSIS and zip for the artefacts.
+# them, Wine for the tests, NSIS and zip for the artefacts, osslsigncode to sign them.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm
-                  dpkg-dev xz-utils bzip2 wine wine64 nsis zip)
+                  dpkg-dev xz-utils bzip2 wine wine64 nsis zip osslsigncode openssl)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -116,6 +117,7 @@ windows-test)
     windows_build
     source tools/windows/wine-env.sh "$PWD/build/windows-mingw/wine" "${WINDOWS_PREFIXES[@]}"
     ctest --preset windows-mingw -j "${PELOMIR_JOBS:-$(nproc)}"
+    tools/windows/sign-check.sh build/windows-mingw/app/pelomir.exe
     ;;
 *)
     sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'

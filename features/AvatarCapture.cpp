@@ -10,12 +10,6 @@
 
 namespace pelomir {
 
-namespace {
-
-constexpr int kJpegQuality = 95;
-
-} // namespace
-
 QImage captureAvatar(const AvatarDocument& document, const ScreenLook& look) {
     return AvatarRenderer::render(document, look.devicePixelRatio, look.backdrop);
 }
@@ -26,6 +20,11 @@ QByteArray avatarJpeg(const QImage& capture) {
 
 QString pictureNotMadeReason() {
     return jpegEncoderLoaded() ? messages::PictureNotMade
+                               : messages::installationIncomplete(QStringLiteral("libjpeg"));
+}
+
+QString copyFailedReason() {
+    return jpegEncoderLoaded() ? messages::CopyFailed
                                : messages::installationIncomplete(QStringLiteral("libjpeg"));
 }
 

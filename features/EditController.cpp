@@ -297,7 +297,7 @@ void EditController::take(Layer layer, const PictureSource& source, bool dropped
 
 void EditController::copy() {
     const bool copied = copyAvatar(m_document, m_view.screenLook());
-    m_hint.show(copied ? messages::Copied : messages::CopyFailed, kNoteMs);
+    m_hint.show(copied ? messages::Copied : copyFailedReason(), kNoteMs);
 }
 
 bool EditController::paste(bool inTextBox, std::optional<Layer> onto) {

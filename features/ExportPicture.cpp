@@ -12,8 +12,6 @@ namespace pelomir {
 
 namespace {
 
-constexpr int kJpegQuality = 95;
-
 bool opaque(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));

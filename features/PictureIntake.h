@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/imaging/PictureDecoder.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
@@ -8,7 +10,7 @@ namespace pelomir {
 
 // No picture the boxes can decode safely comes near this many bytes: larger
 // files and data are refused, and reading stops there.
-inline constexpr qint64 kMaxPictureBytes = 512LL * 1024 * 1024;
+inline constexpr qint64 kMaxPictureBytes = PictureDecoder::kMaxFileBytes;
 
 // Whether a file's or data's first bytes name a picture format the boxes show.
 bool isPictureHead(QByteArrayView head);

@@ -100,19 +100,35 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "Copyright (c) The Pe
 !insertmacro DEFINE_MODE_FUNCTIONS ""
 !insertmacro DEFINE_MODE_FUNCTIONS "un."
 
-; A running Pelomir holds the mutex "PelomirRunning" (platform/os/RunningMark.h); its files
-; cannot be replaced or removed then. Offers to close it (its windows: title "Pelomir", a Qt
-; class) until it is gone; silently, or when the user cancels, ends with exit code 2 and leaves
-; everything as it was.
+; A running Pelomir holds the mutex "Global\PelomirRunning" (platform/os/RunningMark.h; older
+; versions "PelomirRunning" in the session's namespace); its files cannot be replaced or removed
+; then. A mutex that exists but may not be opened (access denied) counts as running. Offers to
+; close it (its windows: title "Pelomir", a Qt class) until it is gone; silently, or when the
+; user cancels, ends with exit code 2 and leaves everything as it was.
 !macro DEFINE_CLOSE_FUNCTIONS UN
-  ; $0: 1 when Pelomir runs.
-  Function ${UN}PelomirRuns
-    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "PelomirRunning") p .r0'
+  ; $0: 1 when the mutex named $R9 is held ($R8: the error).
+  Function ${UN}MarkHeld
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w R9) p .r0 ?e'
+    Pop $R8
     ${If} $0 P= 0
-      StrCpy $0 0
+      ${If} $R8 = 5 ; ERROR_ACCESS_DENIED
+        StrCpy $0 1
+      ${Else}
+        StrCpy $0 0
+      ${EndIf}
     ${Else}
       System::Call 'kernel32::CloseHandle(p r0)'
       StrCpy $0 1
+    ${EndIf}
+  FunctionEnd
+
+  ; $0: 1 when Pelomir runs.
+  Function ${UN}PelomirRuns
+    StrCpy $R9 "Global\PelomirRunning"
+    Call ${UN}MarkHeld
+    ${If} $0 == 0
+      StrCpy $R9 "PelomirRunning"
+      Call ${UN}MarkHeld
     ${EndIf}
   FunctionEnd
 

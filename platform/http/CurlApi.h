@@ -13,7 +13,6 @@ namespace pelomir {
     X(curl_easy_cleanup)                                                                           \
     X(curl_easy_setopt)                                                                            \
     X(curl_easy_getinfo)                                                                           \
-    X(curl_easy_perform)                                                                           \
     X(curl_easy_strerror)                                                                          \
     X(curl_slist_append)                                                                           \
     X(curl_slist_free_all)                                                                         \

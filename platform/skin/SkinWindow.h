@@ -65,7 +65,6 @@ public:
     bool moving() const { return m_move.active(); }
 
     QPoint lastPointer() const { return m_lastPointer; }
-    Qt::MouseButtons lastButtons() const { return m_lastButtons; }
     // Front-most control under the pointer; nullptr while the pointer is over
     // none, or outside the window.
     SkinControl* controlUnderPointer() const;

@@ -6,6 +6,8 @@
 #include "features/Messages.h"
 #include "features/SaveHandler.h"
 #include "platform/skin/SkinEdit.h"
+#include "platform/skin/SkinLabel.h"
+#include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
 #include "support/ImportWait.h"
 #include "support/PointerDriver.h"
@@ -13,6 +15,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestPictures.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -62,6 +65,14 @@ private Q_SLOTS:
             lastMessage().endsWith("原因：程序安装不完整（缺少 libjpeg），请重新安装 Pelomir。"),
             qPrintable(lastMessage()));
         QVERIFY(QDir(m_folder.path()).isEmpty());
+    }
+
+    void copySaysReinstall() {
+        SkinPicture* avatar = m_main->controls().avatar;
+        test::PointerDriver(m_main->window()).click(avatar->geometry().center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(m_main->controls().hint->text(),
+                 "程序安装不完整（缺少 libjpeg），请重新安装 Pelomir。");
     }
 
     void importSaysReinstall_data() {

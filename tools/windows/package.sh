@@ -15,6 +15,10 @@ stage="$out/$name"
 
 "$here/stage.sh" "$build/app/pelomir.exe" "$stage" "$@"
 cp "$root/LICENSE" "$stage/LICENSE.txt"
+if [ -n "${PELOMIR_SIGN_PKCS12:-}" ]; then
+    mapfile -t binaries < <(find "$stage" -name '*.exe' -o -name '*.dll' | sort)
+    "$here/sign.sh" "${binaries[@]}"
+fi
 
 rm -f "$out/$name.zip"
 (cd "$out" && zip -qr9X "$name.zip" "$name")
@@ -28,4 +32,7 @@ makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DLICENSE=
     -DICON="$root/assets/pelomir.ico" -DOUTFILE="$out/$name-setup.exe" \
     "$root/packaging/windows/pelomir.nsi"
 rm "$stage.uninstall.nsh"
+if [ -n "${PELOMIR_SIGN_PKCS12:-}" ]; then
+    "$here/sign.sh" "$out/$name-setup.exe"
+fi
 ls -l "$out/$name.zip" "$out/$name-setup.exe" >&2

@@ -68,9 +68,11 @@ copy_plugin() { # kind/name.dll
 rm -rf "$out" && mkdir -p "$out/translations"
 cp "$exe" "$out/pelomir.exe"
 copy_imports "$out/pelomir.exe"
+# Only the plugins the program loads: its own readers and writers take JPEG and TIFF, so Qt's
+# plugins for them, each with a second libjpeg or libtiff inside, stay out. The offscreen
+# platform serves the command line, which needs no window.
 for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
-    imageformats/qgif.dll imageformats/qico.dll imageformats/qjpeg.dll \
-    imageformats/qtiff.dll imageformats/qwebp.dll; do
+    imageformats/qgif.dll imageformats/qico.dll imageformats/qwebp.dll; do
     copy_plugin "$plugin"
 done
 # libcurl is loaded when the first download starts, so no import names it.
