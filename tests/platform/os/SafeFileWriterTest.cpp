@@ -390,9 +390,14 @@ void SafeFileWriterTest::syncsBeforeTheName() {
     fs::TempFile::setSyncHookForTesting([&](fs::TempFile::Synced what, const QString& at) {
         const QByteArray named = test::contentOf(target);
         if (what == fs::TempFile::Synced::File) {
+#ifdef Q_OS_WIN // a held file shares nothing there: its size is all another may see
+            const bool whole = QFileInfo(at).size() == data.size();
+#else
+            const bool whole = test::contentOf(at) == data;
+#endif
             seen << QStringLiteral("file %1, whole %2, named %3")
                         .arg(QFileInfo(at).dir() == QDir(m_dir->path()))
-                        .arg(test::contentOf(at) == data)
+                        .arg(whole)
                         .arg(named == data);
         } else {
             seen << QStringLiteral("folder %1, named %2")
@@ -437,7 +442,7 @@ void SafeFileWriterTest::removedTemporaryFileIsNamed_data() {
 }
 
 // Another program removes the temporary file while it is written: the message says that,
-// not that the folder is missing, and nothing is left under the name.
+// not that the folder is missing, and nothing is left under the name. On Windows it cannot.
 void SafeFileWriterTest::removedTemporaryFileIsNamed() {
     QFETCH(bool, replacing);
     QFETCH(fs::Placement, placement);
@@ -457,6 +462,11 @@ void SafeFileWriterTest::removedTemporaryFileIsNamed() {
     });
     const WriteOutcome outcome =
         replacing ? writer.writeOver(target, "new picture") : writer.write(target, "new picture");
+#ifdef Q_OS_WIN // there no other program may remove a file its writer holds
+    QVERIFY2(outcome.ok, qPrintable(outcome.reason));
+    QCOMPARE(test::contentOf(target), QByteArray("new picture"));
+    return;
+#endif
     QVERIFY(!outcome.ok);
     QCOMPARE(outcome.reason,
              QStringLiteral("无法保存为目标文件（临时文件被别的程序删掉了，请再试一次）"));

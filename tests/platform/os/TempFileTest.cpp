@@ -143,6 +143,9 @@ void TempFileTest::removesOnlyOurStaleFiles() {
             QVERIFY(QFile::link(linked, at));
         } else if (p.kind == Kind::Folder) {
             QVERIFY(QDir().mkdir(at));
+#ifdef Q_OS_WIN
+            continue; // a folder is never removed, whatever its age; QFile cannot date it there
+#endif
         } else {
             putFile(at, "partial");
         }
