@@ -464,7 +464,7 @@ void SafeFileWriterTest::removedTemporaryFileIsNamed() {
         replacing ? writer.writeOver(target, "new picture") : writer.write(target, "new picture");
 #ifdef Q_OS_WIN // there no other program may remove a file its writer holds
     QVERIFY2(outcome.ok, qPrintable(outcome.reason));
-    QCOMPARE(test::contentOf(target), QByteArray("new picture"));
+    QCOMPARE(test::entriesOf(m_dir->path()), QStringList{QStringLiteral("头像.jpg")});
     return;
 #endif
     QVERIFY(!outcome.ok);

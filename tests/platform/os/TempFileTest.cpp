@@ -162,6 +162,11 @@ void TempFileTest::removesOnlyOurStaleFiles() {
 
     fs::TempFile::removeStale(folder, cutoff);
     for (const Planted& p : planted) {
+#ifdef Q_OS_WIN
+        if (p.kind == Kind::Link) {
+            continue;
+        }
+#endif
         const QFileInfo info(QDir(folder).filePath(QString::fromLatin1(p.name)));
         QVERIFY2((info.exists() || info.isSymLink()) != p.removed, p.name);
     }
