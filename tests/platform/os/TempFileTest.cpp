@@ -121,7 +121,7 @@ void TempFileTest::removesOnlyOurStaleFiles() {
         {".pelomir-2222222222222222.tmp", Kind::Folder, 60, false},
         {".pelomir-3333333333333333.tmp", Kind::Foreign, 60, false},
         {".pelomir-notes.tmp", Kind::File, 60, false},
-        {".pelomir-0123456789ABCDEF.tmp", Kind::File, 60, false},
+        {".pelomir-ABCDEF0123456789.tmp", Kind::File, 60, false}, // distinct where case is not
         {"pelomir-0123456789abcdef.tmp", Kind::File, 60, false},
         {".pelomir-0123456789abcdef.tmp.jpg", Kind::File, 60, false},
     };
