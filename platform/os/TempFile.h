@@ -89,7 +89,9 @@ public:
     static void synced(Synced what, const QString& path);
 
 private:
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    Status moveInto(const QString& target, bool replacing);
+#else
     bool holdCreated();
 #endif
 

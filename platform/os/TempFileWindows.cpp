@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <string>
+#include <vector>
 #include <windows.h>
 
 namespace pelomir::fs {
@@ -57,43 +59,77 @@ bool flushToDisk(HANDLE file, const QString& path) {
     return flushed;
 }
 
-// A move that found no file to move: say so when it was ours that went, removed by another
-// program, rather than the folder.
-Status placementError(const QString& source) {
+// The longest name one folder entry may have.
+constexpr int kMaxNameLength = 255;
+
+// A folder that was not found: a file where one of its folders should be says so, as on
+// Posix, rather than that the folder is missing.
+Status folderError(const QString& folder) {
     const Status failed = fromLastError();
-    const DWORD folder = ::GetFileAttributesW(native(QFileInfo(source).absolutePath()).c_str());
-    if (failed.error == Error::NotFound &&
-        ::GetFileAttributesW(native(source).c_str()) == INVALID_FILE_ATTRIBUTES &&
-        folder != INVALID_FILE_ATTRIBUTES) {
-        return {Error::Gone, {}};
+    if (failed.error != Error::NotFound) {
+        return failed;
+    }
+    for (QFileInfo at(folder); !at.isRoot() && at.absoluteFilePath() != at.absolutePath();
+         at = QFileInfo(at.absolutePath())) {
+        const DWORD attributes = ::GetFileAttributesW(native(at.absoluteFilePath()).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            return attributes & FILE_ATTRIBUTE_DIRECTORY ? failed : Status{Error::NotFolder, {}};
+        }
     }
     return failed;
+}
+
+// A name the move refused: one too long for a folder entry says so (the systems differ in
+// the error they give for it).
+Status placementError(const QString& target) {
+    const Status failed = fromLastError();
+    if (QFileInfo(target).fileName().size() > kMaxNameLength) {
+        return {Error::NameTooLong, {}};
+    }
+    return failed;
+}
+
+// Gives the open file the name target through its own handle, which keeps it held to the
+// end. The name is written to the disk before this returns.
+bool moveHeld(HANDLE file, const QString& target, bool replacing) {
+    const std::wstring name = native(QFileInfo(target).absoluteFilePath());
+    const size_t bytes = sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t);
+    std::vector<char> buffer(bytes, 0);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = replacing;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = DWORD(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), info->FileName);
+    return ::SetFileInformationByHandle(file, FileRenameInfo, info, DWORD(bytes)) &&
+           ::FlushFileBuffers(file);
 }
 
 } // namespace
 
 TempFile::~TempFile() {
+    if (m_handle && !m_path.isEmpty()) {
+        FILE_DISPOSITION_INFO gone{TRUE};
+        ::SetFileInformationByHandle(m_handle, FileDispositionInfo, &gone, sizeof(gone));
+    }
     if (m_handle) {
         ::CloseHandle(m_handle);
     }
-    if (!m_path.isEmpty()) {
-        ::DeleteFileW(native(m_path).c_str());
-    }
 }
 
-// The handle shares nothing, not even deletion, so while it is open no other program
-// (no clean-up of ours either) can remove or open the file.
+// The handle shares nothing, not even deletion, and stays open until the file has its name
+// (it moves the file itself), so until then no other program (no clean-up of ours either)
+// can remove or open the file.
 Status TempFile::create(const QString& folder) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString path = QDir(folder).filePath(newName());
-        const HANDLE h = ::CreateFileW(native(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE h = ::CreateFileW(native(path).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             m_handle = h;
             m_path = path;
             return {};
         }
-        const Status status = fromLastError();
+        const Status status = folderError(folder);
         if (status.error != Error::Exists) {
             return status;
         }
@@ -112,41 +148,35 @@ Status TempFile::write(const char* data, qint64 size, qint64& written) {
     return {};
 }
 
+// The handle stays open: it holds the file until it is placed.
 Status TempFile::flushAndClose() {
-    Status status = flushToDisk(m_handle, m_path) ? Status{} : fromLastError();
-    if (!::CloseHandle(m_handle) && !status.failed()) {
-        status = fromLastError();
-    }
-    m_handle = nullptr;
-    return status;
+    return flushToDisk(m_handle, m_path) ? Status{} : fromLastError();
 }
 
-// Without MOVEFILE_REPLACE_EXISTING the move fails when anything has the
-// name, a link included; there is only the one way here. MOVEFILE_WRITE_THROUGH returns
-// once the new name is on the disk.
+// Without replacing, the move fails when anything has the name, a link included; there is
+// only the one way here.
 Status TempFile::placeAs(const QString& target, Placement) {
-    if (!::MoveFileExW(native(m_path).c_str(), native(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
-        return placementError(m_path);
-    }
-    m_path.clear();
-    synced(Synced::Folder, QFileInfo(target).absolutePath());
-    return {};
+    return moveInto(target, false);
 }
 
 Status TempFile::replace(const QString& target) {
-    if (!::MoveFileExW(native(m_path).c_str(), native(target).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return placementError(m_path);
+    return moveInto(target, true);
+}
+
+Status TempFile::moveInto(const QString& target, bool replacing) {
+    if (!moveHeld(m_handle, target, replacing)) {
+        return placementError(target);
     }
+    ::CloseHandle(m_handle);
+    m_handle = nullptr;
     m_path.clear();
     synced(Synced::Folder, QFileInfo(target).absolutePath());
     return {};
 }
 
 // DeleteFileW fails with a sharing violation on a file whose writer still has it open, so
-// a save in progress keeps its file whatever the times say. Only between the writer's
-// closing and its move, a moment, is there no hold; the cutoff spares a file written
-// within it.
+// a save in progress, which holds its file until it has its name, keeps it whatever the
+// times say.
 void TempFile::removeStale(const QString& folder, qint64 cutoff) {
     WIN32_FIND_DATAW found{};
     const std::wstring pattern = native(QDir(folder).filePath(QStringLiteral(".pelomir-*.tmp")));

@@ -2,6 +2,7 @@
 
 #include "support/TestFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,13 +11,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <latch>
 #include <memory>
+#include <thread>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 using namespace pelomir;
 
@@ -36,11 +40,13 @@ void putFile(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+#ifndef Q_OS_WIN
 mode_t modeOf(const QString& path) {
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
 }
+#endif
 
 // Fails like a full disk: takes `accepted` bytes, then reports errno `err`.
 SafeFileWriter::WriteHook failingSink(qint64 accepted, int err) {
@@ -58,10 +64,17 @@ SafeFileWriter::WriteHook failingSink(qint64 accepted, int err) {
 
 // Sets a file's (or a link's own) time of last change, seconds ago.
 bool age(const QString& path, int seconds) {
+#ifdef Q_OS_WIN
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
+                            QFileDevice::FileModificationTime);
+#else
     const timespec then{::time(nullptr) - seconds, 0};
     const timespec times[2] = {then, then};
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) ==
            0;
+#endif
 }
 
 void addPlacementColumn() {
@@ -150,11 +163,15 @@ void SafeFileWriterTest::writesCompleteFile() {
 }
 
 void SafeFileWriterTest::setsUsualPermissions() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps no permission bits");
+#else
     const mode_t mask = ::umask(022);
     ::umask(mask);
     const QString fresh = path(QStringLiteral("fresh.jpg"));
     QVERIFY(SafeFileWriter().write(fresh, "x").ok);
     QCOMPARE(modeOf(fresh), mode_t(0666 & ~mask));
+#endif
 }
 
 void SafeFileWriterTest::continuesShortWrites() {
@@ -193,8 +210,11 @@ void SafeFileWriterTest::takenNameIsKept_data() {
     addPlacementColumn();
     QTest::addColumn<QString>("occupant");
     QTest::addColumn<QString>("expected");
-    const QStringList occupants = {"file",          "folder",         "link to file",
-                                   "dangling link", "link to folder", "file and (2)"};
+    QStringList occupants = {"file",          "folder",         "link to file",
+                             "dangling link", "link to folder", "file and (2)"};
+#ifdef Q_OS_WIN
+    occupants.removeIf([](const QString& o) { return o.contains("link"); }); // no links there
+#endif
     forEachPlacement([&](const char* way, fs::Placement placement) {
         for (const QString& occupant : occupants) {
             QTest::addRow("%s, %s", way, qPrintable(occupant))
@@ -257,7 +277,9 @@ void SafeFileWriterTest::writeOverReplacesWhole_data() {
     QTest::addColumn<QString>("reason"); // empty: replaced
     QTest::newRow("nothing") << "" << false << "";
     QTest::newRow("file") << "file" << false << "";
+#ifndef Q_OS_WIN // QFile::link makes a shortcut there, no link
     QTest::newRow("link to file") << "link to file" << false << "";
+#endif
     QTest::newRow("folder") << "folder" << false << "无法保存为目标文件（目标是一个文件夹）";
     QTest::newRow("disk full") << "file" << true << "磁盘空间不足";
 }
@@ -368,9 +390,14 @@ void SafeFileWriterTest::syncsBeforeTheName() {
     fs::TempFile::setSyncHookForTesting([&](fs::TempFile::Synced what, const QString& at) {
         const QByteArray named = test::contentOf(target);
         if (what == fs::TempFile::Synced::File) {
+#ifdef Q_OS_WIN // a held file shares nothing there: its size is all another may see
+            const bool whole = QFileInfo(at).size() == data.size();
+#else
+            const bool whole = test::contentOf(at) == data;
+#endif
             seen << QStringLiteral("file %1, whole %2, named %3")
                         .arg(QFileInfo(at).dir() == QDir(m_dir->path()))
-                        .arg(test::contentOf(at) == data)
+                        .arg(whole)
                         .arg(named == data);
         } else {
             seen << QStringLiteral("folder %1, named %2")
@@ -393,7 +420,9 @@ void SafeFileWriterTest::otherWritersFilesStay() {
     fs::TempFile held;
     QVERIFY(!held.create(m_dir->path()).failed());
     QVERIFY(!held.flushAndClose().failed());
+#ifndef Q_OS_WIN // there a held file shares nothing: no one may open it, to age or remove it
     QVERIFY(age(held.path(), 3600));
+#endif
     const QString unheld = path(QStringLiteral(".pelomir-00000000000000aa.tmp"));
     putFile(unheld, "partial");
     QVERIFY(age(unheld, 5));
@@ -413,7 +442,7 @@ void SafeFileWriterTest::removedTemporaryFileIsNamed_data() {
 }
 
 // Another program removes the temporary file while it is written: the message says that,
-// not that the folder is missing, and nothing is left under the name.
+// not that the folder is missing, and nothing is left under the name. On Windows it cannot.
 void SafeFileWriterTest::removedTemporaryFileIsNamed() {
     QFETCH(bool, replacing);
     QFETCH(fs::Placement, placement);
@@ -433,6 +462,11 @@ void SafeFileWriterTest::removedTemporaryFileIsNamed() {
     });
     const WriteOutcome outcome =
         replacing ? writer.writeOver(target, "new picture") : writer.write(target, "new picture");
+#ifdef Q_OS_WIN // there no other program may remove a file its writer holds
+    QVERIFY2(outcome.ok, qPrintable(outcome.reason));
+    QCOMPARE(test::entriesOf(m_dir->path()), QStringList{QStringLiteral("头像.jpg")});
+    return;
+#endif
     QVERIFY(!outcome.ok);
     QCOMPARE(outcome.reason,
              QStringLiteral("无法保存为目标文件（临时文件被别的程序删掉了，请再试一次）"));
@@ -482,7 +516,9 @@ void SafeFileWriterTest::failedWriteLeavesNothing_data() {
     QTest::newRow("disk full at once") << qint64(0) << ENOSPC << false << full << true;
     QTest::newRow("disk full half way") << qint64(5000) << ENOSPC << false << full << true;
     QTest::newRow("disk full, name taken") << qint64(5000) << ENOSPC << true << full << true;
+#ifdef EDQUOT
     QTest::newRow("quota exceeded") << qint64(5000) << EDQUOT << true << full << true;
+#endif
     QTest::newRow("device error") << qint64(5000) << EIO << true
                                   << QStringLiteral("写入失败（磁盘读写出错）") << false;
     QTest::newRow("no progress, no errno")
@@ -516,6 +552,9 @@ void SafeFileWriterTest::failedWriteLeavesNothing() {
 // A real kernel failure part way through: the file size limit makes the
 // first write short and the next one fail with EFBIG.
 void SafeFileWriterTest::realWriteErrorLeavesNothing() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no file size limit to set");
+#else
     const QString target = path(QStringLiteral("avatar.jpg"));
     putFile(target, "previous picture");
 
@@ -533,9 +572,13 @@ void SafeFileWriterTest::realWriteErrorLeavesNothing() {
     QCOMPARE(outcome.reason, QStringLiteral("写入失败（文件太大）"));
     QCOMPARE(test::entriesOf(m_dir->path()), QStringList{QStringLiteral("avatar.jpg")});
     QCOMPARE(test::contentOf(target), QByteArray("previous picture"));
+#endif
 }
 
 void SafeFileWriterTest::lockedFolderTakesNothing() {
+#ifdef Q_OS_WIN
+    QSKIP("a folder's rights there are not its mode bits");
+#else
     if (::geteuid() == 0) {
         QSKIP("root ignores permission bits");
     }
@@ -549,6 +592,7 @@ void SafeFileWriterTest::lockedFolderTakesNothing() {
     QCOMPARE(outcome.reason, QStringLiteral("无法创建文件（没有写入权限）"));
     QVERIFY(outcome.folderUnusable);
     QVERIFY(test::entriesOf(locked).isEmpty());
+#endif
 }
 
 QTEST_GUILESS_MAIN(SafeFileWriterTest)

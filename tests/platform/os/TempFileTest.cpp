@@ -1,16 +1,22 @@
 #include "platform/os/TempFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
-#include <fcntl.h>
 #include <optional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace pelomir;
 
@@ -24,15 +30,36 @@ void putFile(const QString& path, const QByteArray& bytes) {
 
 // Sets a file's (or a link's own) time of last change.
 bool setTime(const QString& path, qint64 seconds) {
+#ifdef Q_OS_WIN
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) &&
+           file.setFileTime(QDateTime::fromSecsSinceEpoch(seconds),
+                            QFileDevice::FileModificationTime);
+#else
     const timespec then{time_t(seconds), 0};
     const timespec times[2] = {then, then};
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) ==
            0;
+#endif
 }
 
-// Another program's hold on a file: an flock() on its own open file, as a writer takes it.
+// Another program's hold on a file, as a writer takes it: an flock() on its own open file;
+// on Windows a handle that shares nothing.
 class ForeignLock {
 public:
+#ifdef Q_OS_WIN
+    explicit ForeignLock(const QString& path)
+        : m_handle(::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ, 0,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~ForeignLock() {
+        if (held()) {
+            ::CloseHandle(m_handle);
+        }
+    }
+    bool held() const {
+        return m_handle != INVALID_HANDLE_VALUE;
+    }
+#else
     explicit ForeignLock(const QString& path)
         : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)),
           m_held(m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {}
@@ -41,13 +68,20 @@ public:
             ::close(m_fd);
         }
     }
+    bool held() const {
+        return m_held;
+    }
+#endif
     ForeignLock(const ForeignLock&) = delete;
     ForeignLock& operator=(const ForeignLock&) = delete;
-    bool held() const { return m_held; }
 
 private:
+#ifdef Q_OS_WIN
+    HANDLE m_handle;
+#else
     int m_fd;
     bool m_held;
+#endif
 };
 
 enum class Kind { File, Link, Folder, Foreign };
@@ -87,7 +121,7 @@ void TempFileTest::removesOnlyOurStaleFiles() {
         {".pelomir-2222222222222222.tmp", Kind::Folder, 60, false},
         {".pelomir-3333333333333333.tmp", Kind::Foreign, 60, false},
         {".pelomir-notes.tmp", Kind::File, 60, false},
-        {".pelomir-0123456789ABCDEF.tmp", Kind::File, 60, false},
+        {".pelomir-ABCDEF0123456789.tmp", Kind::File, 60, false}, // distinct where case is not
         {"pelomir-0123456789abcdef.tmp", Kind::File, 60, false},
         {".pelomir-0123456789abcdef.tmp.jpg", Kind::File, 60, false},
     };
@@ -100,22 +134,39 @@ void TempFileTest::removesOnlyOurStaleFiles() {
     QVERIFY(QDir().mkdir(folder));
     for (const Planted& p : planted) {
         const QString at = QDir(folder).filePath(QString::fromLatin1(p.name));
+#ifdef Q_OS_WIN
+        if (p.kind == Kind::Link) {
+            continue; // QFile::link makes a shortcut there, no link
+        }
+#endif
         if (p.kind == Kind::Link) {
             QVERIFY(QFile::link(linked, at));
         } else if (p.kind == Kind::Folder) {
             QVERIFY(QDir().mkdir(at));
+#ifdef Q_OS_WIN
+            continue; // a folder is never removed, whatever its age; QFile cannot date it there
+#endif
         } else {
             putFile(at, "partial");
         }
         // Only root can give a file away; elsewhere that row stays fresh.
+#ifdef Q_OS_WIN
+        const bool gaveAway = false;
+#else
         const bool gaveAway =
             p.kind == Kind::Foreign && ::chown(QFile::encodeName(at).constData(), 4242, 4242) == 0;
+#endif
         const bool ownInstead = p.kind == Kind::Foreign && !gaveAway;
         QVERIFY(setTime(at, cutoff - (ownInstead ? -1 : p.ageSeconds)));
     }
 
     fs::TempFile::removeStale(folder, cutoff);
     for (const Planted& p : planted) {
+#ifdef Q_OS_WIN
+        if (p.kind == Kind::Link) {
+            continue;
+        }
+#endif
         const QFileInfo info(QDir(folder).filePath(QString::fromLatin1(p.name)));
         QVERIFY2((info.exists() || info.isSymLink()) != p.removed, p.name);
     }
@@ -153,13 +204,16 @@ void TempFileTest::heldFilesStayWhateverTheirTime() {
     // Or a file of ours that its writer left, to nobody or to another program's lock.
     const QString left = dir.filePath(fs::TempFile::newName());
     putFile(left, "partial");
+    const QString subject = holder == "writer" ? writer.path() : left;
+#ifdef Q_OS_WIN
+    if (holder != "writer") // a held file shares nothing there: no one may open it
+#endif
+        QVERIFY(setTime(subject, std::time(nullptr) - ageSeconds));
     std::optional<ForeignLock> lock;
     if (holder == "other program") {
         lock.emplace(left);
         QVERIFY(lock->held());
     }
-    const QString subject = holder == "writer" ? writer.path() : left;
-    QVERIFY(setTime(subject, std::time(nullptr) - ageSeconds));
 
     fs::TempFile::removeStale(dir.path(), std::time(nullptr) + clockAheadSeconds - 60);
     QCOMPARE(QFileInfo::exists(subject), !removed);
