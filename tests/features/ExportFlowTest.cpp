@@ -10,9 +10,12 @@
 #include "support/TestFiles.h"
 #include "support/TestPictures.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
 #endif
@@ -187,8 +190,14 @@ private Q_SLOTS:
             otherPrompts.chooseSaveFile(name);
             QMetaObject::invokeMethod(&other, &ExportHandler::exportAvatar,
                                       Qt::BlockingQueuedConnection);
+            // Its file is written on a worker: wait for it to be in place.
+            const QDeadlineTimer until(20000);
+            while (!QFileInfo::exists(name) && !until.hasExpired()) {
+                QThread::msleep(5);
+            }
         };
         QVERIFY(f.exportTo({"same.png"}));
+        QTRY_VERIFY(!other.busy());
         QCOMPARE(test::entriesOf(f.dir.path()), QStringList({"same(2).png", "same.png"}));
         QCOMPARE(QImage(name).pixelColor(5, 5), QColor(Qt::red));
         QCOMPARE(QImage(f.path("same(2).png")).pixelColor(5, 5), QColor(Qt::green));
