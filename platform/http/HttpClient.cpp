@@ -318,10 +318,11 @@ void logOutcome(const QByteArray& url, const HttpResult& result, const QString& 
         qCDebug(logHttp).noquote() << "GET" << url << outcomeName(result.outcome);
         return;
     }
-    qCWarning(logHttp).noquote() << "GET" << url << "failed:" << outcomeName(result.outcome)
-                                 << "status" << result.status << "-" << result.detail
-                                 << (proxy.isEmpty() ? QString()
-                                                     : QStringLiteral("(%1)").arg(proxy));
+    qCWarning(logHttp).noquote() << QStringLiteral("GET %1 failed: %2, status %3: %4%5")
+                                        .arg(QString::fromLatin1(url),
+                                             QLatin1String(outcomeName(result.outcome)),
+                                             QString::number(result.status), result.detail,
+                                             proxy.isEmpty() ? QString() : u" (" + proxy + u')');
 }
 
 // The transfer on a multi handle, so that a cancel wakes it from any wait at once.

@@ -162,14 +162,17 @@ QStringList recentLogLines(int count) {
 }
 
 QString withoutSecrets(const QString& line) {
-    // "scheme://user:password@host" and "user:password@host" as proxies are written.
-    static const QRegularExpression credentials(
-        QStringLiteral("((?:[A-Za-z][A-Za-z0-9+.-]*://)|(?<![^\\s\"'=(<,;]))[^\\s/\"'<>]+@"));
+    // "scheme://user:password@host", and "user:password@host" as a proxy may be written.
+    static const QRegularExpression inAddress(
+        QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://)[^\\s/\"'<>]+@"));
+    static const QRegularExpression bare(
+        QStringLiteral("(^|[\\s\"'=(<,;])[^\\s/\"'<>=:@]+:[^\\s/\"'<>]+@"));
     static const QRegularExpression authorization(
         QStringLiteral("((?:proxy-)?authorization\\s*[:=]\\s*)[^\\r\\n]*"),
         QRegularExpression::CaseInsensitiveOption);
     QString cleaned = line;
-    cleaned.replace(credentials, QStringLiteral("\\1"));
+    cleaned.replace(inAddress, QStringLiteral("\\1"));
+    cleaned.replace(bare, QStringLiteral("\\1"));
     cleaned.replace(authorization, QStringLiteral("\\1…"));
     return cleaned;
 }
