@@ -95,7 +95,8 @@ private Q_SLOTS:
     }
 
     // Warnings and errors of the program's categories reach the file, on one line each and
-    // without secrets; its debug lines do not, and Qt's own messages go on as before.
+    // without secrets; its debug lines do not, verbose or not, and Qt's own messages go on
+    // as before.
     void warningsGoToTheFile() {
         QTemporaryDir dir;
         g_passedOn.clear();
@@ -105,6 +106,8 @@ private Q_SLOTS:
         qCCritical(logImaging) << "two\nlines";
         qCDebug(logHttp) << "chatter";
         qCWarning(qtLike) << "from Qt";
+        installLog({dir.path(), true}); // verbose: debug lines go to stderr alone
+        qCDebug(logHttp) << "verbose chatter";
         removeLog();
         qInstallMessageHandler(before);
         const QStringList lines = linesOf(QDir(dir.path()).filePath("pelomir.log"));
