@@ -47,7 +47,7 @@ void DownloadHandler::download(const QString& typedNumber) {
     }
     const std::optional<QString> number = avatar::qqNumber(typedNumber);
     if (!number) {
-        m_prompts.message(messages::invalidNumber(), MessageKind::Failure,
+        m_prompts.message(messages::invalidNumber(), MessageKind::Refusal,
                           messages::DownloadFailedTitle);
         Q_EMIT finished();
         return;

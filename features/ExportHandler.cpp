@@ -129,7 +129,7 @@ std::optional<ExportHandler::Target> ExportHandler::askTarget(const ExportChoice
         if (std::optional<Target> target = targetOf(*chosen)) {
             return target;
         }
-        m_prompts.message(messages::exportFormatUnknown(*chosen), MessageKind::Failure,
+        m_prompts.message(messages::exportFormatUnknown(*chosen), MessageKind::Refusal,
                           messages::ExportTitle);
         const QFileInfo typed(*chosen);
         request.directory = typed.absolutePath();

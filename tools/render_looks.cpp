@@ -5,6 +5,7 @@
 #include "app/WindowDescription.h"
 #include "features/EditController.h"
 #include "features/ExportHandler.h"
+#include "features/FailureReport.h"
 #include "features/Messages.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
@@ -133,6 +134,7 @@ void renderExportDialogs(WindowAssembly& main, DesktopPrompts& prompts) {
 
 void renderDialogs(WindowAssembly& main) {
     DesktopPrompts prompts(main.window());
+    prompts.setReport(messages::CopyDetailsButton, failureReport); // as the window has it
     const QString file = QStringLiteral("/home/用户/图片/照片.jpg");
     const struct {
         const char* name;
@@ -142,7 +144,7 @@ void renderDialogs(WindowAssembly& main) {
     } boxes[] = {
         {"save-failed", messages::saveFailed(file, QStringLiteral("磁盘已满")),
          MessageKind::Failure, messages::SaveFailedTitle},
-        {"invalid-number", messages::invalidNumber(), MessageKind::Failure,
+        {"invalid-number", messages::invalidNumber(), MessageKind::Refusal,
          messages::DownloadFailedTitle},
         {"download-failed", messages::downloadFailed(HttpResult{}), MessageKind::Failure,
          messages::DownloadFailedTitle},

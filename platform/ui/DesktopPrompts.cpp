@@ -98,12 +98,10 @@ void DesktopPrompts::message(const QString& text, MessageKind kind, const QStrin
     CentredBox box(m_parent);
     box.setWindowTitle(title);
     box.setText(text);
-    switch (kind) {
-    case MessageKind::Failure:
-        box.setIcon(QMessageBox::Warning);
-        box.setStandardButtons(QMessageBox::Ok);
+    box.setIcon(QMessageBox::Warning);
+    box.setStandardButtons(QMessageBox::Ok);
+    if (kind == MessageKind::Failure) {
         offerReport(box, text, title);
-        break;
     }
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);

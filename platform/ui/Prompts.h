@@ -11,6 +11,7 @@ namespace pelomir {
 // What a message box tells the user. Each kind has its icon and its buttons.
 enum class MessageKind {
     Failure, // something did not work: a warning with 确定, and a way to copy the details
+    Refusal, // what the user gave cannot be taken (a number, a file ending): a warning, 确定
 };
 
 // What the export dialog offers and the user chose: the square's side in pixels and whether

@@ -36,19 +36,22 @@ private Q_SLOTS:
         QCOMPARE(seen.title, QString("Zelvor提示：保存失败"));
     }
 
-    // A failure has 确定, and the details button once a report is set up; Return and Esc
-    // close it, never by copying.
-    void failureButtons_data() {
+    // A failure has 确定, and the details button once a report is set up; a refusal has 确定
+    // alone. Return and Esc close the box, never by copying.
+    void messageButtons_data() {
+        QTest::addColumn<bool>("refusal");
         QTest::addColumn<bool>("report");
         QTest::addColumn<QString>("press");
         QTest::addColumn<QStringList>("buttons");
-        QTest::newRow("alone, Return") << false << "<Return>" << QStringList{"确定"};
-        QTest::newRow("alone, Esc") << false << "<Esc>" << QStringList{"确定"};
-        QTest::newRow("with report, Return")
-            << true << "<Return>" << QStringList{"复制详细信息", "确定"};
-        QTest::newRow("with report, Esc") << true << "<Esc>" << QStringList{"复制详细信息", "确定"};
+        const QStringList both{"复制详细信息", "确定"};
+        QTest::newRow("failure, Return") << false << false << "<Return>" << QStringList{"确定"};
+        QTest::newRow("failure, Esc") << false << false << "<Esc>" << QStringList{"确定"};
+        QTest::newRow("failure with report, Return") << false << true << "<Return>" << both;
+        QTest::newRow("failure with report, Esc") << false << true << "<Esc>" << both;
+        QTest::newRow("refusal with report") << true << true << "<Esc>" << QStringList{"确定"};
     }
-    void failureButtons() {
+    void messageButtons() {
+        QFETCH(bool, refusal);
         QFETCH(bool, report);
         QFETCH(QString, press);
         QFETCH(QStringList, buttons);
@@ -70,7 +73,7 @@ private Q_SLOTS:
             QTest::keyClick(modal, press == "<Esc>" ? Qt::Key_Escape : Qt::Key_Return);
             closed = !modal->isVisible();
         });
-        prompts.message("写入失败", MessageKind::Failure, "标题");
+        prompts.message("写入失败", refusal ? MessageKind::Refusal : MessageKind::Failure, "标题");
         QCOMPARE(shown, buttons);
         QVERIFY(closed);
         QCOMPARE(reports, 0);
