@@ -13,7 +13,11 @@ public:
     void setTarget(Prompts& target) { m_target = &target; }
 
     void message(const QString& text, MessageKind kind, const QString& title) override {
-        qCWarning(logUi).noquote() << "shown:" << title << "-" << text;
+        if (kind == MessageKind::Failure) {
+            qCWarning(logUi).noquote() << "shown:" << title << "-" << text;
+        } else {
+            qCInfo(logUi).noquote() << "shown:" << title << "-" << text;
+        }
         m_target->message(text, kind, title);
     }
     int choice(const QString& text, const QString& title, const QStringList& buttons) override {
