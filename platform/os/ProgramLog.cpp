@@ -25,6 +25,7 @@ struct LogState {
     std::unique_ptr<LogFile> file;
     std::deque<QString> recent;
     bool verbose = false;
+    std::FILE* console = stderr;
     bool installed = false;
     QtMessageHandler previous = nullptr;
 };
@@ -86,8 +87,9 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& te
         if (type != QtDebugMsg && type != QtInfoMsg) {
             keep(s, line);
         }
-        if (s.verbose) {
-            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        if (s.verbose && s.console) {
+            std::fprintf(s.console, "%s\n", line.toLocal8Bit().constData());
+            std::fflush(s.console);
         }
     } else if (s.previous) {
         s.previous(type, context, text);
@@ -106,6 +108,7 @@ void installLog(const LogSetup& setup) {
                      : std::make_unique<LogFile>(
                            QDir(setup.folder).filePath(QStringLiteral("pelomir.log")));
         s.verbose = setup.verbose;
+        s.console = setup.console;
         s.recent.clear();
     }
     QLoggingCategory::setFilterRules(setup.verbose ? QStringLiteral("pelomir.*=true") : QString());
@@ -125,6 +128,7 @@ void removeLog() {
     const std::lock_guard lock(s.mutex);
     s.file.reset();
     s.verbose = false;
+    s.console = stderr;
 }
 
 void startProgramLog(int& argc, char** argv) {

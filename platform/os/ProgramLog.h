@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 
 namespace pelomir {
 
@@ -14,6 +15,7 @@ namespace pelomir {
 struct LogSetup {
     QString folder; // where pelomir.log is kept; empty: no file
     bool verbose = false;
+    std::FILE* console = stderr; // where verbose lines go
 };
 
 // Takes "--verbose" out of the program's arguments and starts the log in the state folder.

@@ -95,8 +95,8 @@ private Q_SLOTS:
     }
 
     // Warnings and errors of the program's categories reach the file, on one line each and
-    // without secrets; its debug lines do not, verbose or not, and Qt's own messages go on
-    // as before.
+    // without secrets; its debug lines do not, verbose or not; verbose, the console gets
+    // them all, and Qt's own messages go on as before.
     void warningsGoToTheFile() {
         QTemporaryDir dir;
         g_passedOn.clear();
@@ -106,17 +106,35 @@ private Q_SLOTS:
         qCCritical(logImaging) << "two\nlines";
         qCDebug(logHttp) << "chatter";
         qCWarning(qtLike) << "from Qt";
-        installLog({dir.path(), true}); // verbose: debug lines go to stderr alone
+        std::FILE* console = std::tmpfile();
+        QVERIFY(console);
+        installLog({dir.path(), true, console}); // verbose: debug lines go to the console alone
         qCDebug(logHttp) << "verbose chatter";
+        qCWarning(logSave) << "written to anna:s3cret@proxy";
+        qCWarning(qtLike) << "from Qt, verbose";
         removeLog();
         qInstallMessageHandler(before);
+        std::rewind(console);
+        char buffer[4096] = {};
+        const QString printed = QString::fromLocal8Bit(
+            buffer, qsizetype(std::fread(buffer, 1, sizeof buffer - 1, console)));
+        std::fclose(console);
+        const QStringList consoleLines = printed.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(consoleLines.size(), 2);
+        QVERIFY2(consoleLines[0].endsWith(" debug pelomir.http: verbose chatter"),
+                 qPrintable(printed));
+        QVERIFY2(consoleLines[1].endsWith(" warning pelomir.save: written to proxy"),
+                 qPrintable(printed));
+        qInstallMessageHandler(before);
         const QStringList lines = linesOf(QDir(dir.path()).filePath("pelomir.log"));
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), 3);
         QVERIFY2(lines[0].contains(" warning pelomir.http: GET failed through http://proxy:3128"),
                  qPrintable(lines[0]));
         QVERIFY2(lines[1].endsWith(" error pelomir.imaging: two / lines"), qPrintable(lines[1]));
         QVERIFY(!test::contentOf(QDir(dir.path()).filePath("pelomir.log")).contains("s3cret"));
-        QCOMPARE(g_passedOn, QStringList{"from Qt"});
+        QVERIFY2(lines[2].endsWith(" warning pelomir.save: written to proxy"),
+                 qPrintable(lines[2]));
+        QCOMPARE(g_passedOn, (QStringList{"from Qt", "from Qt, verbose"}));
     }
 
     // --verbose is the log's: taken out of the arguments, the rest kept in order; the file
