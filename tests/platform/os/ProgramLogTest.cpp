@@ -106,7 +106,9 @@ private Q_SLOTS:
         qCCritical(logImaging) << "two\nlines";
         qCDebug(logHttp) << "chatter";
         qCWarning(qtLike) << "from Qt";
-        std::FILE* console = std::tmpfile();
+        // A file of our own: tmpfile() writes to the drive's root on Windows.
+        std::FILE* console =
+            std::fopen(QFile::encodeName(dir.filePath("console.txt")).constData(), "w+b");
         QVERIFY(console);
         installLog({dir.path(), true, console}); // verbose: debug lines go to the console alone
         qCDebug(logHttp) << "verbose chatter";
