@@ -2,6 +2,7 @@
 
 #include "platform/os/LogCategories.h"
 #include "platform/os/LogFile.h"
+#include "platform/os/StateFolder.h"
 #include "support/EnvironmentGuard.h"
 #include "support/TestFiles.h"
 
@@ -137,6 +138,26 @@ private Q_SLOTS:
         QVERIFY2(lines[2].endsWith(" warning pelomir.save: written to proxy"),
                  qPrintable(lines[2]));
         QCOMPARE(g_passedOn, (QStringList{"from Qt", "from Qt, verbose"}));
+    }
+
+    // The base directory specification's rules: a relative XDG_STATE_HOME counts as unset.
+    void stateFolderFollowsXdg_data() {
+        QTest::addColumn<QByteArray>("xdg"); // empty: unset
+        QTest::addColumn<QString>("folder");
+        const QString fallback = QDir::homePath() + "/.local/state/pelomir";
+        QTest::newRow("set") << QByteArray("/var/tmp/st/") << QString("/var/tmp/st/pelomir");
+        QTest::newRow("relative") << QByteArray("st") << fallback;
+        QTest::newRow("unset") << QByteArray() << fallback;
+    }
+    void stateFolderFollowsXdg() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps it in the local application data folder");
+#endif
+        QFETCH(QByteArray, xdg);
+        QFETCH(QString, folder);
+        test::EnvironmentGuard env;
+        xdg.isEmpty() ? env.unset("XDG_STATE_HOME") : env.set("XDG_STATE_HOME", xdg);
+        QCOMPARE(stateFolder(), folder);
     }
 
     // --verbose is the log's: taken out of the arguments, the rest kept in order; the file
