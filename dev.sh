@@ -3,6 +3,7 @@
 #   ./dev.sh run         build (release) and start the program
 #   ./dev.sh test        build with warnings as errors and run the tests headless
 #   ./dev.sh asan        the tests again under AddressSanitizer + UBSan
+#   ./dev.sh coverage    the tests in a coverage build; the map in build/coverage/html/index.html
 #   ./dev.sh format      reformat the sources; ./dev.sh format-check only checks
 #   ./dev.sh screenshot  render the window headless into docs/screenshot.png
 #   ./dev.sh assets      regenerate the pictures in assets/
@@ -94,6 +95,18 @@ asan)
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     run_tests asan
     ;;
+coverage)
+    # A map of the lines the tests reach, not a gate: failing tests still give one.
+    ensure_packages gcovr
+    build coverage
+    find build/coverage -name '*.gcda' -delete
+    QT_QPA_PLATFORM=offscreen ctest --preset coverage -j "$(nproc)" || echo "Some tests failed; the map shows the run as it went."
+    mkdir -p build/coverage/html
+    gcovr --root . --object-directory build/coverage --filter 'app/' --filter 'features/' \
+          --filter 'platform/' --exclude-unreachable-branches --print-summary \
+          --html-details build/coverage/html/index.html build/coverage
+    echo "Coverage map: build/coverage/html/index.html"
+    ;;
 format)
     sources | xargs clang-format -i
     ;;
@@ -122,7 +135,7 @@ windows-test)
     tools/windows/sign-check.sh build/windows-mingw/app/pelomir.exe
     ;;
 *)
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/os/LogCategories.h"
 #include "platform/ui/Prompts.h"
 
 namespace pelomir {
@@ -11,8 +12,13 @@ public:
     explicit PromptsRelay(Prompts& target) : m_target(&target) {}
     void setTarget(Prompts& target) { m_target = &target; }
 
-    int message(const QString& text, unsigned flags, const QString& title) override {
-        return m_target->message(text, flags, title);
+    void message(const QString& text, MessageKind kind, const QString& title) override {
+        if (kind == MessageKind::Failure) {
+            qCWarning(logUi).noquote() << "shown:" << title << "-" << text;
+        } else {
+            qCInfo(logUi).noquote() << "shown:" << title << "-" << text;
+        }
+        m_target->message(text, kind, title);
     }
     int choice(const QString& text, const QString& title, const QStringList& buttons) override {
         return m_target->choice(text, title, buttons);

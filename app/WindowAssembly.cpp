@@ -11,6 +11,7 @@
 #include "features/DownloadHandler.h"
 #include "features/EditController.h"
 #include "features/ExportHandler.h"
+#include "features/FailureReport.h"
 #include "features/Messages.h"
 #include "features/NumberValidator.h"
 #include "features/SaveHandler.h"
@@ -62,7 +63,9 @@ struct WindowAssembly::Handlers {
     Handlers(AvatarDocument& document, WindowView& view, QWidget* window, QWidget* close)
         : desktop(window), relay(desktop), download(relay),
           save(document, view, relay, programRunDirectory()), editor(document, view, relay),
-          exporter(document, relay, download), hold(*window, close) {}
+          exporter(document, relay, download), hold(*window, close) {
+        desktop.setReport(messages::CopyDetailsButton, failureReport);
+    }
     DesktopPrompts desktop;
     PromptsRelay relay;
     DownloadHandler download;
@@ -301,7 +304,7 @@ void WindowAssembly::bindAddressDrops() {
                 } else if (!fetched.problem.isEmpty()) {
                     const bool page = fetched.problem == messages::WebPageInstead;
                     h.relay.message(page ? messages::AddressIsWebPage : fetched.problem,
-                                    mb::IconWarning, messages::DownloadFailedTitle);
+                                    MessageKind::Failure, messages::DownloadFailedTitle);
                 }
             };
             if (h.editor.importer().busy() || !h.download.fetchAddress(address.toEncoded(), done)) {

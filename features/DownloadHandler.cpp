@@ -47,7 +47,7 @@ void DownloadHandler::download(const QString& typedNumber) {
     }
     const std::optional<QString> number = avatar::qqNumber(typedNumber);
     if (!number) {
-        m_prompts.message(messages::invalidNumber(), mb::IconWarning,
+        m_prompts.message(messages::invalidNumber(), MessageKind::Refusal,
                           messages::DownloadFailedTitle);
         Q_EMIT finished();
         return;
@@ -57,7 +57,7 @@ void DownloadHandler::download(const QString& typedNumber) {
               if (fetched.picture) {
                   Q_EMIT arrived(fetched.picture);
               } else if (!fetched.problem.isEmpty()) {
-                  m_prompts.message(fetched.problem, mb::IconWarning,
+                  m_prompts.message(fetched.problem, MessageKind::Failure,
                                     messages::DownloadFailedTitle);
               }
           });

@@ -7,6 +7,7 @@
 #include "features/PictureIntake.h"
 #include "features/PictureSource.h"
 #include "platform/os/ClipboardReader.h"
+#include "platform/os/LogCategories.h"
 #include "platform/ui/Prompts.h"
 
 #include <QFileInfo>
@@ -341,7 +342,9 @@ void EditController::removeIcon() {
 }
 
 void EditController::clipboardGaveNoAnswer() {
-    m_prompts.message(messages::clipboardNoAnswer(), mb::IconWarning, messages::ImportFailedTitle);
+    qCWarning(logClipboard) << "the clipboard's owner gave no answer in time";
+    m_prompts.message(messages::clipboardNoAnswer(), MessageKind::Failure,
+                      messages::ImportFailedTitle);
 }
 
 void EditController::undo() {

@@ -8,6 +8,7 @@
 #include "features/ExportSharpness.h"
 #include "features/Messages.h"
 #include "features/WrittenNotice.h"
+#include "platform/os/LogCategories.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -128,7 +129,7 @@ std::optional<ExportHandler::Target> ExportHandler::askTarget(const ExportChoice
         if (std::optional<Target> target = targetOf(*chosen)) {
             return target;
         }
-        m_prompts.message(messages::exportFormatUnknown(*chosen), mb::IconWarning,
+        m_prompts.message(messages::exportFormatUnknown(*chosen), MessageKind::Refusal,
                           messages::ExportTitle);
         const QFileInfo typed(*chosen);
         request.directory = typed.absolutePath();
@@ -239,7 +240,8 @@ void ExportHandler::write(const AvatarDocument& document, const ExportChoice& ch
 void ExportHandler::written(const Target& target, const WriteOutcome& outcome) {
     m_writing = false;
     if (!outcome.ok) {
-        m_prompts.message(messages::exportFailed(target.path, outcome.reason), mb::IconWarning,
+        qCWarning(logSave).noquote() << "export to" << target.path << "failed:" << outcome.reason;
+        m_prompts.message(messages::exportFailed(target.path, outcome.reason), MessageKind::Failure,
                           messages::ExportFailedTitle);
         return end(false);
     }

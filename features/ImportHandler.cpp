@@ -230,7 +230,7 @@ void ImportHandler::finish(unsigned generation, const ImportResult& result) {
                                    : messages::fileNotShown(m_path, status);
     }
     if (!problem.isEmpty()) {
-        m_prompts.message(problem, mb::IconWarning, messages::ImportFailedTitle);
+        m_prompts.message(problem, MessageKind::Failure, messages::ImportFailedTitle);
         Q_EMIT finished(false);
         return;
     }

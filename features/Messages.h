@@ -203,5 +203,10 @@ inline const QString GalleryTitle = QStringLiteral("内置图标");
 inline const QString GalleryHint = QStringLiteral("点一下换上图标；方向键选择，回车确定，Esc 关闭");
 inline const QString GalleryStickerHint =
     QStringLiteral("单击：换掉图标\nShift+单击（或 Shift+回车）：添加为贴纸");
+// What a failure box's details button copies for a bug report.
+inline const QString CopyDetailsButton = QStringLiteral("复制详细信息");
+inline const QString ReportVersion = QStringLiteral("版本");
+inline const QString ReportLog = QStringLiteral("最近的日志");
+inline const QString ReportNoLog = QStringLiteral("（没有记录）");
 
 } // namespace pelomir::messages

@@ -5,6 +5,7 @@
 #include "features/EditorView.h"
 #include "features/Messages.h"
 #include "features/WrittenNotice.h"
+#include "platform/os/LogCategories.h"
 #include "platform/os/RunDirectory.h"
 #include "platform/ui/Prompts.h"
 
@@ -155,7 +156,8 @@ void SaveHandler::finish(const SaveShown& shown) {
     if (shown.saved) {
         showWritten(m_prompts, shown.text, messages::SaveTitle, shown.path);
     } else {
-        m_prompts.message(shown.text, mb::IconWarning, messages::SaveFailedTitle);
+        qCWarning(logSave).noquote() << "save failed:" << shown.text;
+        m_prompts.message(shown.text, MessageKind::Failure, messages::SaveFailedTitle);
     }
     Q_EMIT finished();
 }

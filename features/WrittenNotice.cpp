@@ -31,7 +31,7 @@ void showWritten(Prompts& prompts, const QString& text, const QString& title, co
         prompts.choice(text, title, {messages::OpenFolderButton, messages::OkButton});
     const QString folder = folderOf(path);
     if (pressed == 0 && !prompts.openFolder(folder)) {
-        prompts.message(messages::folderNotOpened(folder), mb::IconWarning, title);
+        prompts.message(messages::folderNotOpened(folder), MessageKind::Failure, title);
     }
 }
 

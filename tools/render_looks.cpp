@@ -5,6 +5,7 @@
 #include "app/WindowDescription.h"
 #include "features/EditController.h"
 #include "features/ExportHandler.h"
+#include "features/FailureReport.h"
 #include "features/Messages.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
@@ -128,44 +129,45 @@ void renderExportDialogs(WindowAssembly& main, DesktopPrompts& prompts) {
     grabNextModal(QStringLiteral("message-export-failed"));
     prompts.message(messages::exportFailed(QStringLiteral("/media/U盘/头像.png"),
                                            QStringLiteral("无法创建文件（磁盘是只读的）")),
-                    mb::IconWarning, messages::ExportFailedTitle);
+                    MessageKind::Failure, messages::ExportFailedTitle);
 }
 
 void renderDialogs(WindowAssembly& main) {
     DesktopPrompts prompts(main.window());
+    prompts.setReport(messages::CopyDetailsButton, failureReport); // as the window has it
     const QString file = QStringLiteral("/home/用户/图片/照片.jpg");
     const struct {
         const char* name;
         QString text;
-        unsigned flags;
+        MessageKind kind;
         QString title;
     } boxes[] = {
-        {"save-failed", messages::saveFailed(file, QStringLiteral("磁盘已满")), mb::IconWarning,
-         messages::SaveFailedTitle},
-        {"invalid-number", messages::invalidNumber(), mb::IconWarning,
+        {"save-failed", messages::saveFailed(file, QStringLiteral("磁盘已满")),
+         MessageKind::Failure, messages::SaveFailedTitle},
+        {"invalid-number", messages::invalidNumber(), MessageKind::Refusal,
          messages::DownloadFailedTitle},
-        {"download-failed", messages::downloadFailed(HttpResult{}), mb::IconWarning,
+        {"download-failed", messages::downloadFailed(HttpResult{}), MessageKind::Failure,
          messages::DownloadFailedTitle},
         {"download-not-shown", messages::downloadNotShown(DecodedPicture::Status::NotAPicture),
-         mb::IconWarning, messages::DownloadFailedTitle},
-        {"file-unreadable", messages::fileUnreadable(file), mb::IconWarning,
+         MessageKind::Failure, messages::DownloadFailedTitle},
+        {"file-unreadable", messages::fileUnreadable(file), MessageKind::Failure,
          messages::ImportFailedTitle},
         {"file-not-shown", messages::fileNotShown(file, DecodedPicture::Status::TooLarge),
-         mb::IconWarning, messages::ImportFailedTitle},
+         MessageKind::Failure, messages::ImportFailedTitle},
         {"data-not-shown", messages::dataNotShown(DecodedPicture::Status::NotAPicture),
-         mb::IconWarning, messages::ImportFailedTitle},
+         MessageKind::Failure, messages::ImportFailedTitle},
     };
     for (const auto& box : boxes) {
         grabNextModal(QStringLiteral("message-") + QLatin1String(box.name));
-        prompts.message(box.text, box.flags, box.title);
+        prompts.message(box.text, box.kind, box.title);
     }
     grabNextModal(QStringLiteral("message-saved"));
     prompts.choice(
         messages::savedTo(QStringLiteral("/home/用户/图片"), QStringLiteral("Kwent.jpg")),
         messages::SaveTitle, {messages::OpenFolderButton, messages::OkButton});
     grabNextModal(QStringLiteral("message-folder-not-opened"));
-    prompts.message(messages::folderNotOpened(QStringLiteral("/home/用户/图片")), mb::IconWarning,
-                    messages::SaveTitle);
+    prompts.message(messages::folderNotOpened(QStringLiteral("/home/用户/图片")),
+                    MessageKind::Failure, messages::SaveTitle);
     grabNextModal(QStringLiteral("message-run-time-error"));
     QMessageBox::critical(main.window(), QStringLiteral("错误"),
                           startup::errorText(QStringLiteral("载入启动窗口失败")));

@@ -3,7 +3,9 @@
 #include "platform/http/CurlApi.h"
 #include "platform/http/RedirectGuard.h"
 #include "platform/http/SystemProxy.h"
+#include "platform/os/LogCategories.h"
 
+#include <QUrl>
 #include <algorithm>
 #include <memory>
 
@@ -258,6 +260,71 @@ QByteArray withoutFragment(const QByteArray& url) {
     return hash < 0 ? url : url.left(hash);
 }
 
+const char* outcomeName(HttpOutcome outcome) {
+    switch (outcome) {
+    case HttpOutcome::Ok:
+        return "ok";
+    case HttpOutcome::InvalidUrl:
+        return "invalid URL";
+    case HttpOutcome::CannotReach:
+        return "cannot reach";
+    case HttpOutcome::TimedOut:
+        return "timed out";
+    case HttpOutcome::ErrorStatus:
+        return "error status";
+    case HttpOutcome::CutOff:
+        return "cut off";
+    case HttpOutcome::TooLarge:
+        return "too large";
+    case HttpOutcome::BadRedirect:
+        return "bad redirect";
+    case HttpOutcome::TooManyRedirects:
+        return "too many redirects";
+    case HttpOutcome::Cancelled:
+        return "cancelled";
+    case HttpOutcome::ProxyLogin:
+        return "proxy login";
+    case HttpOutcome::BadCertificate:
+        return "bad certificate";
+    case HttpOutcome::LocalRedirect:
+        return "local redirect";
+    case HttpOutcome::NotInstalled:
+        break;
+    }
+    return "not installed";
+}
+
+// A proxy as the log shows it: without user name and password.
+QString shownProxy(const QByteArray& proxy) {
+    const QUrl url = QUrl::fromUserInput(QString::fromLatin1(proxy.trimmed()));
+    return url.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
+}
+
+// Which proxy a request takes: the proxy variables that libcurl reads, the system's, or none.
+QString proxyChoice(const QByteArray& systemProxy) {
+    if (!systemProxy.isEmpty())
+        return QStringLiteral("proxy %1 from the system's settings").arg(shownProxy(systemProxy));
+    QStringList set;
+    for (const char* name : SystemProxy::kVariables) {
+        if (const QByteArray value = qgetenv(name); !value.trimmed().isEmpty())
+            set.append(QLatin1String(name) + u'=' + shownProxy(value));
+    }
+    return set.isEmpty() ? QStringLiteral("no proxy")
+                         : QStringLiteral("proxy variables %1").arg(set.join(u' '));
+}
+
+void logOutcome(const QByteArray& url, const HttpResult& result, const QString& proxy) {
+    if (result.outcome == HttpOutcome::Ok || result.outcome == HttpOutcome::Cancelled) {
+        qCDebug(logHttp).noquote() << "GET" << url << outcomeName(result.outcome);
+        return;
+    }
+    qCWarning(logHttp).noquote() << QStringLiteral("GET %1 failed: %2, status %3: %4%5")
+                                        .arg(QString::fromLatin1(url),
+                                             QLatin1String(outcomeName(result.outcome)),
+                                             QString::number(result.status), result.detail,
+                                             proxy.isEmpty() ? QString() : u" (" + proxy + u')');
+}
+
 // The transfer on a multi handle, so that a cancel wakes it from any wait at once.
 CURLcode run(CURL* handle, HttpCancel* cancel) {
     MultiHandle multi(curl().curl_multi_init(), curl().curl_multi_cleanup);
@@ -310,6 +377,8 @@ HttpResult perform(const QByteArray& url, const HttpOptions& options) {
     transfer.limit = options.maxBodyBytes;
     transfer.cancel = options.cancel.get();
     const QByteArray systemProxy = SystemProxy::forUrl(url);
+    const QString proxy = proxyChoice(systemProxy);
+    qCInfo(logHttp).noquote() << "GET" << url << "through" << proxy;
     RedirectGuard guard(url, options.trustedLoopbackPortsForTesting, systemProxy);
     transfer.guard = &guard;
     CURLcode code = configure(transfer, url, options, headers.get(), proxyHeaders.get(), errorText);
@@ -337,6 +406,7 @@ HttpResult perform(const QByteArray& url, const HttpOptions& options) {
     result.status = int(status);
     result.body = std::move(transfer.body);
     result.detail = detailOf(code, errorText, result.outcome, status, options.maxBodyBytes);
+    logOutcome(url, result, proxy);
     return result;
 }
 
@@ -365,6 +435,7 @@ HttpResult HttpClient::get(const QByteArray& url) const {
         HttpResult result;
         result.outcome = HttpOutcome::NotInstalled;
         result.detail = CurlApi::loadError();
+        logOutcome(url, result, {});
         return result;
     }
     const QByteArray target = withoutFragment(url);
@@ -372,6 +443,7 @@ HttpResult HttpClient::get(const QByteArray& url) const {
         HttpResult result;
         result.outcome = HttpOutcome::InvalidUrl;
         result.detail = std::move(problem);
+        logOutcome(target, result, {});
         return result;
     }
     return perform(target, m_options);

@@ -1,6 +1,7 @@
 #include "platform/imaging/JpegEncoder.h"
 
 #include "platform/imaging/JpegApi.h"
+#include "platform/os/LogCategories.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -145,7 +146,7 @@ QByteArray encodeJpeg(const QImage& image, int quality) {
         return {};
     }
     if (!JpegApi::instance()) {
-        qWarning("JPEG encoding failed: libjpeg cannot be loaded");
+        qCWarning(logImaging, "JPEG encoding failed: libjpeg cannot be loaded");
         return {};
     }
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
@@ -157,7 +158,7 @@ QByteArray encodeJpeg(const QImage& image, int quality) {
     libjpeg().jpeg_destroy_compress(&job.cinfo);
     const std::unique_ptr<unsigned char, decltype(&std::free)> owned(job.sink.data, &std::free);
     if (!ok) {
-        qWarning("JPEG encoding failed: %s", job.trap.message);
+        qCWarning(logImaging, "JPEG encoding failed: %s", job.trap.message);
         return {};
     }
     return QByteArray(reinterpret_cast<const char*>(owned.get()), qsizetype(job.sink.size));

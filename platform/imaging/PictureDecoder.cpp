@@ -6,6 +6,7 @@
 #include "platform/imaging/PngReader.h"
 #include "platform/imaging/QtPictureReader.h"
 #include "platform/imaging/TiffReader.h"
+#include "platform/os/LogCategories.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -65,6 +66,47 @@ Status statusOf(PictureStream::Outcome outcome) {
     return Status::Empty;
 }
 
+const char* statusName(Status status) {
+    switch (status) {
+    case Status::Ok:
+        return "ok";
+    case Status::Empty:
+        return "empty";
+    case Status::NotAPicture:
+        return "not a picture";
+    case Status::TooLarge:
+        return "too large";
+    case Status::Damaged:
+        return "damaged";
+    case Status::TooLargeForFormat:
+        return "too large for its format";
+    case Status::TooLargeProgressive:
+        return "progressive JPEG too large";
+    case Status::TooLargeBlocks:
+        return "TIFF blocks too large";
+    case Status::TooManyScans:
+        return "too many JPEG scans";
+    case Status::NotInstalled:
+        break;
+    }
+    return "decoder not installed";
+}
+
+const char* formatName(PictureFormat format) {
+    static const char* const names[] = {"unknown", "BMP", "GIF",  "JPEG", "PNG",
+                                        "ICO",     "CUR", "TIFF", "WebP"};
+    return names[int(format)];
+}
+
+// What the picture's owner turns into a message, for the log: never the picture's content.
+void logRefusal(const DecodedPicture& picture, const PictureStream& stream, const QString& from) {
+    if (!picture.ok()) {
+        qCWarning(logImaging).noquote()
+            << "decoding" << from << "refused:" << statusName(picture.status) << "("
+            << formatName(stream.format()) << ")";
+    }
+}
+
 DecodedPicture decodeStream(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
     if (tooManyPixels(boxPixels)) {
         // every mode keeps the image within the box
@@ -81,7 +123,9 @@ DecodedPicture PictureDecoder::decode(const QByteArray& bytes, QSize boxPixels, 
         return {};
     }
     PictureStream stream(bytes);
-    return decodeStream(stream, boxPixels, mode);
+    DecodedPicture picture = decodeStream(stream, boxPixels, mode);
+    logRefusal(picture, stream, QStringLiteral("%1 bytes").arg(bytes.size()));
+    return picture;
 }
 
 DecodedPicture PictureDecoder::decodeFile(const QString& path, QSize boxPixels, DisplayMode mode,
@@ -92,6 +136,7 @@ DecodedPicture PictureDecoder::decodeFile(const QString& path, QSize boxPixels, 
     if (readOutcome) {
         *readOutcome = stream.outcome();
     }
+    logRefusal(picture, stream, path);
     return picture;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/os/SafeFileWriter.h"
 
+#include "platform/os/LogCategories.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <cerrno>
@@ -57,6 +59,10 @@ void removeLeftovers(const QString& path) {
 }
 
 WriteOutcome failure(Stage stage, const fs::Status& status) {
+    static const char* const stages[] = {"creating the temporary file", "writing",
+                                         "placing the file"};
+    qCWarning(logSave).noquote() << stages[int(stage)] << "failed: error" << int(status.error)
+                                 << status.text;
     WriteOutcome outcome;
     outcome.folderUnusable = stage == Stage::Create || status.error == Error::NoSpace;
     if (status.error == Error::NoSpace) {

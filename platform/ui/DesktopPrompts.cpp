@@ -3,9 +3,12 @@
 #include "platform/ui/ExportOptionsDialog.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -16,32 +19,6 @@
 namespace pelomir {
 
 namespace {
-
-QMessageBox::Icon iconOf(unsigned flags) {
-    switch (flags & 0xf0) {
-    case mb::IconError:
-        return QMessageBox::Critical;
-    case mb::IconQuestion:
-        return QMessageBox::Question;
-    case mb::IconWarning:
-        return QMessageBox::Warning;
-    case mb::IconInformation:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
-
-QMessageBox::StandardButtons buttonsOf(unsigned flags) {
-    switch (flags & 0xf) {
-    case mb::OkCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
-    case mb::YesNo:
-        return QMessageBox::Yes | QMessageBox::No;
-    default:
-        return QMessageBox::Ok;
-    }
-}
 
 void configure(QFileDialog& dialog, const FileRequest& request,
                QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen) {
@@ -101,23 +78,40 @@ QString firstSuffixOf(const QString& filter) {
 
 } // namespace
 
-int DesktopPrompts::message(const QString& text, unsigned flags, const QString& title) {
+// The copy button leaves the box open: it is taken off the button box's own handling, which
+// would close the box on any button.
+void DesktopPrompts::offerReport(QMessageBox& box, const QString& text, const QString& title) {
+    if (!m_report) {
+        return;
+    }
+    QPushButton* copy = box.addButton(m_reportButton, QMessageBox::ActionRole);
+    copy->setObjectName(QStringLiteral("copyDetails"));
+    if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
+        QObject::disconnect(copy, &QAbstractButton::clicked, buttons, nullptr);
+    }
+    QObject::connect(copy, &QAbstractButton::clicked, &box, [this, text, title] {
+        QGuiApplication::clipboard()->setText(m_report(title, text));
+    });
+}
+
+void DesktopPrompts::message(const QString& text, MessageKind kind, const QString& title) {
     CentredBox box(m_parent);
     box.setWindowTitle(title);
     box.setText(text);
-    box.setIcon(iconOf(flags));
-    box.setStandardButtons(buttonsOf(flags));
-    box.setWindowModality(Qt::ApplicationModal);
-    switch (box.exec()) {
-    case QMessageBox::Cancel:
-        return mb::ResultCancel;
-    case QMessageBox::Yes:
-        return mb::ResultYes;
-    case QMessageBox::No:
-        return mb::ResultNo;
-    default:
-        return mb::ResultOk;
+    box.setIcon(QMessageBox::Warning);
+    box.setStandardButtons(QMessageBox::Ok);
+    if (kind == MessageKind::Failure) {
+        offerReport(box, text, title);
     }
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void DesktopPrompts::setReport(const QString& buttonText, Report report) {
+    m_reportButton = buttonText;
+    m_report = std::move(report);
 }
 
 int DesktopPrompts::choice(const QString& text, const QString& title, const QStringList& buttons) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Prompts.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,7 +15,14 @@ class DesktopPrompts : public Prompts {
 public:
     explicit DesktopPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
 
-    int message(const QString& text, unsigned flags, const QString& title) override;
+    // What the details button of a failure box copies: from the box's title and text.
+    using Report = std::function<QString(const QString& title, const QString& text)>;
+
+    // Failure boxes get a button with that caption, which copies the report to the
+    // clipboard and leaves the box open. Without one, they have 确定 alone.
+    void setReport(const QString& buttonText, Report report);
+
+    void message(const QString& text, MessageKind kind, const QString& title) override;
     int choice(const QString& text, const QString& title, const QStringList& buttons) override;
     std::optional<QString> openFile(const FileRequest& request) override;
     std::optional<ExportChoice> exportOptions(const ExportRequest& request) override;
@@ -25,8 +33,11 @@ private:
     // Asks, as the file dialog would, before a name that the dialog did not ask about is
     // replaced.
     bool replaceAllowed(const QString& path, const QString& title);
+    void offerReport(QMessageBox& box, const QString& text, const QString& title);
 
     QPointer<QWidget> m_parent;
+    QString m_reportButton;
+    Report m_report;
 };
 
 } // namespace pelomir

@@ -8,20 +8,11 @@
 
 namespace pelomir {
 
-// Message box buttons and icons, and the answers.
-namespace mb {
-inline constexpr unsigned Ok = 0x0;
-inline constexpr unsigned OkCancel = 0x1;
-inline constexpr unsigned YesNo = 0x4;
-inline constexpr unsigned IconError = 0x10;
-inline constexpr unsigned IconQuestion = 0x20;
-inline constexpr unsigned IconWarning = 0x30;
-inline constexpr unsigned IconInformation = 0x40;
-inline constexpr int ResultOk = 1;
-inline constexpr int ResultCancel = 2;
-inline constexpr int ResultYes = 6;
-inline constexpr int ResultNo = 7;
-} // namespace mb
+// What a message box tells the user. Each kind has its icon and its buttons.
+enum class MessageKind {
+    Failure, // something did not work: a warning with 确定, and a way to copy the details
+    Refusal, // what the user gave cannot be taken (a number, a file ending): a warning, 确定
+};
 
 // What the export dialog offers and the user chose: the square's side in pixels and whether
 // the corners outside the round avatar are left transparent.
@@ -70,8 +61,8 @@ class Prompts {
 public:
     virtual ~Prompts() = default;
 
-    // A modal message box; flags as mb::. Returns the button pressed (mb::Result*).
-    virtual int message(const QString& text, unsigned flags, const QString& title) = 0;
+    // A modal message box of that kind; returns once the user has closed it.
+    virtual void message(const QString& text, MessageKind kind, const QString& title) = 0;
     // A modal message box without an icon and with buttons of its own, the last the default
     // and the answer to Esc. Returns the index of the button pressed.
     virtual int choice(const QString& text, const QString& title, const QStringList& buttons) = 0;

@@ -237,7 +237,7 @@ private Q_SLOTS:
             messages::saveFailed(
                 QStringLiteral("/home/用户/图片/一个很长很长的文件夹名字/Kwent2027.jpg"),
                 QStringLiteral("磁盘已满")),
-            mb::IconWarning, messages::SaveFailedTitle);
+            MessageKind::Failure, messages::SaveFailedTitle);
         const QRect window = main->window()->frameGeometry();
         QVERIFY2(box.width() > window.width(), qPrintable(QString::number(box.width())));
         const QPoint offset = box.center() - window.center();

@@ -179,6 +179,7 @@ private Q_SLOTS:
         const test::SeenMessage seen = f.download();
         QVERIFY(seen.shown);
         QVERIFY(seen.text.contains("QQ号码"));
+        QVERIFY(f.prompts.lastMessage().kind == MessageKind::Refusal); // nothing to report
         QVERIFY(f.server.requests().isEmpty());
         QCOMPARE(f.avatarPicture(), f.starting);
     }

@@ -419,6 +419,7 @@ private Q_SLOTS:
         QCOMPARE(told.title, messages::ExportFailedTitle);
         QCOMPARE(told.text, text.isEmpty() ? messages::exportFormatUnknown(f.path(name))
                                            : messages::exportFailed(f.path(name), text));
+        QVERIFY(told.kind == MessageKind::Failure);
         QCOMPARE(test::entriesOf(f.dir.path()), QStringList{"taken.png"});
         QVERIFY(test::entriesOf(f.path("taken.png")).isEmpty());
     }

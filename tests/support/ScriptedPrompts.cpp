@@ -6,18 +6,12 @@ void ScriptedPrompts::chooseFile(std::optional<QString> path, std::function<void
     m_fileAnswers.push_back({std::move(path), std::move(then)});
 }
 
-int ScriptedPrompts::message(const QString& text, unsigned flags, const QString& title) {
-    m_messages.push_back({text, title, flags, {}});
-    if (m_messageAnswers.empty()) {
-        return (flags & 0xf) == mb::YesNo ? mb::ResultYes : mb::ResultOk;
-    }
-    const int answer = m_messageAnswers.front();
-    m_messageAnswers.pop_front();
-    return answer;
+void ScriptedPrompts::message(const QString& text, MessageKind kind, const QString& title) {
+    m_messages.push_back({text, title, kind, {}});
 }
 
 int ScriptedPrompts::choice(const QString& text, const QString& title, const QStringList& buttons) {
-    m_messages.push_back({text, title, 0, buttons});
+    m_messages.push_back({text, title, std::nullopt, buttons});
     if (m_choiceAnswers.empty()) {
         return int(buttons.size()) - 1;
     }

@@ -10,15 +10,14 @@ namespace pelomir::test {
 
 // Answers the handlers' prompts from a script and keeps what was asked, so that tests drive
 // the handlers without modal windows. A file dialog with no answer left is cancelled; a
-// message box with none is confirmed with its first button, a choice with its last (its
-// default).
+// choice with none is answered with its last button (its default).
 class ScriptedPrompts : public Prompts {
 public:
     struct Message {
         QString text;
         QString title;
-        unsigned flags = 0;
-        QStringList buttons; // of a choice
+        std::optional<MessageKind> kind; // of a message box; none for a choice
+        QStringList buttons;             // of a choice
     };
 
     // The next file dialog confirms path (or is cancelled, for nothing); then runs once the
@@ -29,8 +28,6 @@ public:
     // cancelled. The next save dialog likewise confirms path.
     void chooseExport(std::optional<ExportChoice> choice) { m_exportAnswers.push_back(choice); }
     void chooseSaveFile(std::optional<QString> path) { m_saveAnswers.push_back(path); }
-    // The next message box is closed with that button (mb::Result*).
-    void pressInMessage(int result) { m_messageAnswers.push_back(result); }
     // The next choice is answered with the button of that index.
     void pressInChoice(int index) { m_choiceAnswers.push_back(index); }
 
@@ -46,7 +43,7 @@ public:
     const QStringList& openedFolders() const { return m_openedFolders; }
     void setFolderOpens(bool opens) { m_folderOpens = opens; }
 
-    int message(const QString& text, unsigned flags, const QString& title) override;
+    void message(const QString& text, MessageKind kind, const QString& title) override;
     int choice(const QString& text, const QString& title, const QStringList& buttons) override;
     std::optional<QString> openFile(const FileRequest& request) override;
     std::optional<ExportChoice> exportOptions(const ExportRequest& request) override;
@@ -59,7 +56,6 @@ private:
         std::function<void()> then;
     };
     std::deque<FileAnswer> m_fileAnswers;
-    std::deque<int> m_messageAnswers;
     std::deque<int> m_choiceAnswers;
     std::vector<FileRequest> m_fileRequests;
     std::deque<std::optional<ExportChoice>> m_exportAnswers;

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -29,47 +30,81 @@ private Q_SLOTS:
         DesktopPrompts prompts;
         test::SeenMessage seen;
         test::acceptNextMessage(&seen);
-        QCOMPARE(prompts.message("保存了", mb::Ok, "Zelvor提示：保存成功！"), mb::ResultOk);
+        prompts.message("保存了", MessageKind::Failure, "Zelvor提示：保存失败");
         QVERIFY(seen.shown);
         QCOMPARE(seen.text, QString("保存了"));
-        QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
+        QCOMPARE(seen.title, QString("Zelvor提示：保存失败"));
     }
 
-    void messageButtonsAreChinese_data() {
-        QTest::addColumn<unsigned>("flags");
+    // A failure has 确定, and the details button once a report is set up; a refusal has 确定
+    // alone. Return and Esc close the box, never by copying.
+    void messageButtons_data() {
+        QTest::addColumn<bool>("refusal");
+        QTest::addColumn<bool>("report");
+        QTest::addColumn<QString>("press");
         QTest::addColumn<QStringList>("buttons");
-        QTest::addColumn<int>("result"); // of pressing the first of them
-        QTest::newRow("ok") << mb::Ok << QStringList{"确定"} << mb::ResultOk;
-        QTest::newRow("ok, cancel")
-            << (mb::OkCancel | mb::IconWarning) << QStringList{"取消", "确定"} << mb::ResultCancel;
-        QTest::newRow("yes, no") << (mb::YesNo | mb::IconQuestion)
-                                 << QStringList{"否(&N)", "是(&Y)"} << mb::ResultNo;
+        const QStringList both{"复制详细信息", "确定"};
+        QTest::newRow("failure, Return") << false << false << "<Return>" << QStringList{"确定"};
+        QTest::newRow("failure, Esc") << false << false << "<Esc>" << QStringList{"确定"};
+        QTest::newRow("failure with report, Return") << false << true << "<Return>" << both;
+        QTest::newRow("failure with report, Esc") << false << true << "<Esc>" << both;
+        QTest::newRow("refusal with report") << true << true << "<Esc>" << QStringList{"确定"};
     }
-    void messageButtonsAreChinese() {
-        QFETCH(unsigned, flags);
+    void messageButtons() {
+        QFETCH(bool, refusal);
+        QFETCH(bool, report);
+        QFETCH(QString, press);
         QFETCH(QStringList, buttons);
-        QFETCH(int, result);
         DesktopPrompts prompts;
+        int reports = 0;
+        if (report) {
+            prompts.setReport("复制详细信息", [&](const QString&, const QString&) {
+                ++reports;
+                return QString("报告");
+            });
+        }
         QStringList shown;
+        bool closed = false;
         test::whenModalShows([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box) {
-                modal->close();
-                return;
-            }
-            const QList<QAbstractButton*> all = box->buttons();
-            for (QAbstractButton* b : all) {
+            for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
                 shown << b->text();
             }
             shown.sort();
-            for (QAbstractButton* b : all) {
-                if (b->text() == buttons.constFirst()) {
-                    b->click();
+            QTest::keyClick(modal, press == "<Esc>" ? Qt::Key_Escape : Qt::Key_Return);
+            closed = !modal->isVisible();
+        });
+        prompts.message("写入失败", refusal ? MessageKind::Refusal : MessageKind::Failure, "标题");
+        QCOMPARE(shown, buttons);
+        QVERIFY(closed);
+        QCOMPARE(reports, 0);
+    }
+
+    // The details button copies the report made from the box's own title and text, and the
+    // box stays open until 确定.
+    void detailsButtonCopiesAndStays() {
+        DesktopPrompts prompts;
+        prompts.setReport("复制详细信息", [](const QString& title, const QString& text) -> QString {
+            return title + "|" + text + "|日志";
+        });
+        QApplication::clipboard()->setText("以前的");
+        bool openAfterCopy = false;
+        QString copied;
+        test::whenModalShows([&](QWidget* modal) {
+            auto* copy = modal->findChild<QAbstractButton*>("copyDetails");
+            QVERIFY(copy);
+            QTest::mouseClick(copy, Qt::LeftButton);
+            QTest::qWait(20);
+            openAfterCopy = modal->isVisible();
+            copied = QApplication::clipboard()->text();
+            for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
+                if (b->text() == "确定") {
+                    QTest::mouseClick(b, Qt::LeftButton);
                 }
             }
         });
-        QCOMPARE(prompts.message("要继续吗？", flags, "标题"), result);
-        QCOMPARE(shown, buttons);
+        prompts.message("无法保存", MessageKind::Failure, "保存失败");
+        QVERIFY(openAfterCopy);
+        QCOMPARE(copied, QString("保存失败|无法保存|日志"));
     }
 
     // A box wider than the small window it belongs to stands centred over it, a narrow one
@@ -96,7 +131,7 @@ private Q_SLOTS:
             box = modal->frameGeometry();
             modal->close();
         });
-        prompts.message(text, mb::IconWarning, "标题");
+        prompts.message(text, MessageKind::Failure, "标题");
         QVERIFY(box.isValid());
         if (text.size() > 10) {
             QVERIFY2(box.width() > window.width(), qPrintable(QString::number(box.width())));
