@@ -82,7 +82,7 @@ public:
                 line += QLatin1String("\n") + cli::smallAvatar(item.number);
             }
         } else if (item.state == BatchItem::State::Failed) {
-            line = cli::failed(item.number, messages::firstLine(item.problem));
+            line = cli::failed(item.number, messages::firstParagraph(item.problem));
         }
         if (!m_terminal) {
             if (!line.isEmpty()) {
@@ -124,7 +124,7 @@ void tellSummary(const BatchRun& run) {
     for (const BatchItem& item : run.items()) {
         if (item.state == BatchItem::State::Failed) {
             tell(QStringLiteral("  ") + item.number + QStringLiteral(": ") +
-                 messages::firstLine(item.problem));
+                 messages::firstParagraph(item.problem));
         }
     }
 }
@@ -149,13 +149,13 @@ int runExport(const CommandArgs& args) {
     QString problem;
     const PictureRef picture = exportAvatar(args, &problem);
     if (!picture) {
-        tell(messages::firstLine(problem));
+        tell(messages::firstParagraph(problem));
         return kExitFailed;
     }
     document->setPicture(Layer::Avatar, picture);
     document->setFraming(Framing::arrivalFor(picture->image().size()));
     if (!CommandDesign::addLayers(*document, args.stickers, args.texts, &problem)) {
-        tell(messages::firstLine(problem));
+        tell(messages::firstParagraph(problem));
         return kExitFailed;
     }
     const QByteArray bytes =
@@ -197,7 +197,7 @@ int runBatch(const CommandArgs& args) {
     const std::unique_ptr<AvatarDocument> design = CommandDesign::empty();
     QString problem;
     if (!CommandDesign::addLayers(*design, args.stickers, args.texts, &problem)) {
-        tell(messages::firstLine(problem));
+        tell(messages::firstParagraph(problem));
         return kExitFailed;
     }
     BatchOptions options;

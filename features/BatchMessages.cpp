@@ -18,7 +18,7 @@ QString batchWritten(const QString& fileName) {
 }
 
 QString batchFailed(const QString& reason) {
-    return QStringLiteral("失败：%1").arg(firstLine(reason));
+    return QStringLiteral("失败：%1").arg(firstParagraph(reason));
 }
 
 QString batchProgress(int ended, int total) {
@@ -41,9 +41,10 @@ QString batchFolderUnusable(const QString& folder) {
         .arg(QDir::toNativeSeparators(folder));
 }
 
-QString firstLine(const QString& text) {
-    const qsizetype end = text.indexOf(QLatin1Char('\n'));
-    return (end < 0 ? text : text.left(end)).trimmed();
+QString firstParagraph(const QString& text) {
+    const qsizetype end = text.indexOf(QLatin1String("\n\n"));
+    QString first = (end < 0 ? text : text.left(end)).trimmed();
+    return first.replace(QLatin1Char('\n'), QString());
 }
 
 } // namespace pelomir::messages

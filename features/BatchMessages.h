@@ -39,9 +39,9 @@ QString batchFailed(const QString& reason);
 QString batchProgress(int ended, int total);
 // The end: how many were written, failed and cancelled.
 QString batchSummary(int written, int failed, int cancelled);
-// "已写入 <path>" for one number, or its reason; and the folder that cannot be made.
+// The output folder is missing and cannot be made.
 QString batchFolderUnusable(const QString& folder);
-// The first line of a message, for a list of reasons.
-QString firstLine(const QString& text);
+// A message's first paragraph on one line, for a list of reasons or a terminal.
+QString firstParagraph(const QString& text);
 
 } // namespace pelomir::messages
