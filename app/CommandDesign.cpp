@@ -51,8 +51,11 @@ Sticker textSticker(const AvatarDocument& document, const QString& words) {
     choice.text = words;
     choice.family = skin::programFont(QGuiApplication::font()).family();
     const QSizeF box(document.boxSize());
-    return {nullptr, {QPointF(box.width() / 2, box.height() / 2), IconLook{}}, 1,
-            StickerText::make(choice), 0};
+    return {nullptr,
+            {QPointF(box.width() / 2, box.height() / 2), IconLook{}},
+            1,
+            StickerText::make(choice),
+            0};
 }
 
 } // namespace

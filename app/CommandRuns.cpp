@@ -50,9 +50,9 @@ PictureRef exportAvatar(const CommandArgs& args, QString* problem) {
 
 bool readList(const QString& path, QString* text) {
     QFile file;
-    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                   : (file.setFileName(path),
-                                                      file.open(QIODevice::ReadOnly));
+    const bool opened = path == QLatin1String("-")
+                            ? file.open(stdin, QIODevice::ReadOnly)
+                            : (file.setFileName(path), file.open(QIODevice::ReadOnly));
     if (!opened) {
         return false;
     }
@@ -106,8 +106,8 @@ private:
         constexpr int kWidth = 30;
         const int total = std::max(1, int(m_run.items().size()));
         const int filled = m_run.ended() * kWidth / total;
-        const QString bar = QString(filled, QLatin1Char('#')) +
-                            QString(kWidth - filled, QLatin1Char('-'));
+        const QString bar =
+            QString(filled, QLatin1Char('#')) + QString(kWidth - filled, QLatin1Char('-'));
         std::fprintf(stderr, "\r\033[K[%s] %s", qUtf8Printable(bar),
                      qUtf8Printable(cli::progress(m_run.ended(), total,
                                                   m_run.count(BatchItem::State::Failed))));

@@ -101,7 +101,8 @@ std::shared_ptr<HttpCancel> FetchThrottle::transferCancel() {
         transfer->cancel();
         return transfer;
     }
-    std::erase_if(m_transfers, [](const std::weak_ptr<HttpCancel>& weak) { return weak.expired(); });
+    std::erase_if(m_transfers,
+                  [](const std::weak_ptr<HttpCancel>& weak) { return weak.expired(); });
     m_transfers.push_back(transfer);
     return transfer;
 }

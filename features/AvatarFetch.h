@@ -50,7 +50,7 @@ private:
 // A QQ number's avatar as a batch takes it: the picture, or why there is none.
 struct FetchedAvatar {
     PictureRef picture;
-    QString problem; // for the user; empty when cancelled
+    QString problem;    // for the user; empty when cancelled
     bool small = false; // the large picture failed and the download-sized one came
 };
 

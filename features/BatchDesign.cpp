@@ -31,9 +31,9 @@ QString BatchOutput::suffix() const {
 }
 
 BatchDesign::BatchDesign(const AvatarDocument& document)
-    : m_box(document.boxSize()), m_iconBase(document.iconBaseSize()),
-      m_framing(document.framing()), m_iconPlace(document.iconPlace()),
-      m_icon(ownCopy(document.picture(Layer::Icon))), m_stickers(document.stickers()) {
+    : m_box(document.boxSize()), m_iconBase(document.iconBaseSize()), m_framing(document.framing()),
+      m_iconPlace(document.iconPlace()), m_icon(ownCopy(document.picture(Layer::Icon))),
+      m_stickers(document.stickers()) {
     for (Sticker& sticker : m_stickers) {
         sticker.picture = ownCopy(sticker.picture);
     }

@@ -64,8 +64,7 @@ BatchItem makeOne(const WorkerJob& job, FetchThrottle& throttle, const QString& 
 
 BatchRun::BatchRun(const AvatarDocument& design, const QStringList& numbers, BatchOptions options)
     : m_design(std::make_shared<const BatchDesign>(design)), m_options(std::move(options)),
-      m_shared(std::make_shared<Shared>(m_options.pauseCapMs)),
-      m_courier(ResultCourier::to(this)) {
+      m_shared(std::make_shared<Shared>(m_options.pauseCapMs)), m_courier(ResultCourier::to(this)) {
     m_shared->numbers = numbers;
     for (const QString& number : numbers) {
         m_items.push_back({number, BatchItem::State::Waiting, {}, {}, false});

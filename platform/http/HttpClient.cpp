@@ -38,8 +38,8 @@ struct Transfer {
     qint64 limit = 0;
     QByteArray body;
     bool overLimit = false;
-    int requests = 0; // requests sent, one per hop
-    int answers = 0;  // final (non-1xx) status lines received
+    int requests = 0;      // requests sent, one per hop
+    int answers = 0;       // final (non-1xx) status lines received
     QByteArray retryAfter; // of the latest answer
 };
 

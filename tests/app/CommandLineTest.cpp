@@ -71,10 +71,9 @@ void CommandLineTest::batchWritesAllButTheFailing() {
     }
     numbers.insert(5, "40401");
     numbers.insert(12, "50001");
-    const Ran ran = runPelomir({"batch", "--numbers", "-", "--sticker", "crown", "-o",
-                                folder.filePath("out")},
-                               numbers.join("\n").toUtf8(), server.proxy(),
-                               QStringLiteral("zh_CN.UTF-8"));
+    const Ran ran =
+        runPelomir({"batch", "--numbers", "-", "--sticker", "crown", "-o", folder.filePath("out")},
+                   numbers.join("\n").toUtf8(), server.proxy(), QStringLiteral("zh_CN.UTF-8"));
     QCOMPARE(ran.status, 1);
     QCOMPARE(test::entriesOf(folder.filePath("out")).size(), 18);
     QCOMPARE(QImage(folder.filePath("out/30018.png")).size(), QSize(640, 640));
@@ -83,8 +82,8 @@ void CommandLineTest::batchWritesAllButTheFailing() {
     QVERIFY(ran.err.contains(QString::fromUtf8("50001 失败：头像服务器返回了错误：HTTP 500")));
     QVERIFY(ran.err.contains(QString::fromUtf8("写入了 18 张头像，2 个失败")));
     // Not a terminal: a plain line for each number.
-    QVERIFY(ran.err.contains(
-        QString::fromUtf8("30007 已写入 ") + QDir::toNativeSeparators(folder.filePath("out/30007.png"))));
+    QVERIFY(ran.err.contains(QString::fromUtf8("30007 已写入 ") +
+                             QDir::toNativeSeparators(folder.filePath("out/30007.png"))));
     QVERIFY(!ran.err.contains(QLatin1Char('\r')));
     QVERIFY(server.mostAtOnce() <= 4);
 }
@@ -96,8 +95,8 @@ void CommandLineTest::batchNeverReplaces() {
     QVERIFY(list.open(QIODevice::WriteOnly));
     list.write("30001, 30002 30001\nnope\n");
     list.close();
-    const QStringList arguments{"batch", "--numbers", list.fileName(), "--size", "150",
-                                "-o", folder.filePath("out")};
+    const QStringList arguments{"batch", "--numbers", list.fileName(),       "--size",
+                                "150",   "-o",        folder.filePath("out")};
     const Ran first = runPelomir(arguments, {}, server.proxy());
     QCOMPARE(first.status, 1); // an entry was no number
     QVERIFY(first.err.contains("nope"));
@@ -116,22 +115,21 @@ void CommandLineTest::badUsage_data() {
     const QString picture = test::fixturePath("grid.png");
     QTest::newRow("no avatar") << QStringList{"export", "-o", "x.png"} << "--avatar";
     QTest::newRow("both avatars") << QStringList{"export", "--number", "10001", "--avatar",
-                                                 picture, "-o", "x.png"}
+                                                 picture,  "-o",       "x.png"}
                                   << "--number";
     QTest::newRow("no output") << QStringList{"export", "--avatar", picture} << "-o";
-    QTest::newRow("odd size") << QStringList{"export", "--avatar", picture, "--size", "300",
-                                             "-o", "x.png"}
+    QTest::newRow("odd size") << QStringList{"export", "--avatar", picture, "--size",
+                                             "300",    "-o",       "x.png"}
                               << "300";
     QTest::newRow("no value") << QStringList{"export", "--avatar", picture, "-o"} << "-o";
-    QTest::newRow("unknown option") << QStringList{"batch", "--numbers", "-", "--frob", "-o", "d"}
-                                    << "--frob";
-    QTest::newRow("too many jobs") << QStringList{"batch", "--numbers", "-", "--jobs", "9", "-o",
-                                                  "d"}
-                                   << "9";
+    QTest::newRow("unknown option")
+        << QStringList{"batch", "--numbers", "-", "--frob", "-o", "d"} << "--frob";
+    QTest::newRow("too many jobs")
+        << QStringList{"batch", "--numbers", "-", "--jobs", "9", "-o", "d"} << "9";
     QTest::newRow("export takes no list")
         << QStringList{"export", "--numbers", "-", "-o", "x.png"} << "--numbers";
-    QTest::newRow("unknown ending") << QStringList{"export", "--avatar", picture, "-o", "x.webp"}
-                                    << "x.webp";
+    QTest::newRow("unknown ending")
+        << QStringList{"export", "--avatar", picture, "-o", "x.webp"} << "x.webp";
 }
 
 void CommandLineTest::badUsage() {
@@ -149,9 +147,9 @@ void CommandLineTest::badUsage() {
 void CommandLineTest::exportIsTheRenderersPicture() {
     QTemporaryDir folder;
     const QString picture = test::fixturePath("grid.png");
-    const Ran ran = runPelomir({"export", "--avatar", picture, "--sticker", QString::fromUtf8("新春边框"),
-                                "--sticker", "crown", "--text", "Hi", "--size", "1024", "--round",
-                                "-o", folder.filePath("me.png")});
+    const Ran ran = runPelomir({"export", "--avatar", picture, "--sticker",
+                                QString::fromUtf8("新春边框"), "--sticker", "crown", "--text", "Hi",
+                                "--size", "1024", "--round", "-o", folder.filePath("me.png")});
     QCOMPARE(ran.status, 0);
     const QByteArray written = test::contentOf(folder.filePath("me.png"));
     const QImage image = QImage::fromData(written);
@@ -173,22 +171,20 @@ void CommandLineTest::exportIsTheRenderersPicture() {
 void CommandLineTest::exportOfANumber() {
     test::AvatarServer server;
     QTemporaryDir folder;
-    const Ran large = runPelomir({"export", "--number", QString::fromUtf8("３０００１"), "-o",
-                                  folder.filePath("a.jpg")},
-                                 {}, server.proxy());
+    const Ran large = runPelomir(
+        {"export", "--number", QString::fromUtf8("３０００１"), "-o", folder.filePath("a.jpg")}, {},
+        server.proxy());
     QCOMPARE(large.status, 0);
     const QImage image(folder.filePath("a.jpg"));
     QCOMPARE(image.size(), QSize(640, 640));
     const QColor served = test::AvatarServer::colourOf("30001");
     QVERIFY(qAbs(image.pixelColor(320, 320).red() - served.red()) < 6);
-    const Ran small =
-        runPelomir({"export", "--number", "64001", "-o", folder.filePath("b.png")}, {},
-                   server.proxy());
+    const Ran small = runPelomir({"export", "--number", "64001", "-o", folder.filePath("b.png")},
+                                 {}, server.proxy());
     QCOMPARE(small.status, 0);
     QVERIFY2(small.err.contains("100 x 100"), qPrintable(small.err));
-    const Ran missing =
-        runPelomir({"export", "--number", "40401", "-o", folder.filePath("c.png")}, {},
-                   server.proxy());
+    const Ran missing = runPelomir({"export", "--number", "40401", "-o", folder.filePath("c.png")},
+                                   {}, server.proxy());
     QCOMPARE(missing.status, 1);
     QVERIFY(missing.err.contains("HTTP 404"));
     QVERIFY(!QFile::exists(folder.filePath("c.png")));

@@ -83,17 +83,18 @@ void BatchRunTest::numberLists_data() {
     QTest::addColumn<QStringList>("numbers");
     QTest::addColumn<QStringList>("invalid");
     QTest::addColumn<QStringList>("duplicates");
-    QTest::newRow("lines") << "10001\r\n10002\n\n  10003  \n" << QStringList{"10001", "10002", "10003"}
-                           << QStringList{} << QStringList{};
+    QTest::newRow("lines") << "10001\r\n10002\n\n  10003  \n"
+                           << QStringList{"10001", "10002", "10003"} << QStringList{}
+                           << QStringList{};
     QTest::newRow("separators") << QString::fromUtf8("10001 10002,10003，10004、10005\t10006")
                                 << QStringList{"10001", "10002", "10003", "10004", "10005", "10006"}
                                 << QStringList{} << QStringList{};
     QTest::newRow("full-width digits and space")
         << QString::fromUtf8("１２３４５　６７８９０") << QStringList{"12345", "67890"}
         << QStringList{} << QStringList{};
-    QTest::newRow("zero-width space inside") << QString::fromUtf8("1000\u200b1")
-                                             << QStringList{"10001"} << QStringList{}
-                                             << QStringList{};
+    QTest::newRow("zero-width space inside")
+        << QString::fromUtf8("1000\u200b1") << QStringList{"10001"} << QStringList{}
+        << QStringList{};
     QTest::newRow("invalid entries")
         << "1234 10001 abc 1234567890123 12a45" << QStringList{"10001"}
         << QStringList{"1234", "abc", "1234567890123", "12a45"} << QStringList{};
