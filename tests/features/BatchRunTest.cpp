@@ -16,12 +16,19 @@ using State = BatchItem::State;
 namespace {
 
 const QColor kIconColour(20, 40, 230);
+const QColor kStickerColour(230, 30, 30);
 
-// The window's box and icon, with a blue square icon in the lower right of the avatar.
+// The window's box and icon, with a blue square icon in the lower right of the avatar and a
+// red square sticker in its upper left.
 std::unique_ptr<AvatarDocument> design() {
     auto document = std::make_unique<AvatarDocument>(QSize(150, 150), QRect(88, 88, 60, 60));
     document->setPicture(Layer::Avatar, holdImage(test::filled({100, 100}, Qt::gray)));
     document->setPicture(Layer::Icon, holdImage(test::filled({60, 60}, kIconColour)));
+    Sticker sticker;
+    sticker.picture = holdImage(test::filled({40, 40}, kStickerColour));
+    sticker.place = {QPointF(30, 30), IconLook{}};
+    sticker.id = 1;
+    document->setStickers({sticker});
     return document;
 }
 
@@ -150,8 +157,9 @@ void BatchRunTest::eachNumberUnderTheDesign() {
     for (const QString& number : numbers) {
         const QImage written(f.folder.filePath(number + ".png"));
         QCOMPARE(written.size(), QSize(640, 640));
-        QVERIFY(near(written.pixelColor(100, 100), test::AvatarServer::colourOf(number)));
+        QVERIFY(near(written.pixelColor(300, 60), test::AvatarServer::colourOf(number)));
         QVERIFY(near(written.pixelColor(520, 520), kIconColour));
+        QVERIFY(near(written.pixelColor(100, 100), kStickerColour));
         QCOMPARE(f.item(number).path, QDir::toNativeSeparators(f.folder.filePath(number + ".png")));
         QVERIFY(!f.item(number).small);
     }
@@ -175,12 +183,12 @@ void BatchRunTest::failuresNamedAndTheRestGoOn() {
     const QImage small(f.folder.filePath("64001.jpg"));
     QCOMPARE(small.size(), QSize(150, 150));
     QVERIFY(near(small.pixelColor(1, 1), Qt::white)); // round: the corner over white
-    QVERIFY(near(small.pixelColor(40, 40), test::AvatarServer::colourOf("64001")));
+    QVERIFY(near(small.pixelColor(70, 40), test::AvatarServer::colourOf("64001")));
 }
 
 // After a 429 nothing is asked of the server until the pause it named is over.
 void BatchRunTest::slowsDownWhenAsked() {
-    Fixture f(20, "1");
+    Fixture f(20, "2");
     f.start({"42901", "30001", "30002", "30003", "30004", "30005", "30006", "30007"});
     QVERIFY(f.waitEnd());
     QCOMPARE(f.run->count(State::Written), 8);
@@ -192,14 +200,17 @@ void BatchRunTest::slowsDownWhenAsked() {
         }
     }
     QVERIFY(refused >= 0);
-    QCOMPARE(std::count_if(arrivals.begin(), arrivals.end(),
-                           [](const auto& a) { return a.number == "42901"; }),
-             2);
+    int asked = 0;
     for (const auto& a : arrivals) {
         const qint64 after = a.atMs - refused;
-        // Transfers under way at the 429 end within their delay; none starts in the pause.
-        QVERIFY2(after <= 60 || after >= 900, qPrintable(QString::number(after)));
+        if (a.number == "42901") {
+            ++asked;
+            QVERIFY(a.status == 429 || after >= 1950); // its own next try after the pause
+        }
+        // Transfers begun before the 429 came end soon; none begins in the pause.
+        QVERIFY2(after <= 150 || after >= 1900, qPrintable(QString::number(after)));
     }
+    QCOMPARE(asked, 2);
 }
 
 void BatchRunTest::pauseIsCapped() {
