@@ -44,7 +44,7 @@ PictureRef exportAvatar(const CommandArgs& args, QString* problem) {
     if (fetched.small) {
         tell(cli::smallAvatar(*number));
     }
-    *problem = fetched.problem;
+    *problem = cli::cause(fetched.problem, fetched.outcome, fetched.status);
     return fetched.picture;
 }
 
@@ -82,7 +82,7 @@ public:
                 line += QLatin1String("\n") + cli::smallAvatar(item.number);
             }
         } else if (item.state == BatchItem::State::Failed) {
-            line = cli::failed(item.number, messages::firstParagraph(item.problem));
+            line = cli::failed(item.number, cli::cause(item.problem, item.outcome, item.status));
         }
         if (!m_terminal) {
             if (!line.isEmpty()) {
@@ -124,7 +124,7 @@ void tellSummary(const BatchRun& run) {
     for (const BatchItem& item : run.items()) {
         if (item.state == BatchItem::State::Failed) {
             tell(QStringLiteral("  ") + item.number + QStringLiteral(": ") +
-                 messages::firstParagraph(item.problem));
+                 cli::cause(item.problem, item.outcome, item.status));
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "app/CommandText.h"
 
+#include "features/BatchMessages.h"
+
 #include <QDir>
 #include <QLocale>
 
@@ -65,7 +67,43 @@ ever replaced: a name that is taken gives name(2).png, name(3).png and so on.
 Exit status: 0 when everything was written, 1 when a number or picture failed, 2 on bad usage.
 )";
 
+QString englishCause(HttpOutcome outcome, int status) {
+    switch (outcome) {
+    case HttpOutcome::Ok:
+    case HttpOutcome::Cancelled:
+        break;
+    case HttpOutcome::InvalidUrl:
+    case HttpOutcome::CannotReach:
+        return QStringLiteral("cannot reach the avatar server; check the network connection");
+    case HttpOutcome::TimedOut:
+        return QStringLiteral("the avatar server did not answer in time");
+    case HttpOutcome::ErrorStatus:
+        return QStringLiteral("the avatar server answered with an error: HTTP %1").arg(status);
+    case HttpOutcome::ProxyLogin:
+        return QStringLiteral("the proxy asks for a login (HTTP 407), which is never sent");
+    case HttpOutcome::BadCertificate:
+        return QStringLiteral("the server's certificate could not be verified");
+    case HttpOutcome::CutOff:
+        return QStringLiteral("the connection broke before the avatar was complete");
+    case HttpOutcome::TooLarge:
+        return QStringLiteral("the server's answer is too large");
+    case HttpOutcome::BadRedirect:
+    case HttpOutcome::TooManyRedirects:
+    case HttpOutcome::LocalRedirect:
+        return QStringLiteral("the avatar server redirected to an address that is refused");
+    case HttpOutcome::NotInstalled:
+        return QStringLiteral("the installation is incomplete (libcurl is missing); "
+                              "reinstall Pelomir");
+    }
+    return {};
+}
+
 } // namespace
+
+QString cause(const QString& problem, HttpOutcome outcome, int status) {
+    const QString english = chinese() ? QString() : englishCause(outcome, status);
+    return english.isEmpty() ? messages::firstParagraph(problem) : english;
+}
 
 bool chinese() {
     return QLocale::system().language() == QLocale::Chinese;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/http/HttpClient.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,5 +31,8 @@ QString failed(const QString& what, const QString& reason);
 QString smallAvatar(const QString& number);
 QString progress(int ended, int total, int failed);
 QString summary(int written, int failed, int cancelled);
+// Why a number or a download failed, on one line: the window's words under a Chinese locale;
+// otherwise, for a failed transfer, its English equivalent.
+QString cause(const QString& problem, HttpOutcome outcome, int status);
 
 } // namespace pelomir::cli

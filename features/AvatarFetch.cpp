@@ -131,16 +131,16 @@ FetchedAvatar fetchLargestAvatar(const QString& number, const HttpOptions& optio
         return {};
     }
     if (large.decoded.ok()) {
-        return {large.decoded.picture, {}, false};
+        return {large.decoded.picture, {}, false, HttpOutcome::Ok, large.result.status};
     }
     const Attempt small = fetchSide(number, avatar::kDownloadSide, options, throttle, host);
     if (small.cancelled) {
         return {};
     }
     if (small.decoded.ok()) {
-        return {small.decoded.picture, {}, true};
+        return {small.decoded.picture, {}, true, HttpOutcome::Ok, small.result.status};
     }
-    return {nullptr, problemOf(small), false};
+    return {nullptr, problemOf(small), false, small.result.outcome, small.result.status};
 }
 
 } // namespace pelomir

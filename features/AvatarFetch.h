@@ -52,6 +52,9 @@ struct FetchedAvatar {
     PictureRef picture;
     QString problem;    // for the user; empty when cancelled
     bool small = false; // the large picture failed and the download-sized one came
+    // How the last transfer ended, and its status: Ok when the failure came after it.
+    HttpOutcome outcome = HttpOutcome::Ok;
+    int status = 0;
 };
 
 // Fetches and decodes a QQ number's largest avatar (kLargestSide pixels), or, when that fails,

@@ -30,6 +30,13 @@ struct BatchRun::Shared {
 
 namespace {
 
+BatchItem itemOf(const QString& number, BatchItem::State state) {
+    BatchItem item;
+    item.number = number;
+    item.state = state;
+    return item;
+}
+
 struct WorkerJob {
     std::shared_ptr<const BatchDesign> design;
     BatchOptions options;
@@ -37,12 +44,14 @@ struct WorkerJob {
 };
 
 BatchItem makeOne(const WorkerJob& job, FetchThrottle& throttle, const QString& number) {
-    BatchItem item{number, BatchItem::State::Failed, {}, {}, false};
+    BatchItem item = itemOf(number, BatchItem::State::Failed);
     const FetchedAvatar fetched =
         fetchLargestAvatar(number, job.options.http, throttle, job.options.host);
     if (!fetched.picture) {
         item.state = fetched.problem.isEmpty() ? BatchItem::State::Cancelled : item.state;
         item.problem = fetched.problem;
+        item.outcome = fetched.outcome;
+        item.status = fetched.status;
         return item;
     }
     item.small = fetched.small;
@@ -67,7 +76,7 @@ BatchRun::BatchRun(const AvatarDocument& design, const QStringList& numbers, Bat
       m_shared(std::make_shared<Shared>(m_options.pauseCapMs)), m_courier(ResultCourier::to(this)) {
     m_shared->numbers = numbers;
     for (const QString& number : numbers) {
-        m_items.push_back({number, BatchItem::State::Waiting, {}, {}, false});
+        m_items.push_back(itemOf(number, BatchItem::State::Waiting));
     }
     // The program's end stops the transfers, so that nothing waits for them.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &BatchRun::cancel);
@@ -102,7 +111,7 @@ void BatchRun::start() {
             [this, job, shared = m_shared, courier = m_courier] {
                 for (int index = shared->take(); index >= 0; index = shared->take()) {
                     const QString number = shared->numbers[index];
-                    const BatchItem working{number, BatchItem::State::Working, {}, {}, false};
+                    const BatchItem working = itemOf(number, BatchItem::State::Working);
                     courier->deliver([this, index, working] { changed(index, working); });
                     const BatchItem item = makeOne(job, shared->throttle, number);
                     courier->deliver([this, index, item] { changed(index, item); });

@@ -33,6 +33,9 @@ struct BatchItem {
     QString path;       // the file written
     QString problem;    // why it failed, for the user
     bool small = false; // written from the download-sized avatar
+    // How its download failed, if it did (see FetchedAvatar).
+    HttpOutcome outcome = HttpOutcome::Ok;
+    int status = 0;
 };
 
 // Makes the design for many QQ numbers: fetches each one's avatar, puts it under the design
