@@ -2,6 +2,7 @@
 
 #include "app/CommandRuns.h"
 #include "app/CommandText.h"
+#include "platform/os/Terminal.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -162,6 +163,7 @@ bool isCommandLine(int argc, char** argv) {
 
 int runCommandLine(int argc, char** argv) {
     // No display is needed, whatever the session has.
+    useParentConsole();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(onlySevere);
     QGuiApplication app(argc, argv);
