@@ -153,29 +153,34 @@ BatchOptions BatchDialog::options() const {
     return options;
 }
 
-void BatchDialog::start() {
-    const NumberList list = NumberList::parse(m_numbers->toPlainText());
-    QStringList notes;
+// Whether a run can start; notes gets what the list leaves out, and why it cannot.
+bool BatchDialog::startable(const NumberList& list, const BatchOptions& chosen,
+                            QStringList* notes) {
     if (!list.invalid.isEmpty()) {
-        notes << messages::batchInvalid(list.invalid);
+        *notes << messages::batchInvalid(list.invalid);
     }
     if (!list.duplicates.isEmpty()) {
-        notes << messages::batchDuplicates(list.duplicates);
+        *notes << messages::batchDuplicates(list.duplicates);
     }
-    const BatchOptions chosen = options();
-    QString refused;
     if (list.numbers.isEmpty()) {
-        refused = messages::BatchNoNumbers;
+        *notes << messages::BatchNoNumbers;
     } else if (chosen.folder.isEmpty()) {
-        refused = messages::BatchFolderMissing;
+        *notes << messages::BatchFolderMissing;
     } else if (!QDir().mkpath(chosen.folder)) {
-        refused = messages::batchFolderUnusable(chosen.folder);
+        *notes << messages::batchFolderUnusable(chosen.folder);
+    } else {
+        return true;
     }
-    if (!refused.isEmpty()) {
-        notes << refused;
-    }
+    return false;
+}
+
+void BatchDialog::start() {
+    const NumberList list = NumberList::parse(m_numbers->toPlainText());
+    const BatchOptions chosen = options();
+    QStringList notes;
+    const bool starts = startable(list, chosen, &notes);
     m_note->setText(notes.join(QLatin1Char('\n')));
-    if (!refused.isEmpty()) {
+    if (!starts) {
         return;
     }
     m_run = std::make_unique<BatchRun>(m_document, list.numbers, chosen);

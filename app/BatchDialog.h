@@ -18,6 +18,7 @@ namespace pelomir {
 
 class AvatarDocument;
 class Prompts;
+struct NumberList;
 
 // 批量制作: the numbers typed or pasted, the size, round or square, PNG or JPEG and the folder;
 // 开始 puts the document's design, as it is then, under each number's avatar. While it runs, a
@@ -62,6 +63,7 @@ private:
     void buildForm();
     void buildButtons();
     void start();
+    static bool startable(const NumberList& list, const BatchOptions& chosen, QStringList* notes);
     void showItem(int index);
     void ended();
     void setRunning(bool running);

@@ -129,6 +129,52 @@ void tellSummary(const BatchRun& run) {
     }
 }
 
+// The numbers to make, with what was left out said; nothing, and the exit status, for none.
+std::optional<NumberList> numbersFor(const CommandArgs& args, int* status) {
+    QString text;
+    if (!readList(args.numbersFile, &text)) {
+        tell(cli::cannotRead(args.numbersFile, messages::fileUnreadable(args.numbersFile)));
+        *status = kExitUsage;
+        return std::nullopt;
+    }
+    NumberList list = NumberList::parse(text);
+    if (!list.invalid.isEmpty()) {
+        tell(messages::batchInvalid(list.invalid));
+    }
+    if (!list.duplicates.isEmpty()) {
+        tell(messages::batchDuplicates(list.duplicates));
+    }
+    if (list.numbers.isEmpty()) {
+        tell(cli::noNumbers());
+        *status = kExitUsage;
+        return std::nullopt;
+    }
+    return list;
+}
+
+// The document the avatars go under, its stickers and words placed; nullptr, said why, when
+// one of them cannot be added.
+std::unique_ptr<AvatarDocument> designFor(const CommandArgs& args) {
+    std::unique_ptr<AvatarDocument> design = CommandDesign::empty();
+    QString problem;
+    if (!CommandDesign::addLayers(*design, args.stickers, args.texts, &problem)) {
+        tell(messages::firstParagraph(problem));
+        return nullptr;
+    }
+    return design;
+}
+
+BatchOptions batchOptions(const CommandArgs& args) {
+    BatchOptions options;
+    options.output.side = args.side.value_or(640);
+    options.output.round = args.round;
+    options.output.format = args.format.value_or(
+        options.output.side == BatchOutput::kSaveSide ? ExportFormat::Jpeg : ExportFormat::Png);
+    options.folder = args.out;
+    options.jobs = args.jobs;
+    return options;
+}
+
 } // namespace
 
 int listStickers() {
@@ -145,19 +191,18 @@ int runExport(const CommandArgs& args) {
         tell(cli::unknownFormat(args.out));
         return kExitUsage;
     }
-    const std::unique_ptr<AvatarDocument> document = CommandDesign::empty();
     QString problem;
     const PictureRef picture = exportAvatar(args, &problem);
     if (!picture) {
         tell(messages::firstParagraph(problem));
         return kExitFailed;
     }
-    document->setPicture(Layer::Avatar, picture);
-    document->setFraming(Framing::arrivalFor(picture->image().size()));
-    if (!CommandDesign::addLayers(*document, args.stickers, args.texts, &problem)) {
-        tell(messages::firstParagraph(problem));
+    const std::unique_ptr<AvatarDocument> document = designFor(args);
+    if (!document) {
         return kExitFailed;
     }
+    document->setPicture(Layer::Avatar, picture);
+    document->setFraming(Framing::arrivalFor(picture->image().size()));
     const QByteArray bytes =
         encodeExport(exportImage(*document, args.side.value_or(640), args.round), *format);
     if (bytes.isEmpty()) {
@@ -174,40 +219,20 @@ int runExport(const CommandArgs& args) {
 }
 
 int runBatch(const CommandArgs& args) {
-    QString text;
-    if (!readList(args.numbersFile, &text)) {
-        tell(cli::cannotRead(args.numbersFile, messages::fileUnreadable(args.numbersFile)));
-        return kExitUsage;
-    }
-    const NumberList list = NumberList::parse(text);
-    if (!list.invalid.isEmpty()) {
-        tell(messages::batchInvalid(list.invalid));
-    }
-    if (!list.duplicates.isEmpty()) {
-        tell(messages::batchDuplicates(list.duplicates));
-    }
-    if (list.numbers.isEmpty()) {
-        tell(cli::noNumbers());
-        return kExitUsage;
+    int status = kExitDone;
+    const std::optional<NumberList> list = numbersFor(args, &status);
+    if (!list) {
+        return status;
     }
     if (!QDir().mkpath(args.out)) {
         tell(messages::batchFolderUnusable(args.out));
         return kExitFailed;
     }
-    const std::unique_ptr<AvatarDocument> design = CommandDesign::empty();
-    QString problem;
-    if (!CommandDesign::addLayers(*design, args.stickers, args.texts, &problem)) {
-        tell(messages::firstParagraph(problem));
+    const std::unique_ptr<AvatarDocument> design = designFor(args);
+    if (!design) {
         return kExitFailed;
     }
-    BatchOptions options;
-    options.output.side = args.side.value_or(640);
-    options.output.round = args.round;
-    options.output.format = args.format.value_or(
-        options.output.side == BatchOutput::kSaveSide ? ExportFormat::Jpeg : ExportFormat::Png);
-    options.folder = args.out;
-    options.jobs = args.jobs;
-    BatchRun run(*design, list.numbers, options);
+    BatchRun run(*design, list->numbers, batchOptions(args));
     ProgressPrinter printer(run);
     QObject::connect(&run, &BatchRun::itemChanged, &run,
                      [&printer](int index) { printer.changed(index); });
@@ -217,8 +242,8 @@ int runBatch(const CommandArgs& args) {
     QGuiApplication::exec();
     printer.end();
     tellSummary(run);
-    const bool all = run.count(BatchItem::State::Written) == int(list.numbers.size());
-    return all && list.invalid.isEmpty() ? kExitDone : kExitFailed;
+    const bool all = run.count(BatchItem::State::Written) == int(list->numbers.size());
+    return all && list->invalid.isEmpty() ? kExitDone : kExitFailed;
 }
 
 } // namespace pelomir
