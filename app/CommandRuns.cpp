@@ -95,6 +95,11 @@ public:
         }
         drawBar();
     }
+    void begin() {
+        if (m_terminal) {
+            drawBar();
+        }
+    }
     void end() {
         if (m_terminal) {
             std::fputs("\n", stderr);
@@ -239,6 +244,7 @@ int runBatch(const CommandArgs& args) {
     QObject::connect(&run, &BatchRun::finished, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     run.start();
+    printer.begin();
     QGuiApplication::exec();
     printer.end();
     tellSummary(run);
