@@ -5,6 +5,7 @@
 #include "app/TextDialog.h"
 #include "app/WindowControls.h"
 #include "features/AvatarRenderer.h"
+#include "features/BatchMessages.h"
 #include "features/CircleCoverage.h"
 #include "features/EditController.h"
 #include "features/Messages.h"
@@ -195,6 +196,7 @@ void EditMenus::buildAvatarMenu() {
     m_avatarMenu->addSeparator();
     addRemoveIcon(*m_avatarMenu, m_shared[0]);
     add(*m_avatarMenu, messages::MenuExportHd, kExportKeys, [this] { m_editor.requestExport(); });
+    add(*m_avatarMenu, messages::MenuBatch, {}, [this] { Q_EMIT batchRequested(); });
 }
 
 void EditMenus::buildIconMenu() {

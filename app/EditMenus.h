@@ -52,6 +52,10 @@ public:
     GalleryPopup& gallery();
     bool galleryMade() const { return m_gallery != nullptr; }
 
+Q_SIGNALS:
+    // 批量制作… was chosen.
+    void batchRequested();
+
 private:
     // The entries both menus carry, named and enabled as the history and the icon stand.
     struct Shared {

@@ -1,5 +1,6 @@
 #include "app/WindowAssembly.h"
 
+#include "app/BatchDialog.h"
 #include "app/BuiltInIcon.h"
 #include "app/ControlFactory.h"
 #include "app/ControlNames.h"
@@ -209,6 +210,17 @@ void WindowAssembly::bindDocument() {
                      [this, &doc](QPoint pos) { doc.setIconPos(pos - m_c.avatar->pos()); });
 }
 
+BatchDialog* WindowAssembly::openBatch() {
+    if (!m_batch) {
+        m_batch = new BatchDialog(m_window.get(), *m_document, m_handlers->relay);
+        m_batch->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_batch->show();
+    m_batch->raise();
+    m_batch->activateWindow();
+    return m_batch;
+}
+
 void WindowAssembly::fetch() {
     if (!download().busy() && !editor().importer().busy()) {
         download().download(m_c.number->text());
@@ -335,6 +347,7 @@ void WindowAssembly::bindWindow() {
     });
     m_menus = std::make_unique<EditMenus>(m_c, editor, *m_document);
     m_menus->bind();
+    QObject::connect(m_menus.get(), &EditMenus::batchRequested, w, [this] { openBatch(); });
     IconPlacement& placement = editor.placement();
     const auto boxPos = [this](QPoint windowPos) { return windowPos - m_c.avatar->pos(); };
     QObject::connect(w, &SkinWindow::moveStarted, &placement, [this, &placement](QWidget* c) {

@@ -4,11 +4,13 @@
 #include "app/WindowView.h"
 #include "features/AvatarDocument.h"
 
+#include <QPointer>
 #include <memory>
 #include <vector>
 
 namespace pelomir {
 
+class BatchDialog;
 class DownloadHandler;
 class EditController;
 class EditMenus;
@@ -41,6 +43,8 @@ public:
     ExportHandler& exporter() const;
     // The picture boxes' wheel, menus and the gallery of built-in icons.
     EditMenus& menus() const { return *m_menus; }
+    // 批量制作…: the batch window, opened, or raised when it is open.
+    BatchDialog* openBatch();
 
     // Where message boxes and the file dialog go; the desktop's own unless set. Not owned;
     // nullptr goes back to the desktop's.
@@ -69,6 +73,7 @@ private:
     struct Handlers;
     std::unique_ptr<Handlers> m_handlers;
     std::unique_ptr<EditMenus> m_menus;
+    QPointer<BatchDialog> m_batch;
 };
 
 } // namespace pelomir

@@ -1,12 +1,15 @@
 // Serves one file to every request on 127.0.0.1, as server or as proxy, until standard
-// input closes. Prints the port on the first line.
-//   bench_http_server FILE
+// input closes, each answer after DELAY_MS (0 unless given). Prints the port on the first line.
+//   bench_http_server FILE [DELAY_MS]
 #include "support/LoopbackHttpServer.h"
 
 #include <QFile>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -19,8 +22,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QByteArray body = file.readAll();
+    const int delayMs = argc > 2 ? std::atoi(argv[2]) : 0;
     using Server = pelomir::LoopbackHttpServer;
-    Server server([body](const Server::Request&) {
+    Server server([body, delayMs](const Server::Request&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         return Server::Reply::http(200, body, "Content-Type: image/jpeg\r\n");
     });
     std::printf("%u\n", unsigned(server.port()));

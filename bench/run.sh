@@ -264,6 +264,66 @@ measure_download_anchor() {
     wait "$server"
 }
 
+# start_server NAME DELAY_MS: bench_http_server serving the avatar in the background, each
+# answer after the delay; its port in NAME.port, and it runs until stop_servers.
+SERVER_PIDS=()
+start_server() {
+    local fifo=$RESULTS/$1.in
+    rm -f "$fifo" "$RESULTS/$1.port"
+    mkfifo "$fifo"
+    "$BIN/bench_http_server" "$DATA/avatar100k.jpg" "$2" <"$fifo" >"$RESULTS/$1.port" &
+    SERVER_PIDS+=($!)
+    exec {fd}>"$fifo"
+    SERVER_FDS+=("$fd")
+    for _ in $(seq 100); do
+        [ -s "$RESULTS/$1.port" ] && break
+        sleep 0.1
+    done
+}
+SERVER_FDS=()
+stop_servers() {
+    local fd
+    for fd in "${SERVER_FDS[@]}"; do exec {fd}>&-; done
+    wait "${SERVER_PIDS[@]}" 2>/dev/null || true
+    SERVER_PIDS=() SERVER_FDS=()
+}
+
+# pelomir export of a 12 MP photo with one sticker to a 640 PNG, beside vips making the same
+# (thumbnail, then the sticker composited over it); each run starts without the file.
+measure_cli_export() {
+    local out=$RESULTS/cli sticker=$ROOT/assets/gallery/crown.png
+    mkdir -p "$out"
+    ANCHOR=(sh -c "rm -f $out/v.png $out/v.v && vips thumbnail $DATA/photo12.jpg $out/v.v 640 \
+        --crop centre && vips composite2 $out/v.v $sticker $out/v.png over --x 160 --y 0")
+    PROGRAM=(sh -c "rm -f $out/p.png && $BUILD_DIR/app/pelomir export --avatar $DATA/photo12.jpg \
+        --sticker crown --size 640 -o $out/p.png")
+    pair cli_export "$RUNS"
+}
+
+# pelomir batch of 200 numbers from a server answering each in 50 ms, beside 4 parallel curl
+# transfers of the same 200 answers followed by our batch from a server that answers at once
+# (the export of each): the transfers should overlap the rendering.
+measure_cli_batch() {
+    local out=$RESULTS/cli runs=$(((RUNS + 5) / 6)) slow fast i
+    [ "$runs" -ge 3 ] || runs=3
+    mkdir -p "$out"
+    start_server slow 50
+    start_server fast 0
+    slow=http://127.0.0.1:$(head -n1 "$RESULTS/slow.port")
+    fast=http://127.0.0.1:$(head -n1 "$RESULTS/fast.port")
+    seq 100001 100200 >"$out/numbers"
+    for i in $(seq 100001 100200); do
+        echo "url = \"http://q.qlogo.cn/headimg_dl?bs=qq&dst_uin=$i&src_uin=zelvor.example&fid=blog&spec=640\""
+        echo "output = \"/dev/null\""
+    done >"$out/curl.cfg"
+    local batch="$BUILD_DIR/app/pelomir batch --numbers $out/numbers --jobs 4 -o $out/batch"
+    ANCHOR=(sh -c "curl -s -Z --parallel-max 4 -x $slow -K $out/curl.cfg && rm -rf $out/batch \
+        && http_proxy=$fast $batch")
+    PROGRAM=(sh -c "rm -rf $out/batch && http_proxy=$slow $batch")
+    pair cli_batch "$runs"
+    stop_servers
+}
+
 # cpu_state PID: "<utime+stime ticks> <run time ns> <voluntary switches>", threads summed.
 cpu_state() {
     local ticks ns=0 switches=0 t
@@ -337,6 +397,8 @@ main() {
     measure_in_process
     measure_save_anchor
     measure_download_anchor
+    measure_cli_export
+    measure_cli_batch
     measure_idle program "$BUILD_DIR/app/pelomir"
     measure_idle anchor "$BIN/bench_anchor_window" --stay
     # Without a window manager nothing activates the window on Xvfb; offscreen does, as a

@@ -77,6 +77,12 @@ summary_targets() {
         "$(gb_value save/alternating anchor_p50_ms)" "$(gb_value save/alternating click_p50_ms)" 1.2
     ratio_row "download, Enter to pixels, beside a libcurl transfer in process" \
         "$(gb_value download/enter anchor_p50_ms)" "$(gb_value download/enter p50_ms)" 1.5
+    read -r a p <<<"$(pair_ms cli_export | xargs)"
+    ratio_row "pelomir export of a 12 MP photo and a sticker to 640 PNG, beside vips thumbnail + composite" "$a" "$p" 1.2
+    read -r a p <<<"$(pair_ms cli_batch | xargs)"
+    ratio_row "pelomir batch of 200 numbers (50 ms answers), beside 4 parallel curl + our batch without delay" "$a" "$p" 1.2
+    p=$(peak_kib cli_batch program)
+    row "pelomir batch of 200 numbers, peak memory" "—" "$(mib "$p")" "—" "≤ 200 MB" "$(verdict "$p" $((200 * 1000 * 1000 / 1024)))"
     p=$(gb_value drag/step_to_pixels p99_ms)
     row "pointer step to pixels while dragging, p99" "—" "$(ms "$p")" "—" "≤ 4 ms" "$(verdict "$p" 4)"
 }

@@ -107,6 +107,15 @@ ImportResult run(const ImportJob& job) {
 
 } // namespace
 
+HeldDecode readPictureFile(const QString& path, QString* problem) {
+    ImportResult result = readFileAt(path, kMaxPictureBytes);
+    if (result.problem.isEmpty() && !result.decoded.ok()) {
+        result.problem = messages::fileNotShown(path, result.decoded.status);
+    }
+    *problem = result.problem;
+    return result.decoded;
+}
+
 ImportHandler::ImportHandler(Prompts& prompts)
     : m_prompts(prompts), m_courier(std::make_shared<Courier>()), m_byteLimit(kMaxPictureBytes) {
     m_courier->handler = this;

@@ -77,4 +77,8 @@ private:
     QString m_lastFile; // the file the dialog confirmed last
 };
 
+// A picture file read and decoded as the import reads one, on the calling thread: the picture,
+// or in problem why there is none, for the user.
+HeldDecode readPictureFile(const QString& path, QString* problem);
+
 } // namespace pelomir

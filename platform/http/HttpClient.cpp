@@ -40,8 +40,9 @@ struct Transfer {
     qint64 limit = 0;
     QByteArray body;
     bool overLimit = false;
-    int requests = 0; // requests sent, one per hop
-    int answers = 0;  // final (non-1xx) status lines received
+    int requests = 0;      // requests sent, one per hop
+    int answers = 0;       // final (non-1xx) status lines received
+    QByteArray retryAfter; // of the latest answer
 };
 
 int onRequest(void* userdata, char*, char*, int, int) {
@@ -99,6 +100,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* userdata) {
         const int code = space < 0 ? 0 : line.mid(space + 1, 3).toInt();
         if (code >= 200)
             ++transfer.answers;
+        transfer.retryAfter.clear();
+    } else if (line.size() > 12 && qstrnicmp(line.constData(), "retry-after:", 12) == 0) {
+        transfer.retryAfter = line.mid(12).trimmed();
     }
     return bytes;
 }
@@ -405,6 +409,7 @@ HttpResult perform(const QByteArray& url, const HttpOptions& options) {
         status = 407;
     result.status = int(status);
     result.body = std::move(transfer.body);
+    result.retryAfter = std::move(transfer.retryAfter);
     result.detail = detailOf(code, errorText, result.outcome, status, options.maxBodyBytes);
     logOutcome(url, result, proxy);
     return result;

@@ -61,6 +61,7 @@ struct HttpResult {
     int status = 0;         // final HTTP status, 0 when no answer arrived
     QByteArray body;        // whole body for Ok; what arrived otherwise
     QByteArray contentType; // the final answer's Content-Type, as sent
+    QByteArray retryAfter;  // the final answer's Retry-After, as sent; empty without one
     QString detail;         // technical detail (curl's message), never shown as the main text
 };
 

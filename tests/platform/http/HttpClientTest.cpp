@@ -135,6 +135,21 @@ private Q_SLOTS:
         QVERIFY(!request.raw.contains("\n\n") && !request.raw.contains("\r\r"));
     }
 
+    // The final answer's Retry-After, in any case of its name; a redirect's own is not kept.
+    void keepsRetryAfter() {
+        QCOMPARE(fetch(Reply::http(429, "slow", "retry-AFTER:  7 \r\n")).retryAfter,
+                 QByteArray("7"));
+        QCOMPARE(fetch(Reply::http(503, "busy")).retryAfter, QByteArray());
+        Server server([](const Server::Request& request) {
+            return request.target == "/first"
+                       ? Reply::http(302, "moved", "Retry-After: 9\r\nLocation: /second\r\n")
+                       : Reply::http(429, "slow");
+        });
+        const HttpResult result = HttpClient(testOptions()).get(server.url("/first"));
+        QCOMPARE(result.status, 429);
+        QCOMPARE(result.retryAfter, QByteArray());
+    }
+
     void classifiesAnswers_data() {
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<HttpOutcome>("outcome");
