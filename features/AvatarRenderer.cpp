@@ -140,6 +140,9 @@ void AvatarRenderer::paintText(QPainter& p, const StickerText& text, const QRect
     p.scale(look.mirrored ? -1 : 1, 1);
     p.scale(frame.width() / own.width(), frame.height() / own.height());
     p.translate(-own.center());
+    if (!text.shadow().isEmpty()) {
+        p.fillPath(text.shadow(), StickerText::kShadowColour);
+    }
     if (!text.edge().isEmpty()) {
         p.fillPath(text.edge(), text.choice().outlineColour);
     }
