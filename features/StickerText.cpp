@@ -50,7 +50,7 @@ StickerText::StickerText(const Choice& choice) : m_choice(choice) {
         const qreal drop = std::max(1.0, size / 12);
         m_shadow = ink.translated(drop, drop);
     }
-    m_bounds = ink.boundingRect().united(m_shadow.boundingRect());
+    m_bounds = ink.boundingRect(); // the shadow falls beyond: turned on, it moves nothing
     if (choice.flow == TextFlow::Ring) {
         m_bounds = squareAbout(m_bounds, text_layout::kRingRadius);
     }

@@ -40,9 +40,9 @@ public:
     // The shadow drawn under both, in kShadowColour; empty without 阴影.
     const QPainterPath& shadow() const { return m_shadow; }
     static constexpr QColor kShadowColour = QColor(0, 0, 0, 110);
-    // What the letters, their edge and shadow cover, in the outlines' own coordinates (box
-    // pixels at scale 1); for words on a circle, the square about that circle, so that its
-    // middle is the circle's centre.
+    // What the letters and their edge cover, in the outlines' own coordinates (box pixels at
+    // scale 1), the shadow falling beyond; for words on a circle, the square about that
+    // circle, so that its middle is the circle's centre.
     QRectF bounds() const { return m_bounds; }
     // Whether a point of the outlines' own coordinates is on the letters, edge or shadow.
     bool covers(QPointF at) const;

@@ -149,13 +149,50 @@ private Q_SLOTS:
         const QImage one = screen.convertToFormat(QImage::Format_ARGB32);
         const double fromTwice = test::meanDifference(back(twice), one);
         const double fromBig = test::meanDifference(back(big), one);
-        QVERIFY2(fromTwice < 1.5 && fromBig < 1.5,
+        QVERIFY2(fromTwice < 0.6 && fromBig < 0.6,
                  qPrintable(QStringLiteral("%1 %2").arg(fromTwice).arg(fromBig)));
         const int steps = sharpSteps(big);
         QVERIFY2(steps > 1000, qPrintable(QString::number(steps)));
         test::keepShot(
             big, qPrintable(
                      QStringLiteral("words-%1").arg(QString::fromLatin1(QTest::currentDataTag()))));
+    }
+
+    // 阴影 darkens what lies down and right of the letters, by about a twelfth of their size,
+    // at any scale.
+    void shadowFallsDownRight() {
+        StickerText::Choice choice = wordsIn(TextFlow::Lines, QStringLiteral("I"));
+        choice.outline = false;
+        choice.pixelSize = 60;
+        for (const qreal scale : {1.0, 3.0}) {
+            const QImage bare = AvatarRenderer::render(Words(choice).document, scale);
+            choice.shadow = true;
+            const QImage shadowed = AvatarRenderer::render(Words(choice).document, scale);
+            choice.shadow = false;
+            QPointF letters;
+            QPointF shadow;
+            int inLetters = 0;
+            int inShadow = 0;
+            for (int y = 0; y < bare.height(); ++y) {
+                for (int x = 0; x < bare.width(); ++x) {
+                    const QRgb was = bare.pixel(x, y);
+                    const QRgb now = shadowed.pixel(x, y);
+                    if (qRed(was) > 200 && qGreen(was) < 80) { // the red letter
+                        letters += QPointF(x, y);
+                        ++inLetters;
+                    } else if (was != now) {
+                        QVERIFY(qGray(now) < qGray(was));
+                        shadow += QPointF(x, y);
+                        ++inShadow;
+                    }
+                }
+            }
+            QVERIFY(inLetters > 0 && inShadow > 0);
+            const QPointF by = (shadow / inShadow - letters / inLetters) / scale;
+            const qreal expected = choice.pixelSize / 12.0;
+            QVERIFY2(by.x() > expected / 2 && by.x() < 2 * expected && by.y() > 0,
+                     qPrintable(QStringLiteral("%1 %2").arg(by.x()).arg(by.y())));
+        }
     }
 
     // 加粗 thickens the letters, whether the font has a bold face or not.
