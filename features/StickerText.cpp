@@ -1,26 +1,20 @@
 #include "features/StickerText.h"
 
 #include <QPainterPathStroker>
-#include <QTransform>
 #include <cmath>
 
 namespace pelomir {
 
 namespace {
 
-// Stroking and uniting flatten curves at about a unit's precision: done this much larger, an
-// edge stays smooth in a 2048-pixel export.
-constexpr qreal kFine = 32;
-
-// The path with a band of that width along its contours, as one shape.
-QPainterPath stroked(const QPainterPath& path, qreal width) {
-    const QPainterPath fine = QTransform::fromScale(kFine, kFine).map(path);
+// A band of that width along the path's contours, to be filled with the winding rule; its
+// curves stay curves, so that it is smooth at any size.
+QPainterPath bandAlong(const QPainterPath& path, qreal width) {
     QPainterPathStroker stroker;
-    stroker.setWidth(width * kFine);
+    stroker.setWidth(width);
     stroker.setJoinStyle(Qt::RoundJoin);
     stroker.setCapStyle(Qt::RoundCap);
-    const QPainterPath edged = stroker.createStroke(fine).united(fine);
-    return QTransform::fromScale(1 / kFine, 1 / kFine).map(edged);
+    return stroker.createStroke(path);
 }
 
 // The square about 0, 0 that holds the rectangle.
@@ -43,14 +37,14 @@ StickerText::StickerText(const Choice& choice) : m_choice(choice) {
     font.setBold(choice.bold);
     m_letters = text_layout::laidOut(choice.text, font, choice.flow);
     if (choice.outline) {
-        m_edge = stroked(m_letters, std::max(1.0, size / 6));
+        m_edge = bandAlong(m_letters, std::max(1.0, size / 6));
     }
-    const QPainterPath& ink = m_edge.isEmpty() ? m_letters : m_edge;
     if (choice.shadow) {
         const qreal drop = std::max(1.0, size / 12);
-        m_shadow = ink.translated(drop, drop);
+        m_shadowOffset = QPointF(drop, drop);
     }
-    m_bounds = ink.boundingRect(); // the shadow falls beyond: turned on, it moves nothing
+    m_ink = m_letters.boundingRect().united(m_edge.boundingRect());
+    m_bounds = m_ink; // the shadow falls beyond: turned on, it moves nothing
     if (choice.flow == TextFlow::Ring) {
         m_bounds = squareAbout(m_bounds, text_layout::kRingRadius);
     }
@@ -59,9 +53,16 @@ StickerText::StickerText(const Choice& choice) : m_choice(choice) {
     }
 }
 
+QRectF StickerText::reach() const {
+    return choice().shadow ? m_ink.united(m_ink.translated(m_shadowOffset)) : m_ink;
+}
+
+bool StickerText::inkAt(QPointF at) const {
+    return m_letters.contains(at) || (!m_edge.isEmpty() && m_edge.contains(at));
+}
+
 bool StickerText::covers(QPointF at) const {
-    return m_letters.contains(at) || (!m_edge.isEmpty() && m_edge.contains(at)) ||
-           (!m_shadow.isEmpty() && m_shadow.contains(at));
+    return inkAt(at) || (m_choice.shadow && inkAt(at - m_shadowOffset));
 }
 
 } // namespace pelomir

@@ -35,25 +35,31 @@ public:
 
     const Choice& choice() const { return m_choice; }
     const QPainterPath& letters() const { return m_letters; }
-    // The edge drawn under the letters; empty without 描边.
+    // The edge drawn under the letters, a band along their contours filled with the winding
+    // rule; empty without 描边.
     const QPainterPath& edge() const { return m_edge; }
-    // The shadow drawn under both, in kShadowColour; empty without 阴影.
-    const QPainterPath& shadow() const { return m_shadow; }
+    // With 阴影, the letters and their edge drawn once more under them, moved by this, in
+    // kShadowColour.
+    QPointF shadowOffset() const { return m_shadowOffset; }
     static constexpr QColor kShadowColour = QColor(0, 0, 0, 110);
     // What the letters and their edge cover, in the outlines' own coordinates (box pixels at
     // scale 1), the shadow falling beyond; for words on a circle, the square about that
     // circle, so that its middle is the circle's centre.
     QRectF bounds() const { return m_bounds; }
+    // What the letters, their edge and their shadow reach, in the same coordinates.
+    QRectF reach() const;
     // Whether a point of the outlines' own coordinates is on the letters, edge or shadow.
     bool covers(QPointF at) const;
 
 private:
     explicit StickerText(const Choice& choice);
+    bool inkAt(QPointF at) const;
 
     Choice m_choice;
     QPainterPath m_letters;
     QPainterPath m_edge;
-    QPainterPath m_shadow;
+    QPointF m_shadowOffset;
+    QRectF m_ink;
     QRectF m_bounds;
 };
 
