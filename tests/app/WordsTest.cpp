@@ -1,5 +1,6 @@
 #include "WindowScene.h"
 #include "app/TextDialog.h"
+#include "app/TextFonts.h"
 #include "app/TextPreview.h"
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
@@ -21,6 +22,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -140,6 +142,36 @@ private Q_SLOTS:
         QVERIFY(doc().stickers().empty());
     }
 
+    // The editor offers the fonts with Chinese first, and starts with the first preferred one
+    // installed, whatever the case of its name; without one, with the first offered.
+    void fontsOfferChineseFirst_data() {
+        QTest::addColumn<QStringList>("families");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("both") << QStringList{"AR PL UMing CN", "WenQuanYi Micro Hei",
+                                             "Noto Sans CJK SC", "DejaVu Sans"}
+                              << "Noto Sans CJK SC";
+        QTest::newRow("the second")
+            << QStringList{"AR PL UMing CN", "wenquanyi micro hei"} << "wenquanyi micro hei";
+        QTest::newRow("neither") << QStringList{"AR PL UMing CN", "DejaVu Sans"}
+                                 << "AR PL UMing CN";
+        QTest::newRow("none") << QStringList{} << QString();
+    }
+    void fontsOfferChineseFirst() {
+        QFETCH(QStringList, families);
+        QFETCH(QString, chosen);
+        QCOMPARE(defaultTextFamily(families, {QStringLiteral("Noto Sans CJK SC"),
+                                              QStringLiteral("WenQuanYi Micro Hei")}),
+                 chosen);
+        const QStringList offered = textFamilies();
+        bool pastChinese = false;
+        for (const QString& family : offered) {
+            const bool chinese =
+                QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
+            QVERIFY2(!(chinese && pastChinese), qPrintable(family));
+            pastChinese = pastChinese || !chinese;
+        }
+    }
+
     // An input method's pre-edit text shows where it will land, in the editor and in the
     // preview, and its commit puts the words there; Shift+Enter starts a new line, Enter
     // takes the words.
@@ -191,7 +223,7 @@ private Q_SLOTS:
         test::whenModalShows([&](QWidget* shown) {
             auto* dialog = qobject_cast<TextDialog*>(shown);
             QVERIFY(dialog && test::focusForKeys(dialog->textBox()));
-            QCOMPARE(dialog->fontBox()->currentText(), QStringLiteral("WenQuanYi Micro Hei"));
+            QCOMPARE(dialog->fontBox()->currentText(), defaultTextFamily(textFamilies()));
             test::typeKeys(QStringLiteral("ABC"));
             QVERIFY(tabTo(dialog->fontBox()));
             test::pressKey(Qt::Key_Down);
