@@ -203,11 +203,14 @@ void renderWords(WindowAssembly& main) {
         editor.addText(words);
     }
     StickerStack placed = main.document().stickers();
-    placed[placed.size() - 2].place.centre = QPointF(26, 80);
-    placed[placed.size() - 1].place.centre = QPointF(70, 100);
+    placed[placed.size() - 2].place.centre = QPointF(32, 84);
+    placed[placed.size() - 1].place.centre = QPointF(62, 108);
     main.document().setStickers(placed);
     editor.stickers().select(-1);
     save(main.window(), QStringLiteral("words-window"));
+    editor.stickers().select(int(placed.size()) - 3);
+    save(main.window(), QStringLiteral("words-window-ring-selected"));
+    editor.stickers().select(-1);
     exportImage(main.document(), 2048, true)
         .save(QDir(g_out).filePath(QStringLiteral("words-export-2048.png")));
     grabNextModal(QStringLiteral("words-dialog-new"));
