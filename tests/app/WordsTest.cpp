@@ -19,11 +19,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -211,6 +213,29 @@ private Q_SLOTS:
         test::pressKey(Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(doc().stickers().size(), size_t(1));
         QCOMPARE(doc().stickers().front().text->choice().text, QStringLiteral("Hi新年快乐!\n2027"));
+    }
+
+    // Pasted words past 100 characters are cut there, never inside a character, and a note
+    // says so.
+    void longWordsAreCutWithANote() {
+        QVERIFY(test::focusForKeys(c().number));
+        const QString smile = QString::fromUtf16(u"\U0001F600");
+        QGuiApplication::clipboard()->setText(QStringLiteral("a") + smile.repeated(150));
+        test::whenModalShows([&](QWidget* shown) {
+            auto* dialog = qobject_cast<TextDialog*>(shown);
+            QVERIFY(dialog && test::focusForKeys(dialog->textBox()));
+            test::pressKey(Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(dialog->textBox()->toPlainText(), QStringLiteral("a") + smile.repeated(49));
+            const QString note = messages::textCutShort(WordsEdit::kMostCharacters);
+            bool noted = false;
+            for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+                noted = noted || (label->isVisible() && label->text() == note);
+            }
+            QVERIFY(noted);
+            dialog->reject();
+        });
+        test::pressKey(Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(doc().stickers().empty());
     }
 
     // Every choice made with the keys where they go: the font, the size, 加粗, a swatch and
