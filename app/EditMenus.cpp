@@ -291,7 +291,8 @@ void EditMenus::openGallery(QPoint windowPos) {
 }
 
 void EditMenus::addText() {
-    if (const std::optional<StickerText::Choice> words = TextDialog::ask(m_c.window, {})) {
+    if (const std::optional<StickerText::Choice> words =
+            TextDialog::ask(m_c.window, m_document, -1)) {
         m_editor.addText(*words);
     }
 }
@@ -302,8 +303,9 @@ void EditMenus::editText(int sticker) {
         return;
     }
     const TextRef was = all[size_t(sticker)].text;
-    if (const std::optional<StickerText::Choice> words =
-            TextDialog::ask(m_c.window, was->choice())) {
+    const std::optional<StickerText::Choice> words =
+        TextDialog::ask(m_c.window, m_document, sticker);
+    if (words && *words != was->choice()) {
         m_editor.stickers().select(sticker);
         m_editor.stickers().replaceText(StickerText::make(*words));
     }

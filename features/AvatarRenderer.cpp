@@ -133,18 +133,66 @@ void AvatarRenderer::paintStickers(QPainter& p, const AvatarDocument& document, 
 void AvatarRenderer::paintText(QPainter& p, const StickerText& text, const QRectF& frame,
                                const IconLook& look) {
     const QRectF own = text.bounds();
+    QTransform placed;
+    placed.translate(frame.center().x(), frame.center().y());
+    placed.rotate(look.angle);
+    placed.scale(look.mirrored ? -1 : 1, 1);
+    placed.scale(frame.width() / own.width(), frame.height() / own.height());
+    placed.translate(-own.center().x(), -own.center().y());
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.translate(frame.center());
-    p.rotate(look.angle);
-    p.scale(look.mirrored ? -1 : 1, 1);
-    p.scale(frame.width() / own.width(), frame.height() / own.height());
-    p.translate(-own.center());
-    if (!text.edge().isEmpty()) {
-        p.fillPath(text.edge(), text.choice().outlineColour);
+    if (text.choice().shadow || p.opacity() < 1) {
+        paintTextLayers(p, text, placed);
+    } else {
+        p.setTransform(placed, true);
+        fillWords(p, text, QColor());
     }
-    p.fillPath(text.letters(), text.choice().colour);
     p.restore();
+}
+
+// The edge, then the letters over it, in their colours or all in one.
+void AvatarRenderer::fillWords(QPainter& p, const StickerText& text, QColor all) {
+    if (!text.edge().isEmpty()) {
+        p.fillPath(text.edge(), all.isValid() ? all : text.choice().outlineColour);
+    }
+    p.fillPath(text.letters(), all.isValid() ? all : text.choice().colour);
+}
+
+// The shadow and the words each filled into a picture of the device's own pixels, then laid
+// on pixel for pixel at their opacity: where the letters, their edge and the shadow overlap,
+// each shows once.
+void AvatarRenderer::paintTextLayers(QPainter& p, const StickerText& text,
+                                     const QTransform& placed) {
+    const QTransform toDevice = placed * p.deviceTransform();
+    const QRect area = toDevice.mapRect(text.reach())
+                           .toAlignedRect()
+                           .intersected(QRect(0, 0, p.device()->width(), p.device()->height()));
+    if (area.isEmpty()) {
+        return;
+    }
+    const qreal ratio = p.device()->devicePixelRatioF();
+    const auto layer = [&](const QTransform& from, QColor all) {
+        QImage out(area.size(), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        QPainter lp(&out);
+        lp.setRenderHint(QPainter::Antialiasing);
+        lp.setTransform(from * QTransform::fromTranslate(-area.left(), -area.top()));
+        fillWords(lp, text, all);
+        lp.end();
+        out.setDevicePixelRatio(ratio);
+        return out;
+    };
+    const qreal opacity = p.opacity();
+    const QPointF at = QPointF(area.topLeft()) / ratio;
+    p.setWorldTransform(QTransform());
+    if (text.choice().shadow) {
+        const QPointF by = text.shadowOffset();
+        p.setOpacity(opacity * StickerText::kShadowColour.alphaF());
+        p.drawImage(at, layer(QTransform::fromTranslate(by.x(), by.y()) * toDevice,
+                              StickerText::kShadowColour.rgb()));
+    }
+    p.setOpacity(opacity);
+    p.drawImage(at, layer(toDevice, QColor()));
 }
 
 void AvatarRenderer::paintSelection(QPainter& p, const AvatarDocument& document, int sticker) {

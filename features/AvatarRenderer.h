@@ -5,6 +5,7 @@
 #include <QImage>
 
 class QPainter;
+class QTransform;
 
 namespace pelomir {
 
@@ -49,9 +50,13 @@ private:
     static void paintIcon(QPainter& painter, const AvatarDocument& document, qreal scale, Use use);
     static void paintStickers(QPainter& painter, const AvatarDocument& document, qreal scale,
                               Use use);
-    // A picture in its frame, turned about its centre and mirrored as the look says.
+    // Words in their frame, turned about its centre and mirrored as the look says.
     static void paintText(QPainter& painter, const StickerText& text, const QRectF& frame,
                           const IconLook& look);
+    static void fillWords(QPainter& painter, const StickerText& text, QColor all);
+    static void paintTextLayers(QPainter& painter, const StickerText& text,
+                                const QTransform& placed);
+    // A picture in its frame, turned about its centre and mirrored as the look says.
     static void paintTurned(QPainter& painter, const HeldPicture& picture, const QRectF& frame,
                             const IconLook& look, qreal scale, Use use);
 };

@@ -306,4 +306,8 @@ QString tooManyStickers(int most) {
     return QStringLiteral("一张头像最多放 %1 个贴纸，请先删除一些再添加").arg(most);
 }
 
+QString textCutShort(int most) {
+    return QStringLiteral("文字最多 %1 个字，多出的部分没有加上").arg(most);
+}
+
 } // namespace pelomir::messages

@@ -1,10 +1,12 @@
 // Renders the main window in its states (hover, focus, default button, focus and drop marks)
 // and every dialog the program can show, headless, into PNGs for a look:
 //   QT_QPA_PLATFORM=offscreen render_looks OUTPUT_DIR
+#include "app/TextDialog.h"
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
 #include "features/EditController.h"
 #include "features/ExportHandler.h"
+#include "features/ExportPicture.h"
 #include "features/FailureReport.h"
 #include "features/Messages.h"
 #include "platform/skin/SkinButton.h"
@@ -176,6 +178,49 @@ void renderDialogs(WindowAssembly& main) {
     renderExportDialogs(main, prompts);
 }
 
+// Words on the avatar: a ring along its circle, edged columns, shadowed lines; the window, a
+// 2048 export and the words' editor, new and over the ring.
+void renderWords(WindowAssembly& main) {
+    StickerText::Choice ring;
+    ring.text = QStringLiteral("新年快乐 万事如意");
+    ring.family = QStringLiteral("WenQuanYi Micro Hei");
+    ring.pixelSize = 18;
+    ring.colour = QColor(255, 200, 40);
+    ring.outlineColour = QColor(120, 20, 20);
+    ring.flow = TextFlow::Ring;
+    StickerText::Choice column = ring;
+    column.text = QStringLiteral("福到\n（春）");
+    column.colour = QColor(220, 30, 40);
+    column.outlineColour = Qt::white;
+    column.flow = TextFlow::Vertical;
+    StickerText::Choice shadowed = ring;
+    shadowed.text = QStringLiteral("Hi 2027");
+    shadowed.colour = Qt::white;
+    shadowed.outline = false;
+    shadowed.shadow = true;
+    shadowed.bold = true;
+    shadowed.flow = TextFlow::Lines;
+    EditController& editor = main.editor();
+    for (const StickerText::Choice& words : {ring, column, shadowed}) {
+        editor.addText(words);
+    }
+    StickerStack placed = main.document().stickers();
+    placed[placed.size() - 2].place.centre = QPointF(32, 84);
+    placed[placed.size() - 1].place.centre = QPointF(62, 108);
+    main.document().setStickers(placed);
+    editor.stickers().select(-1);
+    save(main.window(), QStringLiteral("words-window"));
+    editor.stickers().select(int(placed.size()) - 3);
+    save(main.window(), QStringLiteral("words-window-ring-selected"));
+    editor.stickers().select(-1);
+    exportImage(main.document(), 2048, true)
+        .save(QDir(g_out).filePath(QStringLiteral("words-export-2048.png")));
+    grabNextModal(QStringLiteral("words-dialog-new"));
+    TextDialog::ask(main.window(), main.document(), -1);
+    grabNextModal(QStringLiteral("words-dialog-ring"));
+    TextDialog::ask(main.window(), main.document(), int(placed.size()) - 3);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -197,5 +242,6 @@ int main(int argc, char** argv) {
     }
     renderStates(*main);
     renderDialogs(*main);
+    renderWords(*main);
     return 0;
 }
