@@ -2,6 +2,7 @@
 
 #include "features/Messages.h"
 #include "platform/os/ProgramLog.h"
+#include "platform/ui/MessageText.h"
 
 #include <QStringList>
 #include <QSysInfo>
@@ -13,7 +14,7 @@
 namespace pelomir {
 
 QString failureReport(const QString& title, const QString& text) {
-    QStringList lines{title, text, QString()};
+    QStringList lines{title, withoutPathMarks(text), QString()};
     lines.append(messages::ReportVersion + QStringLiteral("：Pelomir ") +
                  QStringLiteral(PELOMIR_VERSION) +
                  QStringLiteral("（Qt %1，%2，%3）")

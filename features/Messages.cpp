@@ -1,5 +1,7 @@
 #include "features/Messages.h"
 
+#include "platform/ui/MessageText.h"
+
 #include <QDir>
 #include <optional>
 
@@ -8,7 +10,7 @@ namespace pelomir::messages {
 namespace {
 
 QString shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
+    return markedPath(QDir::toNativeSeparators(path));
 }
 
 QString statusText(int status) {

@@ -1,6 +1,7 @@
 #include "platform/ui/DesktopPrompts.h"
 
 #include "platform/ui/ExportOptionsDialog.h"
+#include "platform/ui/MessageText.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -50,6 +51,13 @@ class CentredBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
+    // The text with each path in it on one line: at 200 % a box is narrow, and a path broken
+    // at its separators ("C:" / "\users\…") cannot be read back.
+    void setMessage(const QString& text) {
+        setTextFormat(Qt::RichText);
+        setText(messageHtml(text, fontMetrics(), lineWidth()));
+    }
+
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event); // the box takes its final size here
@@ -67,6 +75,16 @@ protected:
                                       std::max(area.top(), area.bottom() - placed.height() + 1)));
         }
         move(placed.topLeft());
+    }
+
+private:
+    // Qt gives a box's text at most half the screen's width, and no more than 500 pixels;
+    // the icon takes some of that.
+    int lineWidth() const {
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : this;
+        const QScreen* shown = owner->screen();
+        const int screenWidth = shown ? shown->availableGeometry().width() : 1024;
+        return std::max(160, std::min(500, screenWidth / 2) - 80);
     }
 };
 
@@ -97,7 +115,7 @@ void DesktopPrompts::offerReport(QMessageBox& box, const QString& text, const QS
 void DesktopPrompts::message(const QString& text, MessageKind kind, const QString& title) {
     CentredBox box(m_parent);
     box.setWindowTitle(title);
-    box.setText(text);
+    box.setMessage(text);
     box.setIcon(QMessageBox::Warning);
     box.setStandardButtons(QMessageBox::Ok);
     if (kind == MessageKind::Failure) {
@@ -117,7 +135,7 @@ void DesktopPrompts::setReport(const QString& buttonText, Report report) {
 int DesktopPrompts::choice(const QString& text, const QString& title, const QStringList& buttons) {
     CentredBox box(m_parent);
     box.setWindowTitle(title);
-    box.setText(text);
+    box.setMessage(text);
     box.setIcon(QMessageBox::NoIcon);
     // One role for all keeps them in the order given on every desktop.
     QList<QAbstractButton*> added;

@@ -10,6 +10,7 @@
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
 #include "platform/skin/SkinWindow.h"
+#include "platform/ui/MessageText.h"
 #include "support/EventCounter.h"
 #include "support/HeldHook.h"
 #include "support/KeyDriver.h"
@@ -147,7 +148,8 @@ private Q_SLOTS:
 
         QCOMPARE(f.prompts.messages().size(), size_t(1));
         QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
-        QCOMPARE(seen.text, "已保存到：" + QDir::toNativeSeparators(f.dir.path()) + "下\n" + kName);
+        QCOMPARE(withoutPathMarks(seen.text),
+                 "已保存到：" + QDir::toNativeSeparators(f.dir.path()) + "下\n" + kName);
         QCOMPARE(seen.buttons.size(), 2);
         QVERIFY(seen.buttons.contains("打开文件夹") && seen.buttons.contains("确定"));
         QFile file(f.dir.filePath(kName));
@@ -275,10 +277,11 @@ private Q_SLOTS:
         const QString why = "路径中有一项不是文件夹";
 #endif
         QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
-        QCOMPARE(seen.text, "已保存到：" + QDir::toNativeSeparators(f.pictures.path()) + "下\n" +
-                                kName + "\n\n没能存到程序所在的文件夹 " +
-                                QDir::toNativeSeparators(f.dir.filePath("blocker/app")) +
-                                "，已改存到“图片”文件夹。\n原因：无法创建文件（" + why + "）");
+        QCOMPARE(withoutPathMarks(seen.text),
+                 "已保存到：" + QDir::toNativeSeparators(f.pictures.path()) + "下\n" + kName +
+                     "\n\n没能存到程序所在的文件夹 " +
+                     QDir::toNativeSeparators(f.dir.filePath("blocker/app")) +
+                     "，已改存到“图片”文件夹。\n原因：无法创建文件（" + why + "）");
         QVERIFY(QFile::exists(f.pictures.filePath(kName)));
 
         // Neither writable: an error naming both files, and no file anywhere.
@@ -303,13 +306,14 @@ private Q_SLOTS:
         f.handler().setInstalled(true);
         const test::ScriptedPrompts::Message seen = f.save();
         QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
-        QCOMPARE(seen.text, "已保存到：" + pictures + "下\n" + kName +
-                                "\n\n安装的 Pelomir 把图片存到你的“图片”文件夹。");
+        QCOMPARE(withoutPathMarks(seen.text),
+                 "已保存到：" + pictures + "下\n" + kName +
+                     "\n\n安装的 Pelomir 把图片存到你的“图片”文件夹。");
         QVERIFY(QFile::exists(pictures + QDir::separator() + kName));
         QVERIFY(emptyFolder(f.dir.path()));
 
         f.handler().setInstalled(false);
-        QCOMPARE(f.save().text,
+        QCOMPARE(withoutPathMarks(f.save().text),
                  "已保存到：" + QDir::toNativeSeparators(f.dir.path()) + "下\n" + kName);
         QVERIFY(QFile::exists(f.dir.filePath(kName)));
     }
@@ -365,8 +369,8 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
-        QVERIFY(seen.text.startsWith("已保存到：" + QDir::toNativeSeparators(f.pictures.path()) +
-                                     "下\n" + kName + "\n\n"));
+        QVERIFY(withoutPathMarks(seen.text).startsWith(
+            "已保存到：" + QDir::toNativeSeparators(f.pictures.path()) + "下\n" + kName + "\n\n"));
         QVERIFY(seen.text.contains("磁盘空间不足"));
         QVERIFY(QFile::exists(f.pictures.filePath(kName)));
     }

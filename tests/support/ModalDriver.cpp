@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 namespace pelomir::test {
@@ -34,7 +35,12 @@ void acceptNextMessage(SeenMessage* seen, const QString& press) {
         if (!box) {
             return;
         }
-        seen->text = box->text();
+        // As the user reads it: a rich text box's words, its line breaks as new lines.
+        seen->text = box->textFormat() == Qt::RichText
+                         ? QTextDocumentFragment::fromHtml(box->text())
+                               .toPlainText()
+                               .replace(QChar::LineSeparator, QLatin1Char('\n'))
+                         : box->text();
         seen->title = box->windowTitle();
         seen->buttons.clear();
         QAbstractButton* chosen = box->button(QMessageBox::Ok);
