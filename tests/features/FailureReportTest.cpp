@@ -48,7 +48,7 @@ private Q_SLOTS:
         bool openAfterCopy = false;
         QString copied;
         test::whenModalShows([&](QWidget* modal) {
-            boxText = modal->property("text").toString();
+            boxText = test::readableText(modal);
             auto* copy = modal->findChild<QAbstractButton*>("copyDetails");
             if (copy) {
                 QTest::mouseClick(copy, Qt::LeftButton);

@@ -4,10 +4,23 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTextDocumentFragment>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace pelomir::test {
+
+QString readableText(const QWidget* box) {
+    const auto* message = qobject_cast<const QMessageBox*>(box);
+    if (!message) {
+        return {};
+    }
+    if (message->textFormat() != Qt::RichText) {
+        return message->text();
+    }
+    QTextDocument document;
+    document.setHtml(message->text());
+    return document.toPlainText();
+}
 
 QTimer* whenModalShows(std::function<void(QWidget*)> action, int timeoutMs) {
     auto* timer = new QTimer(qApp);
@@ -35,12 +48,7 @@ void acceptNextMessage(SeenMessage* seen, const QString& press) {
         if (!box) {
             return;
         }
-        // As the user reads it: a rich text box's words, its line breaks as new lines.
-        seen->text = box->textFormat() == Qt::RichText
-                         ? QTextDocumentFragment::fromHtml(box->text())
-                               .toPlainText()
-                               .replace(QChar::LineSeparator, QLatin1Char('\n'))
-                         : box->text();
+        seen->text = readableText(box);
         seen->title = box->windowTitle();
         seen->buttons.clear();
         QAbstractButton* chosen = box->button(QMessageBox::Ok);

@@ -14,6 +14,9 @@ namespace pelomir::test {
 // Returns at once with the timer that watches; the action runs later.
 QTimer* whenModalShows(std::function<void(QWidget*)> action, int timeoutMs = 10000);
 
+// A message box's text as the user reads it: a rich text box's words, its lines as new lines.
+QString readableText(const QWidget* box);
+
 // Accepts the next message box and stores its text, title and button texts.
 // Watching stops when the SeenMessage it fills goes away.
 struct SeenMessage {
