@@ -353,8 +353,8 @@ void WindowAssembly::bindWindow() {
 }
 
 // Ctrl+S saves, Ctrl+O imports the avatar and Ctrl+Shift+O the icon, as their buttons do,
-// Ctrl+Shift+S exports, Ctrl+Shift+T adds a sticker from a file and Ctrl+T words, wherever the
-// focus is; not while a download runs.
+// Ctrl+Shift+S exports, Ctrl+Shift+T adds a sticker from a file, Ctrl+T words and Ctrl+L opens
+// the layers' list, wherever the focus is; not while a download runs.
 void WindowAssembly::bindShortcuts() {
     const auto bind = [this](const QKeySequence& keys, const std::function<void()>& action) {
         auto* shortcut = new QShortcut(keys, m_window.get());
@@ -372,6 +372,7 @@ void WindowAssembly::bindShortcuts() {
     bind(EditMenus::kExportKeys, [this] { editor().requestExport(); });
     bind(EditMenus::kAddStickerKeys, [this] { editor().importSticker(); });
     bind(EditMenus::kAddTextKeys, [this] { m_menus->addText(); });
+    bind(EditMenus::kLayersKeys, [this] { m_menus->openLayers(); });
 }
 
 // The picture boxes come right after the number box, so that the arrow keys can reach the icon.

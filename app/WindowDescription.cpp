@@ -17,7 +17,7 @@ const QColor kHintColor(88, 48, 224);
 // Tool tips: what each control does, with the keys and drops that do the same.
 const QString kAvatarTip = QStringLiteral(
     "头像。滚轮裁成正方形并缩放，按住拖动移动画面；右键菜单：拉伸填满、复位、导出高清头像、"
-    "添加贴纸。图片拖到这里或按 Ctrl+V 换成头像；Ctrl+C 复制做好的头像");
+    "添加贴纸、图层（Ctrl+L）。图片拖到这里或按 Ctrl+V 换成头像；Ctrl+C 复制做好的头像");
 const QString kIconTip =
     QStringLiteral("DIY图标。用鼠标拖动，或点一下后用方向键移动（Shift+方向键一次10像素）；"
                    "滚轮或 +/- 缩放，Shift+滚轮或 [ ] 旋转15°（加 Ctrl 每次1°）；"

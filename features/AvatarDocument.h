@@ -59,7 +59,8 @@ public:
     // A sticker's rectangle before its turn.
     QRectF stickerFrame(const Sticker& sticker) const;
     // The topmost sticker with a visible pixel (alpha of at least visibleAlpha, as drawn), or
-    // its words' letters or edge, at a point in box coordinates; -1 for none.
+    // its words' letters or edge, at a point in box coordinates; -1 for none. Hidden and
+    // locked stickers are passed over.
     int stickerAt(QPointF at, int visibleAlpha) const;
     // Where a new sticker of that picture comes: centred in the box, its long side about
     // kStickerShare of the box's, upright, in its own proportions.

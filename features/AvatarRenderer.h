@@ -36,10 +36,21 @@ public:
 
     static QSize pixelsAt(QSize logical, qreal scale);
 
+    // A sticker alone, turned and mirrored as it lies, fitted into a square of side logical
+    // pixels at scale (the layers' list); drawn whether hidden or not.
+    static QImage thumbnail(const AvatarDocument& document, const Sticker& sticker, int side,
+                            qreal scale);
+
     // The selected sticker's outline and corner handles, for the screen only: no output
     // draws them. The painter's device is the avatar box.
     static void paintSelection(QPainter& painter, const AvatarDocument& document, int sticker);
     static constexpr int kHandleSide = 5;
+    // The round handle that turns a selected sticker, in box coordinates: kTurnHandleGap
+    // above the middle of its top edge, as turned; below its bottom edge when above would
+    // leave the box.
+    static QPointF turnHandleAt(const AvatarDocument& document, const Sticker& sticker);
+    static constexpr qreal kTurnHandleGap = 12;
+    static constexpr qreal kTurnHandleRadius = 3.5;
 
 private:
     // Draws the layers onto a painter whose device is the box at scale.

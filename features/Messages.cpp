@@ -306,4 +306,11 @@ QString tooManyStickers(int most) {
     return QStringLiteral("一张头像最多放 %1 个贴纸，请先删除一些再添加").arg(most);
 }
 
+QString layerTextName(const QString& words) {
+    constexpr int kShown = 8;
+    const QString line = words.simplified();
+    return QStringLiteral("文字：%1")
+        .arg(line.size() > kShown ? line.left(kShown) + QStringLiteral("…") : line);
+}
+
 } // namespace pelomir::messages
