@@ -180,22 +180,26 @@ private Q_SLOTS:
         QCOMPARE(history().undoName(), messages::StepShowSticker);
     }
 
-    // A locked sticker is neither picked by a click nor moved by a drag or the keys; Tab
-    // steps over it.
+    // A locked sticker is neither picked by a click nor moved by a drag or the keys: they
+    // reach the sticker under it. Tab steps over it.
     void lockedStaysPut() {
+        StickerStack all = doc().stickers();
+        all[0].place.centre = all[1].place.centre + QPointF(10, 10); // the green under the blue
+        doc().setStickers(all);
         const Sticker blue = doc().stickers().at(1);
         openList();
         QTest::mouseClick(list().lockButton(1), Qt::LeftButton);
         QVERIFY(doc().stickers().at(1).locked);
         test::pressKey(Qt::Key_Escape);
-        const QPointF at = blue.place.centre;
+        const QPointF at = blue.place.centre + QPointF(2, 5);
         test::PointerDriver pointer(c().window);
         pointer.click(inWindow(at));
-        QCOMPARE(stickers().selected(), -1);
+        QCOMPARE(stickers().selected(), 0);
         pointer.press(inWindow(at));
         pointer.glideTo(inWindow(at + QPointF(20, 20)));
         pointer.release();
         QCOMPARE(doc().stickers().at(1).place, blue.place);
+        QCOMPARE(doc().stickers().at(0).place.centre, all[0].place.centre + QPointF(20, 20));
         stickers().select(2);
         QVERIFY(test::focusForKeys(c().avatar));
         test::pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
