@@ -78,6 +78,8 @@ QString largeAvatarFailed(const QString& problem);
 // the largest sharp side.
 QString avatarNotSharp(QSize pixels, bool part, int side);
 QString iconNotSharp(QSize pixels, QSize drawn);
+// count stickers would be enlarged; pixels and drawn are the most enlarged one's.
+QString stickerNotSharp(QSize pixels, QSize drawn, int count);
 QString sharpSuggestion(int offered, int sharpSide);
 // The large avatar came smaller than asked for; notSharp says what that means.
 QString largeAvatarSmall(QSize pixels, const QString& notSharp);
