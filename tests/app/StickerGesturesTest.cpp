@@ -310,6 +310,12 @@ private Q_SLOTS:
         QTest::mouseClick(gallery.button(2), Qt::LeftButton);
         QCOMPARE(doc().stickers().size(), size_t(2));
         QVERIFY(doc().picture(Layer::Icon) != icon);
+        // The same built-in icon again: its picture is held once for both.
+        m_main->menus().openGallery(QPoint(10, 10));
+        QTest::mouseClick(gallery.button(0), Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(doc().stickers().size(), size_t(3));
+        QCOMPARE(doc().stickers().at(2).picture, doc().stickers().at(0).picture);
+        QVERIFY(doc().stickers().at(1).picture != doc().stickers().at(0).picture);
     }
 
     // 添加贴纸… (Ctrl+Shift+T) takes a file, Ctrl+Shift+V the clipboard's picture and a drop
