@@ -64,6 +64,8 @@ GalleryPopup& EditMenus::gallery() {
 LayersPopup& EditMenus::layers() {
     if (!m_layers) {
         m_layers = new LayersPopup(m_document, m_editor.stickers(), m_c.window);
+        connect(m_layers, &LayersPopup::undoAsked, &m_editor, &EditController::undo);
+        connect(m_layers, &LayersPopup::redoAsked, &m_editor, &EditController::redo);
     }
     return *m_layers;
 }

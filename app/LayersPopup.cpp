@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -203,6 +204,13 @@ LayersPopup::Row LayersPopup::stickerRow(int index) {
     return row;
 }
 
+// Shown at once: a widget added to a shown one would only show on the next turn of the loop,
+// too late for the list's size.
+void LayersPopup::addRow(QWidget* row) {
+    m_list->addWidget(row);
+    row->show();
+}
+
 // The rows made again from the document: the old ones go once their events are done, as a
 // button's click may be what changed it.
 void LayersPopup::rebuild() {
@@ -217,21 +225,21 @@ void LayersPopup::rebuild() {
     const StickerStack& all = m_document.stickers();
     const qreal ratio = devicePixelRatioF();
     if (m_document.picture(Layer::Icon)) {
-        m_list->addWidget(fixedRow(
+        addRow(fixedRow(
             AvatarRenderer::layer(m_document, Layer::Icon, ratio, AvatarRenderer::Use::Once),
             messages::LayerIconRow));
     }
     m_rows.resize(all.size());
     for (int i = int(all.size()) - 1; i >= 0; --i) {
         m_rows[size_t(i)] = stickerRow(i);
-        m_list->addWidget(m_rows[size_t(i)].frame);
+        addRow(m_rows[size_t(i)].frame);
     }
     if (all.empty()) {
         auto* none = new QLabel(messages::LayersEmpty, m_rowsBox);
         none->setWordWrap(true);
-        m_list->addWidget(none);
+        addRow(none);
     }
-    m_list->addWidget(
+    addRow(
         fixedRow(AvatarRenderer::layer(m_document, Layer::Avatar, ratio, AvatarRenderer::Use::Once),
                  messages::LayerAvatarRow));
     std::erase_if(m_thumbs, [&all](const auto& kept) {
@@ -239,6 +247,8 @@ void LayersPopup::rebuild() {
                             [&kept](const Sticker& s) { return s.id == kept.first; });
     });
     m_list->activate();
+    // Laid out now, not on the next turn of the loop, so that the current row can be shown.
+    m_rowsBox->resize(m_scroll->viewport()->width(), m_rowsBox->sizeHint().height());
     const int rowHeight = kThumbnail + 6 + m_list->spacing();
     const int shown = std::min(int(all.size()) + 2, kShownRows + 2);
     m_scroll->setFixedHeight(std::min(m_rowsBox->sizeHint().height(), shown * rowHeight));
@@ -330,19 +340,27 @@ void LayersPopup::moved(QPoint at) {
         return;
     }
     m_dragging = true;
+    // Near the list's top or bottom edge, the rows scroll on.
+    const int inView = m_scroll->viewport()->mapFromGlobal(at).y();
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (inView < kThumbnail / 2) {
+        bar->setValue(bar->value() - kThumbnail / 4);
+    } else if (inView > m_scroll->viewport()->height() - kThumbnail / 2) {
+        bar->setValue(bar->value() + kThumbnail / 4);
+    }
     m_dropAt = m_rowsBox->mapFromGlobal(at).y();
     dropPlace(m_dropAt);
 }
 
 void LayersPopup::released() {
-    const int from = std::exchange(m_dragFrom, -1);
-    if (!std::exchange(m_dragging, false) || from < 0) {
-        return;
-    }
-    const int place = dropPlace(m_dropAt);
-    m_dropMark->hide();
+    const int from = m_dragFrom;
+    const bool dropped = std::exchange(m_dragging, false) && from >= 0;
+    const int place = dropped ? dropPlace(m_dropAt) : 0; // the dragged row still left out
     m_dragFrom = -1;
-    m_stickers.moveTo(from, rowCount() - 1 - place);
+    m_dropMark->hide();
+    if (dropped) {
+        m_stickers.moveTo(from, rowCount() - 1 - place);
+    }
 }
 
 bool LayersPopup::eventFilter(QObject* watched, QEvent* event) {
@@ -371,8 +389,13 @@ void LayersPopup::keyPressEvent(QKeyEvent* event) {
     const int top = rowCount() - 1;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int key = event->key();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (key == Qt::Key_Escape || (ctrl && key == Qt::Key_L)) {
         close();
+    } else if (ctrl && key == Qt::Key_Z) {
+        shift ? Q_EMIT redoAsked() : Q_EMIT undoAsked();
+    } else if (ctrl && key == Qt::Key_Y) {
+        Q_EMIT redoAsked();
     } else if ((key == Qt::Key_Up || key == Qt::Key_Down) && !ctrl) {
         const int by = key == Qt::Key_Up ? 1 : -1; // up the list is up the stack
         choose(at < 0 ? top : std::clamp(at + by, 0, top));

@@ -21,8 +21,9 @@ struct Sticker;
 // thumbnail, its name, an eye that hides it, a lock and a cross that deletes it. A row
 // dragged up or down moves its sticker there. Keys: ↑ / ↓ choose a row, PageUp / PageDown
 // (or Ctrl+↑ / Ctrl+↓) move it, H hides or shows it, L locks or unlocks it, Delete deletes
-// it, Esc closes. A click on a row selects its sticker in the window. Each change is one
-// step; the list follows the document while it is open.
+// it, Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) undo and redo, Esc closes. A click on a row selects
+// its sticker in the window. Each change is one step; the list follows the document while it
+// is open.
 class LayersPopup : public QFrame {
     Q_OBJECT
 public:
@@ -44,6 +45,10 @@ public:
     QToolButton* deleteButton(int index) const;
     // The stack index of the row with the keys; -1 for none.
     int current() const;
+
+Q_SIGNALS:
+    void undoAsked();
+    void redoAsked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +72,7 @@ private:
     };
 
     void rebuild();
+    void addRow(QWidget* row);
     QFrame* fixedRow(const QImage& picture, const QString& name);
     Row stickerRow(int index);
     QImage thumbnailOf(const Sticker& sticker);

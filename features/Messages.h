@@ -184,9 +184,9 @@ inline const QString MenuStickerOpacity = QStringLiteral("不透明度");
 inline const QString MenuLayers = QStringLiteral("图层…");
 // The layers' list.
 inline const QString LayersTitle = QStringLiteral("图层");
-inline const QString LayersHint =
-    QStringLiteral("上面的盖住下面的。拖动一行换位置；↑/↓ 选择，PageUp/PageDown 上移/下移，"
-                   "H 隐藏，L 锁定，Delete 删除，Esc 关闭");
+inline const QString LayersHint = QStringLiteral(
+    "上面的盖住下面的。拖动一行换位置；↑/↓\u00a0选择，PageUp/PageDown\u00a0上移/下移，"
+    "H\u00a0隐藏，L\u00a0锁定，Delete\u00a0删除，Ctrl+Z\u00a0撤销，Esc\u00a0关闭");
 inline const QString LayersEmpty =
     QStringLiteral("还没有贴纸：右键头像，选“添加贴纸…”或“添加文字…”");
 inline const QString LayerIconRow = QStringLiteral("图标（总在最上面）");

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -157,10 +159,43 @@ private Q_SLOTS:
         QCOMPARE(ids(), (std::vector<quint64>{before[0], before[1]}));
         QCOMPARE(history().undoName(), messages::StepDeleteSticker);
         QCOMPARE(history().undoCount(), 4);
-        while (history().undo()) {
+        for (int i = 0; i < 4; ++i) { // undo from the list itself
+            test::pressKey(Qt::Key_Z, Qt::ControlModifier);
         }
         QCOMPARE(ids(), before);
         QVERIFY(!doc().stickers().at(1).hidden && !doc().stickers().at(1).locked);
+        test::pressKey(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(history().undoCount(), 1);
+        QVERIFY(list().isVisible());
+    }
+
+    // Of many stickers the list shows some; a row dragged to its lower edge scrolls the rest
+    // into view and can be dropped among them.
+    void dragScrollsALongList() {
+        for (int i = 0; i < 17; ++i) {
+            QVERIFY(editor().addSticker(holdImage(filled(QColor(i * 12, 80, 160)))));
+        }
+        const quint64 top = doc().stickers().back().id;
+        openList();
+        auto* bar = list().findChild<QScrollArea*>()->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        QWidget* view = list().findChild<QScrollArea*>()->viewport();
+        const QPoint from = list().row(19)->mapTo(&list(), QPoint(20, 10));
+        const QPoint edge = view->mapTo(&list(), QPoint(20, view->height() - 4));
+        test::PointerDriver pointer(&list());
+        pointer.moveTo(from);
+        pointer.press(from);
+        pointer.glideTo(edge);
+        for (int i = 0; i < 80; ++i) { // held at the edge, the pointer trembling
+            pointer.moveTo(edge + QPoint(i % 2, 0));
+        }
+        pointer.release();
+        QCOMPARE(doc().stickers().front().id, top);
+        QCOMPARE(history().undoName(), messages::StepRestackSticker);
+        // The list keeps its height, and the moved row shows, now at the end.
+        test::keepShot(list().grab().toImage(), "layers-list-long");
+        QVERIFY(view->height() > 5 * LayersPopup::kThumbnail);
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     // A hidden sticker shows nowhere: not on screen, not in what is saved, copied or exported.
