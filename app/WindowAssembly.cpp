@@ -171,8 +171,10 @@ void WindowAssembly::bindDocument() {
     m_handlers = std::make_unique<Handlers>(doc, m_view, m_window.get(), m_c.close);
     StickerControl& stickers = m_handlers->editor.stickers();
     // The avatar box draws the stickers over the avatar, and the selected one's outline.
-    m_c.avatar->setContent([&doc, &stickers](qreal dpr) {
-        QImage shown = AvatarRenderer::screenLayer(doc, Layer::Avatar, dpr);
+    // What lies under the selected sticker is kept, so that a drag draws only what moves.
+    auto under = std::make_shared<AvatarRenderer::Under>();
+    m_c.avatar->setContent([&doc, &stickers, under](qreal dpr) {
+        QImage shown = AvatarRenderer::screenAvatar(doc, dpr, stickers.selected(), *under);
         if (stickers.selected() >= 0 && !shown.isNull()) {
             QPainter p(&shown);
             AvatarRenderer::paintSelection(p, doc, stickers.selected());

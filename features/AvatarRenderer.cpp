@@ -90,6 +90,38 @@ QImage AvatarRenderer::screenLayer(const AvatarDocument& document, Layer layer, 
     return shown;
 }
 
+QImage AvatarRenderer::screenAvatar(const AvatarDocument& document, qreal scale, int over,
+                                    Under& under) {
+    const StickerStack& all = document.stickers();
+    if (over < 0 || over >= int(all.size())) {
+        under = {};
+        return screenLayer(document, Layer::Avatar, scale);
+    }
+    const StickerStack below(all.begin(), all.begin() + over);
+    const PictureRef& avatar = document.picture(Layer::Avatar);
+    if (under.image.isNull() || under.scale != scale || under.avatar != avatar ||
+        !(under.framing == document.framing()) || under.below != below) {
+        QImage image(pixelsAt(document.boxSize(), scale), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setClipRect(QRect(QPoint(0, 0), document.boxSize()));
+        const QImage shown = layer(document, Layer::Avatar, scale);
+        if (!shown.isNull()) {
+            p.drawImage(QPointF(0, 0), shown);
+        }
+        paintStickers(p, document, scale, Use::Screen, 0, size_t(over));
+        p.end();
+        under = {image, below, avatar, document.framing(), scale};
+    }
+    QImage shown = under.image.copy(); // the same pixels screenLayer would have drawn by now
+    QPainter p(&shown);
+    p.setClipRect(QRect(QPoint(0, 0), document.boxSize()));
+    paintStickers(p, document, scale, Use::Screen, size_t(over));
+    p.end();
+    return shown;
+}
+
 QImage AvatarRenderer::avatarLayer(const AvatarDocument& document, qreal scale, Use use) {
     const HeldPicture& picture = *document.picture(Layer::Avatar);
     const QRect part = document.framing().sourceIn(picture.image().size());
@@ -144,8 +176,10 @@ void AvatarRenderer::paintTurned(QPainter& p, const HeldPicture& picture, const 
 
 // From the lowest to the topmost, each at its own opacity.
 void AvatarRenderer::paintStickers(QPainter& p, const AvatarDocument& document, qreal scale,
-                                   Use use) {
-    for (const Sticker& sticker : document.stickers()) {
+                                   Use use, size_t from, size_t to) {
+    const StickerStack& all = document.stickers();
+    for (size_t i = from; i < std::min(to, all.size()); ++i) {
+        const Sticker& sticker = all[i];
         if ((!sticker.picture && !sticker.text) || sticker.opacity <= 0 || sticker.hidden) {
             continue;
         }

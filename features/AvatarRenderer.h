@@ -3,6 +3,7 @@
 #include "features/AvatarDocument.h"
 
 #include <QImage>
+#include <cstdint>
 
 class QPainter;
 
@@ -28,6 +29,19 @@ public:
     // holds, drawn at kOutsideOpacity, so that the user sees what is cut off.
     static QImage screenLayer(const AvatarDocument& document, Layer layer, qreal scale);
     static constexpr qreal kOutsideOpacity = 0.4;
+
+    // What lies under one sticker on screen: the avatar and the stickers below it, kept while
+    // only that sticker and those above it change (a drag).
+    struct Under {
+        QImage image;
+        StickerStack below;
+        PictureRef avatar;
+        Framing framing;
+        qreal scale = 0;
+    };
+    // The avatar's box as screenLayer shows it, the part under the sticker `over` (the
+    // selected one, or -1) drawn once into under and kept for the next paint. The same pixels.
+    static QImage screenAvatar(const AvatarDocument& document, qreal scale, int over, Under& under);
 
     // The avatar box's content at scale: the backdrop (what lies behind the box, drawn over
     // the result's whole size), the avatar and the icon over it, cut to the box.
@@ -58,8 +72,9 @@ private:
     static QImage avatarLayer(const AvatarDocument& document, qreal scale, Use use);
     static QImage iconLayer(const AvatarDocument& document, qreal scale, Use use);
     static void paintIcon(QPainter& painter, const AvatarDocument& document, qreal scale, Use use);
+    // The stickers from index `from` up, or those below `to`.
     static void paintStickers(QPainter& painter, const AvatarDocument& document, qreal scale,
-                              Use use);
+                              Use use, size_t from = 0, size_t to = SIZE_MAX);
     // A picture in its frame, turned about its centre and mirrored as the look says.
     static void paintText(QPainter& painter, const StickerText& text, const QRectF& frame,
                           const IconLook& look);
