@@ -62,6 +62,16 @@ QImage fitted(const QImage& image, qreal ratio) {
     return out;
 }
 
+QLabel* textLabel(const QString& text, qreal size, bool bold, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * size);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
 } // namespace
 
 LayersPopup::LayersPopup(AvatarDocument& document, StickerControl& stickers, QWidget* parent)
@@ -77,17 +87,8 @@ LayersPopup::LayersPopup(AvatarDocument& document, StickerControl& stickers, QWi
                                  "224); background: rgba(88, 48, 224, 36); }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
-    auto* title = new QLabel(messages::LayersTitle, this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    column->addWidget(title);
-    auto* hint = new QLabel(messages::LayersHint, this);
-    hint->setWordWrap(true);
-    QFont small = hint->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    hint->setFont(small);
-    column->addWidget(hint);
+    column->addWidget(textLabel(messages::LayersTitle, 1, true, this));
+    column->addWidget(textLabel(messages::LayersHint, 0.85, false, this));
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus);
@@ -183,7 +184,16 @@ LayersPopup::Row LayersPopup::stickerRow(int index) {
     row.lock = rowButton(row.frame, glyphs::padlock(s.locked),
                          s.locked ? messages::LayerUnlockTip : messages::LayerLockTip);
     row.remove = rowButton(row.frame, glyphs::cross(), messages::LayerDeleteTip);
-    const quint64 id = s.id;
+    connectButtons(row);
+    for (QToolButton* b : {row.eye, row.lock, row.remove}) {
+        line->addWidget(b);
+    }
+    return row;
+}
+
+// The buttons act on their sticker wherever it lies in the stack by then.
+void LayersPopup::connectButtons(const Row& row) {
+    const quint64 id = row.id;
     const auto at = [this, id] {
         const auto it =
             std::find_if(m_rows.begin(), m_rows.end(), [id](const Row& r) { return r.id == id; });
@@ -198,10 +208,6 @@ LayersPopup::Row LayersPopup::stickerRow(int index) {
         m_stickers.setLocked(i, !m_document.stickers()[size_t(i)].locked);
     });
     connect(row.remove, &QToolButton::clicked, this, [this, at] { m_stickers.removeAt(at()); });
-    for (QToolButton* b : {row.eye, row.lock, row.remove}) {
-        line->addWidget(b);
-    }
-    return row;
 }
 
 // Shown at once: a widget added to a shown one would only show on the next turn of the loop,

@@ -75,6 +75,7 @@ private:
     void addRow(QWidget* row);
     QFrame* fixedRow(const QImage& picture, const QString& name);
     Row stickerRow(int index);
+    void connectButtons(const Row& row);
     QImage thumbnailOf(const Sticker& sticker);
     void choose(int index);
     void showCurrent();
