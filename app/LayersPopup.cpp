@@ -176,6 +176,7 @@ LayersPopup::Row LayersPopup::stickerRow(int index) {
     line->addWidget(pictureLabel(thumbnailOf(s), row.frame));
     const QString name =
         s.text ? messages::layerTextName(s.text->choice().text) : messages::LayerPictureName;
+    row.frame->setAccessibleName(name);
     auto* label = passive(new QLabel(name, row.frame));
     label->setEnabled(!s.hidden);
     line->addWidget(label, 1);

@@ -147,6 +147,8 @@ inline const QString BuiltInStickerFailed = QStringLiteral("没能添加这个�
 inline const QString StickerNote =
     QStringLiteral("拖动移动，拖角缩放，拖圆点旋转；+/- 缩放，[ ] 旋转，Delete 删除，"
                    "Ctrl+D 复制，PageUp/PageDown 换层");
+inline const QString LockedStickerNote =
+    QStringLiteral("这个贴纸已锁定，点不中也拖不动；在图层列表（Ctrl+L）里可以解锁");
 // More stickers than one avatar holds.
 QString tooManyStickers(int most);
 // The words of a text sticker, as the layers' list names it.

@@ -125,6 +125,9 @@ bool StickerControl::pressed(QPointF at) {
     const int hit = m_document.stickerAt(at, CircleCoverage::kVisibleAlpha);
     select(hit);
     m_grabbed = hit >= 0;
+    if (m_document.stickerAt(at, CircleCoverage::kVisibleAlpha, true) > hit) {
+        m_hint.show(messages::LockedStickerNote, kNoteMs); // a locked one lies over it
+    }
     return m_grabbed;
 }
 

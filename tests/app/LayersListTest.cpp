@@ -3,6 +3,7 @@
 #include "app/LayersPopup.h"
 #include "features/AvatarRenderer.h"
 #include "features/Messages.h"
+#include "platform/skin/SkinLabel.h"
 #include "support/KeyDriver.h"
 #include "support/PointerDriver.h"
 #include "support/TestFiles.h"
@@ -230,6 +231,7 @@ private Q_SLOTS:
         test::PointerDriver pointer(c().window);
         pointer.click(inWindow(at));
         QCOMPARE(stickers().selected(), 0);
+        QCOMPARE(c().hint->text(), messages::LockedStickerNote);
         pointer.press(inWindow(at));
         pointer.glideTo(inWindow(at + QPointF(20, 20)));
         pointer.release();

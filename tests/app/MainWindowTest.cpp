@@ -64,6 +64,7 @@ QStringList hintNotes() {
             messages::FramingNote,
             messages::IconLookNote,
             messages::StickerNote,
+            messages::LockedStickerNote,
             messages::IconPartlyOutsideCircle,
             messages::Copied,
             messages::DroppedFolder,
