@@ -2,6 +2,7 @@
 
 #include "app/GalleryIcons.h"
 #include "app/GalleryPopup.h"
+#include "app/LayersPopup.h"
 #include "app/TextDialog.h"
 #include "app/WindowControls.h"
 #include "features/AvatarRenderer.h"
@@ -15,6 +16,7 @@
 
 #include <QActionGroup>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QWheelEvent>
 
@@ -58,6 +60,20 @@ GalleryPopup& EditMenus::gallery() {
                 [this](int i) { choose(i, true); });
     }
     return *m_gallery;
+}
+
+LayersPopup& EditMenus::layers() {
+    if (!m_layers) {
+        m_layers = new LayersPopup(m_document, m_editor.stickers(), m_c.window);
+        connect(m_layers, &LayersPopup::undoAsked, &m_editor, &EditController::undo);
+        connect(m_layers, &LayersPopup::redoAsked, &m_editor, &EditController::redo);
+    }
+    return *m_layers;
+}
+
+void EditMenus::openLayers() {
+    m_editor.stickers().settle();
+    layers().popUp();
 }
 
 SkinControl* EditMenus::reachedAt(SkinControl* control, QPoint windowPos) const {
@@ -105,7 +121,11 @@ void EditMenus::bind() {
         }
     });
     connect(m_c.avatar, &SkinPicture::dragged, &framing, [&framing, &stickers](QPoint by) {
-        stickers.dragging() ? stickers.dragged(by) : framing.panned(by);
+        if (stickers.dragging()) { // the keys held as the pointer last moved
+            stickers.dragged(by, QGuiApplication::keyboardModifiers());
+        } else {
+            framing.panned(by);
+        }
     });
     connect(m_c.avatar, &SkinPicture::dragFinished, &framing, [&framing, &stickers] {
         stickers.dragFinished();
@@ -150,6 +170,7 @@ void EditMenus::addStickerEntries(QMenu& menu) {
     add(menu, messages::MenuPasteSticker, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
         [this] { m_editor.pasteSticker(); });
     add(menu, messages::MenuAddText, kAddTextKeys, [this] { addText(); });
+    add(menu, messages::MenuLayers, kLayersKeys, [this] { openLayers(); });
     if (&menu != m_avatarMenu) {
         return;
     }
@@ -212,7 +233,7 @@ void EditMenus::buildIconMenu() {
         [&look, turn] { look.turn(-turn); });
     add(*m_iconMenu, messages::MenuTurnRight, QKeySequence(Qt::Key_BracketRight),
         [&look, turn] { look.turn(turn); });
-    m_iconMenu->addSeparator();
+    // One group for the icon's look, so that the menu still fits below the icon.
     m_flip = add(*m_iconMenu, messages::MenuFlip, {}, [&look] { look.flip(); });
     m_keepAspect = add(*m_iconMenu, messages::MenuKeepAspect, {},
                        [this, &look] { look.setKeepAspect(m_keepAspect->isChecked()); });

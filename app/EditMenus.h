@@ -16,6 +16,7 @@ class AvatarDocument;
 enum class Layer;
 class EditController;
 class GalleryPopup;
+class LayersPopup;
 class SkinControl;
 struct WindowControls;
 
@@ -32,6 +33,7 @@ public:
     static constexpr QKeyCombination kExportKeys = Qt::CTRL | Qt::SHIFT | Qt::Key_S;
     static constexpr QKeyCombination kAddStickerKeys = Qt::CTRL | Qt::SHIFT | Qt::Key_T;
     static constexpr QKeyCombination kAddTextKeys = Qt::CTRL | Qt::Key_T;
+    static constexpr QKeyCombination kLayersKeys = Qt::CTRL | Qt::Key_L;
 
     EditMenus(const WindowControls& controls, EditController& editor, AvatarDocument& document);
     ~EditMenus() override;
@@ -46,11 +48,14 @@ public:
     // on words opens it for them, and what it gives replaces them.
     void addText();
     void editText(int sticker);
+    // 图层… (Ctrl+L): the layers' list beside the window.
+    void openLayers();
 
     QMenu& avatarMenu();
     QMenu& iconMenu();
     GalleryPopup& gallery();
     bool galleryMade() const { return m_gallery != nullptr; }
+    LayersPopup& layers();
 
 Q_SIGNALS:
     // 批量制作… was chosen.
@@ -83,6 +88,7 @@ private:
     QMenu* m_avatarMenu = nullptr;
     QMenu* m_iconMenu = nullptr;
     GalleryPopup* m_gallery = nullptr;
+    LayersPopup* m_layers = nullptr;
     std::vector<QAction*> m_framingActions; // of no use without an avatar
     std::vector<QAction*> m_stickerActions; // of use with a sticker selected
     QMenu* m_opacity = nullptr;             // the selected sticker's, marked

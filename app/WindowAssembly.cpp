@@ -175,8 +175,10 @@ void WindowAssembly::bindDocument() {
     m_handlers = std::make_unique<Handlers>(doc, m_view, m_window.get(), m_c.close);
     StickerControl& stickers = m_handlers->editor.stickers();
     // The avatar box draws the stickers over the avatar, and the selected one's outline.
-    m_c.avatar->setContent([&doc, &stickers](qreal dpr) {
-        QImage shown = AvatarRenderer::screenLayer(doc, Layer::Avatar, dpr);
+    // What lies under the selected sticker is kept, so that a drag draws only what moves.
+    auto under = std::make_shared<AvatarRenderer::Under>();
+    m_c.avatar->setContent([&doc, &stickers, under](qreal dpr) {
+        QImage shown = AvatarRenderer::screenAvatar(doc, dpr, stickers.selected(), *under);
         if (stickers.selected() >= 0 && !shown.isNull()) {
             QPainter p(&shown);
             AvatarRenderer::paintSelection(p, doc, stickers.selected());
@@ -369,8 +371,8 @@ void WindowAssembly::bindWindow() {
 }
 
 // Ctrl+S saves, Ctrl+O imports the avatar and Ctrl+Shift+O the icon, as their buttons do,
-// Ctrl+Shift+S exports, Ctrl+Shift+T adds a sticker from a file and Ctrl+T words, wherever the
-// focus is; not while a download runs.
+// Ctrl+Shift+S exports, Ctrl+Shift+T adds a sticker from a file, Ctrl+T words and Ctrl+L opens
+// the layers' list, wherever the focus is; not while a download runs.
 void WindowAssembly::bindShortcuts() {
     const auto bind = [this](const QKeySequence& keys, const std::function<void()>& action) {
         auto* shortcut = new QShortcut(keys, m_window.get());
@@ -388,6 +390,7 @@ void WindowAssembly::bindShortcuts() {
     bind(EditMenus::kExportKeys, [this] { editor().requestExport(); });
     bind(EditMenus::kAddStickerKeys, [this] { editor().importSticker(); });
     bind(EditMenus::kAddTextKeys, [this] { m_menus->addText(); });
+    bind(EditMenus::kLayersKeys, [this] { m_menus->openLayers(); });
 }
 
 // The picture boxes come right after the number box, so that the arrow keys can reach the icon.

@@ -195,12 +195,17 @@ measure_peaks() {
 
 window_bench() { QT_QPA_PLATFORM=offscreen "$BIN/pelomir_window_bench" "$@" 2>/dev/null || echo "n/a n/a"; }
 
-# Memory after 20 pastes of 10 MB photos, and key presses waiting during a 48 MP PNG import.
+# Memory after 20 pastes of 10 MB photos, key presses waiting during a 48 MP PNG import, and
+# memory at rest with 64 stickers (built-in icons in turn; then 512 x 512 photos) over none.
 measure_window() {
     window_bench grow "$DATA/photo10a.jpg" "$DATA/photo10b.jpg" 20 >"$RESULTS/grow"
     for _ in 1 2 3; do
         window_bench keys "$DATA/photo48.png"
     done >"$RESULTS/keys"
+    for _ in 1 2 3; do
+        window_bench stickers builtin 64
+    done >"$RESULTS/stickers"
+    window_bench stickers photos 64 >"$RESULTS/stickers_photos"
 }
 
 # The first start after the page cache was dropped, both sides in turn; needs root.

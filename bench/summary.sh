@@ -85,6 +85,16 @@ summary_targets() {
     row "pelomir batch of 200 numbers, peak memory" "—" "$(mib "$p")" "—" "≤ 200 MB" "$(verdict "$p" $((200 * 1000 * 1000 / 1024)))"
     p=$(gb_value drag/step_to_pixels p99_ms)
     row "pointer step to pixels while dragging, p99" "—" "$(ms "$p")" "—" "≤ 4 ms" "$(verdict "$p" 4)"
+    p=$(gb_value drag/sticker_step_64 p99_ms)
+    row "pointer step to pixels while dragging a sticker among 64, p99" "—" "$(ms "$p")" "—" "≤ 4 ms" "$(verdict "$p" 4)"
+    grown=$(sticker_growth "$RESULTS/stickers")
+    row "memory at rest with 64 stickers (the built-in icons in turn), above none (median of 3)" "—" "+$grown MB" "—" "≤ +64 MB" "$(verdict "$grown" 64)"
+}
+
+# sticker_growth FILE: the median growth in MB from rss_before_kib to rss_after_kib, a run a line.
+sticker_growth() {
+    awk '{ for (i = 1; i < NF; ++i) { if ($i == "rss_before_kib") b = $(i + 1); if ($i == "rss_after_kib") a = $(i + 1) }
+           if (b != "" && a != "") printf "%.0f\n", (a - b) * 1024 / 1e6 }' "$1" | median
 }
 
 import_rows() {
@@ -165,6 +175,8 @@ summary_details() {
     echo "| whole-window repaint during a drag (repaint only): p50 / p99 | — | $(ms "$(gb_value drag/repaint p50_ms)") / $(ms "$(gb_value drag/repaint p99_ms)") |"
     echo "| pointer step to pixels: p50 / max of 1000; GUI-thread CPU p50 / p99 | — | $(ms "$(gb_value drag/step_to_pixels p50_ms)") / $(ms "$(gb_value drag/step_to_pixels max_ms)"); $(ms "$(gb_value drag/step_to_pixels cpu_p50_ms)") / $(ms "$(gb_value drag/step_to_pixels cpu_p99_ms)") |"
     echo "| key presses during a 48 MP PNG import: p50 / max (median of 3) | — | $(ms "$(field "$RESULTS/keys" p50_ms | median)") / $(ms "$(field "$RESULTS/keys" max_ms | median)") |"
+    echo "| sticker among 64 dragged, pointer step to pixels: p50 / max; GUI-thread CPU p50 / p99 | — | $(ms "$(gb_value drag/sticker_step_64 p50_ms)") / $(ms "$(gb_value drag/sticker_step_64 max_ms)"); $(ms "$(gb_value drag/sticker_step_64 cpu_p50_ms)") / $(ms "$(gb_value drag/sticker_step_64 cpu_p99_ms)") |"
+    echo "| memory at rest with 64 stickers, each its own 512 × 512 photo (64 MiB of pixels by themselves), above none | — | +$(sticker_growth "$RESULTS/stickers_photos") MB |"
     echo "| in-process import to 150×150 (held at 2048 px, then scaled): 48 MP JPEG / 48 MP PNG | — | $(gb_value import/decode_jpeg real_time) / $(gb_value import/decode_png real_time) ms |"
     echo "| the same decoded straight to 150×150, as the boxes once did: 48 MP JPEG / 48 MP PNG | — | $(gb_value import/box_decode_jpeg real_time) / $(gb_value import/box_decode_png real_time) ms |"
     echo "| a held 2048 × 1536 picture scaled to the avatar box (its first paint) | — | $(gb_value import/part_scale_held real_time) ms |"

@@ -5,8 +5,13 @@
 //                                                    memory before and after
 //   pelomir_window_bench keys PICTURE                key presses posted every 5 ms while the
 //                                                    picture is pasted; how long each waited
+//   pelomir_window_bench stickers builtin|photos N   N stickers added (the built-in icons in
+//                                                    turn, or photos of 512 x 512 each);
+//                                                    memory at rest before and after
+#include "app/GalleryIcons.h"
 #include "app/Program.h"
 #include "app/WindowAssembly.h"
+#include "bench/BenchPictures.h"
 #include "bench/Samples.h"
 #include "features/EditController.h"
 #include "platform/skin/SkinButton.h"
@@ -17,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDevice>
@@ -195,6 +201,38 @@ void keys(WindowAssembly& main, const QString& file) {
            std::to_string(w.percentile(100)));
 }
 
+// The window at rest: what was queued done, painted, then a while with nothing to do.
+long restingRssKib(WindowAssembly& main) {
+    QCoreApplication::processEvents();
+    main.window()->repaint();
+    QTest::qWait(1000);
+    return statusKib("VmRSS");
+}
+
+void stickers(WindowAssembly& main, const QString& kind, int count) {
+    const long before = restingRssKib(main);
+    const std::vector<GalleryIcon>& icons = galleryIcons();
+    EditController& editor = main.editor();
+    for (int i = 0; i < count; ++i) {
+        bool added = false;
+        if (kind == QLatin1String("photos")) {
+            added = editor.addSticker(holdImage(bench::photoLike(QSize(512, 512))));
+        } else {
+            const GalleryIcon& icon = icons[size_t(i) % icons.size()];
+            QFile file(icon.resource);
+            added = file.open(QIODevice::ReadOnly) &&
+                    editor.addBuiltInSticker(file.readAll(), icon.spot);
+        }
+        if (!added) {
+            finish("a sticker was not added", 1);
+        }
+    }
+    const long after = restingRssKib(main);
+    finish("rss_before_kib " + std::to_string(before) + " rss_after_kib " + std::to_string(after) +
+           " stickers " + std::to_string(main.document().stickers().size()) + " history_kib " +
+           std::to_string(editor.history().heldBytes() / 1024));
+}
+
 void drive(WindowAssembly& main, const QStringList& args) {
     if (!QTest::qWaitForWindowExposed(main.window())) {
         finish("the window was not exposed", 1);
@@ -207,8 +245,12 @@ void drive(WindowAssembly& main, const QStringList& args) {
         grow(main, {args[2], args[3]}, args[4].toInt());
     } else if (mode == QLatin1String("keys") && args.size() == 3) {
         keys(main, args[2]);
+    } else if (mode == QLatin1String("stickers") && args.size() == 4) {
+        stickers(main, args[2], args[3].toInt());
     }
-    finish("usage: pelomir_window_bench peak paste|dialog PICTURE | grow A B N | keys PICTURE", 2);
+    finish("usage: pelomir_window_bench peak paste|dialog PICTURE | grow A B N | keys PICTURE | "
+           "stickers builtin|photos N",
+           2);
 }
 
 } // namespace

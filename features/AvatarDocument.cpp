@@ -124,10 +124,11 @@ IconPlace AvatarDocument::newStickerPlace(QSize picture) const {
             look};
 }
 
-int AvatarDocument::stickerAt(QPointF at, int visibleAlpha) const {
+int AvatarDocument::stickerAt(QPointF at, int visibleAlpha, bool withLocked) const {
     for (int i = int(m_stickers.size()) - 1; i >= 0; --i) {
         const Sticker& s = m_stickers[size_t(i)];
-        if (!s.text && (!s.picture || s.picture->image().isNull())) {
+        if (s.hidden || (s.locked && !withLocked) ||
+            (!s.text && (!s.picture || s.picture->image().isNull()))) {
             continue;
         }
         // Back into the picture's own pixels: unturned, unmirrored, about the frame's centre.

@@ -59,8 +59,9 @@ public:
     // A sticker's rectangle before its turn.
     QRectF stickerFrame(const Sticker& sticker) const;
     // The topmost sticker with a visible pixel (alpha of at least visibleAlpha, as drawn), or
-    // its words' letters or edge, at a point in box coordinates; -1 for none.
-    int stickerAt(QPointF at, int visibleAlpha) const;
+    // its words' letters or edge, at a point in box coordinates; -1 for none. Hidden stickers
+    // are passed over, and locked ones too unless withLocked.
+    int stickerAt(QPointF at, int visibleAlpha, bool withLocked = false) const;
     // Where a new sticker of that picture comes: centred in the box, its long side about
     // kStickerShare of the box's, upright, in its own proportions.
     static constexpr qreal kStickerShare = 0.4;

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPen>
 #include <QRegion>
+#include <QTransform>
+#include <algorithm>
 
 namespace pelomir {
 
@@ -18,6 +20,35 @@ bool plainIcon(const AvatarDocument& document) {
 
 QSize AvatarRenderer::pixelsAt(QSize logical, qreal scale) {
     return (QSizeF(logical) * scale).toSize().expandedTo(QSize(1, 1));
+}
+
+QImage AvatarRenderer::thumbnail(const AvatarDocument& document, const Sticker& sticker, int side,
+                                 qreal scale) {
+    QImage out(pixelsAt(QSize(side, side), scale), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(scale);
+    out.fill(Qt::transparent);
+    if (!sticker.text && (!sticker.picture || sticker.picture->image().isNull())) {
+        return out;
+    }
+    const QRectF frame = document.stickerFrame(sticker);
+    QTransform turn;
+    turn.translate(frame.center().x(), frame.center().y());
+    turn.rotate(sticker.place.look.angle);
+    turn.translate(-frame.center().x(), -frame.center().y());
+    const QRectF bounds = turn.mapRect(frame);
+    const qreal fit = side / std::max({bounds.width(), bounds.height(), 1e-6});
+    QPainter p(&out);
+    p.translate(side / 2.0, side / 2.0);
+    p.scale(fit, fit);
+    p.translate(-frame.center());
+    p.setOpacity(sticker.opacity);
+    if (sticker.text) {
+        paintText(p, *sticker.text, frame, sticker.place.look);
+    } else {
+        paintTurned(p, *sticker.picture, frame, sticker.place.look, scale * fit, Use::Once);
+    }
+    p.end();
+    return out;
 }
 
 QImage AvatarRenderer::layer(const AvatarDocument& document, Layer layer, qreal scale, Use use) {
@@ -55,6 +86,38 @@ QImage AvatarRenderer::screenLayer(const AvatarDocument& document, Layer layer, 
                     QRegion(box.translated(-icon.topLeft())));
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     p.fillRect(shown.rect(), QColor(0, 0, 0, qRound(255 * kOutsideOpacity)));
+    p.end();
+    return shown;
+}
+
+QImage AvatarRenderer::screenAvatar(const AvatarDocument& document, qreal scale, int over,
+                                    Under& under) {
+    const StickerStack& all = document.stickers();
+    if (over < 0 || over >= int(all.size())) {
+        under = {};
+        return screenLayer(document, Layer::Avatar, scale);
+    }
+    const StickerStack below(all.begin(), all.begin() + over);
+    const PictureRef& avatar = document.picture(Layer::Avatar);
+    if (under.image.isNull() || under.scale != scale || under.avatar != avatar ||
+        !(under.framing == document.framing()) || under.below != below) {
+        QImage image(pixelsAt(document.boxSize(), scale), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setClipRect(QRect(QPoint(0, 0), document.boxSize()));
+        const QImage shown = layer(document, Layer::Avatar, scale);
+        if (!shown.isNull()) {
+            p.drawImage(QPointF(0, 0), shown);
+        }
+        paintStickers(p, document, scale, Use::Screen, 0, size_t(over));
+        p.end();
+        under = {image, below, avatar, document.framing(), scale};
+    }
+    QImage shown = under.image.copy(); // the same pixels screenLayer would have drawn by now
+    QPainter p(&shown);
+    p.setClipRect(QRect(QPoint(0, 0), document.boxSize()));
+    paintStickers(p, document, scale, Use::Screen, size_t(over));
     p.end();
     return shown;
 }
@@ -113,9 +176,11 @@ void AvatarRenderer::paintTurned(QPainter& p, const HeldPicture& picture, const 
 
 // From the lowest to the topmost, each at its own opacity.
 void AvatarRenderer::paintStickers(QPainter& p, const AvatarDocument& document, qreal scale,
-                                   Use use) {
-    for (const Sticker& sticker : document.stickers()) {
-        if ((!sticker.picture && !sticker.text) || sticker.opacity <= 0) {
+                                   Use use, size_t from, size_t to) {
+    const StickerStack& all = document.stickers();
+    for (size_t i = from; i < std::min(to, all.size()); ++i) {
+        const Sticker& sticker = all[i];
+        if ((!sticker.picture && !sticker.text) || sticker.opacity <= 0 || sticker.hidden) {
             continue;
         }
         p.setOpacity(sticker.opacity);
@@ -195,6 +260,42 @@ void AvatarRenderer::paintTextLayers(QPainter& p, const StickerText& text,
     p.drawImage(at, layer(toDevice, QColor()));
 }
 
+QPointF AvatarRenderer::turnHandleAt(const AvatarDocument& document, const Sticker& sticker) {
+    const QRectF frame = document.stickerFrame(sticker);
+    QTransform turn;
+    turn.translate(frame.center().x(), frame.center().y());
+    turn.rotate(sticker.place.look.angle);
+    const qreal reach = frame.height() / 2 + kTurnHandleGap;
+    const QPointF above = turn.map(QPointF(0, -reach));
+    const QRectF inside =
+        QRectF(QPointF(0, 0), QSizeF(document.boxSize()))
+            .adjusted(kTurnHandleRadius, kTurnHandleRadius, -kTurnHandleRadius, -kTurnHandleRadius);
+    const QPointF below = turn.map(QPointF(0, reach));
+    return !inside.contains(above) && inside.contains(below) ? below : above;
+}
+
+namespace {
+
+// A stem from the sticker's edge to the turn handle, light under dark as the outline.
+void paintTurnHandle(QPainter& p, const AvatarDocument& document, const Sticker& s) {
+    const QRectF frame = document.stickerFrame(s);
+    const QPointF handle = AvatarRenderer::turnHandleAt(document, s);
+    const QPointF centre = frame.center();
+    const qreal reach = frame.height() / 2 + AvatarRenderer::kTurnHandleGap;
+    const QPointF edge = centre + (handle - centre) * (frame.height() / 2 / reach);
+    const qreal r = AvatarRenderer::kTurnHandleRadius;
+    const QPointF stemEnd = handle + (edge - handle) * (r / AvatarRenderer::kTurnHandleGap);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 220), 2));
+    p.drawLine(edge, stemEnd);
+    p.setPen(QPen(QColor(88, 48, 224), 1));
+    p.drawLine(edge, stemEnd);
+    p.setBrush(Qt::white);
+    p.drawEllipse(handle, r, r);
+}
+
+} // namespace
+
 void AvatarRenderer::paintSelection(QPainter& p, const AvatarDocument& document, int sticker) {
     if (sticker < 0 || sticker >= int(document.stickers().size())) {
         return;
@@ -203,6 +304,7 @@ void AvatarRenderer::paintSelection(QPainter& p, const AvatarDocument& document,
     const QRectF frame = document.stickerFrame(s);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    paintTurnHandle(p, document, s);
     p.translate(frame.center());
     p.rotate(s.place.look.angle);
     const QRectF outline(-frame.width() / 2, -frame.height() / 2, frame.width(), frame.height());

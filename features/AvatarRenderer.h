@@ -3,6 +3,7 @@
 #include "features/AvatarDocument.h"
 
 #include <QImage>
+#include <cstdint>
 
 class QPainter;
 class QTransform;
@@ -30,6 +31,19 @@ public:
     static QImage screenLayer(const AvatarDocument& document, Layer layer, qreal scale);
     static constexpr qreal kOutsideOpacity = 0.4;
 
+    // What lies under one sticker on screen: the avatar and the stickers below it, kept while
+    // only that sticker and those above it change (a drag).
+    struct Under {
+        QImage image;
+        StickerStack below;
+        PictureRef avatar;
+        Framing framing;
+        qreal scale = 0;
+    };
+    // The avatar's box as screenLayer shows it, the part under the sticker `over` (the
+    // selected one, or -1) drawn once into under and kept for the next paint. The same pixels.
+    static QImage screenAvatar(const AvatarDocument& document, qreal scale, int over, Under& under);
+
     // The avatar box's content at scale: the backdrop (what lies behind the box, drawn over
     // the result's whole size), the avatar and the icon over it, cut to the box.
     static QImage render(const AvatarDocument& document, qreal scale,
@@ -37,10 +51,21 @@ public:
 
     static QSize pixelsAt(QSize logical, qreal scale);
 
+    // A sticker alone, turned and mirrored as it lies, fitted into a square of side logical
+    // pixels at scale (the layers' list); drawn whether hidden or not.
+    static QImage thumbnail(const AvatarDocument& document, const Sticker& sticker, int side,
+                            qreal scale);
+
     // The selected sticker's outline and corner handles, for the screen only: no output
     // draws them. The painter's device is the avatar box.
     static void paintSelection(QPainter& painter, const AvatarDocument& document, int sticker);
     static constexpr int kHandleSide = 5;
+    // The round handle that turns a selected sticker, in box coordinates: kTurnHandleGap
+    // above the middle of its top edge, as turned; below its bottom edge when above would
+    // leave the box.
+    static QPointF turnHandleAt(const AvatarDocument& document, const Sticker& sticker);
+    static constexpr qreal kTurnHandleGap = 12;
+    static constexpr qreal kTurnHandleRadius = 3.5;
 
 private:
     // Draws the layers onto a painter whose device is the box at scale.
@@ -48,8 +73,9 @@ private:
     static QImage avatarLayer(const AvatarDocument& document, qreal scale, Use use);
     static QImage iconLayer(const AvatarDocument& document, qreal scale, Use use);
     static void paintIcon(QPainter& painter, const AvatarDocument& document, qreal scale, Use use);
+    // The stickers from index `from` up, or those below `to`.
     static void paintStickers(QPainter& painter, const AvatarDocument& document, qreal scale,
-                              Use use);
+                              Use use, size_t from = 0, size_t to = SIZE_MAX);
     // Words in their frame, turned about its centre and mirrored as the look says.
     static void paintText(QPainter& painter, const StickerText& text, const QRectF& frame,
                           const IconLook& look);

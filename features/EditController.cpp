@@ -67,8 +67,22 @@ bool EditController::addSticker(PictureRef picture) {
     return m_stickers.add(std::move(picture));
 }
 
+PictureRef EditController::builtInPicture(const QByteArray& png) {
+    std::erase_if(m_builtIn, [](const auto& held) { return held.second.expired(); });
+    for (const auto& [bytes, held] : m_builtIn) {
+        if (bytes == png) {
+            return held.lock();
+        }
+    }
+    PictureRef picture = holdPicture(png).picture;
+    if (picture) {
+        m_builtIn.emplace_back(png, picture);
+    }
+    return picture;
+}
+
 bool EditController::addBuiltInSticker(const QByteArray& png, const IconSpot& spot) {
-    const PictureRef picture = holdPicture(png).picture;
+    const PictureRef picture = builtInPicture(png);
     if (!picture) {
         m_hint.show(messages::BuiltInStickerFailed, kNoteMs);
         return false;

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QByteArray;
 class QMimeData;
@@ -110,6 +112,8 @@ private:
     void imported(Layer layer, PictureRef picture);
     // Runs start with the import it begins bringing a sticker; start's result.
     bool intakeSticker(const std::function<bool()>& start);
+    // A built-in icon's picture, decoded once for all the stickers that show it.
+    PictureRef builtInPicture(const QByteArray& png);
 
     AvatarDocument& m_document;
     EditorView& m_view;
@@ -127,6 +131,7 @@ private:
     };
     std::optional<Several> m_several; // of the import under way, a list's files
     bool m_stickerIntake = false;     // the import under way brings a sticker
+    std::vector<std::pair<QByteArray, std::weak_ptr<const HeldPicture>>> m_builtIn;
     std::unique_ptr<ClipboardReader> m_clipboard;
 };
 

@@ -75,8 +75,12 @@ QString ExportHandler::warningAt(const AvatarDocument& document, int side, QSize
     QStringList lines;
     int sharpSide = side;
     for (const Enlarged& e : enlarged) {
-        lines << (e.layer == Layer::Avatar ? messages::avatarNotSharp(e.pixels, e.part, side)
-                                           : messages::iconNotSharp(e.pixels, e.drawn));
+        if (e.stickers > 0) {
+            lines << messages::stickerNotSharp(e.pixels, e.drawn, e.stickers);
+        } else {
+            lines << (e.layer == Layer::Avatar ? messages::avatarNotSharp(e.pixels, e.part, side)
+                                               : messages::iconNotSharp(e.pixels, e.drawn));
+        }
         sharpSide = qMin(sharpSide, e.sharpSide);
     }
     lines << messages::sharpSuggestion(sharpestOffered(document, largeAvatar), sharpSide);

@@ -52,6 +52,32 @@ std::optional<Enlarged> iconAt(const AvatarDocument& document, int side) {
     return e;
 }
 
+// The sticker pictures enlarged by more than the slack, as one entry for the most enlarged.
+std::optional<Enlarged> stickersAt(const AvatarDocument& document, int side) {
+    std::optional<Enlarged> worst;
+    int count = 0;
+    for (const Sticker& s : document.stickers()) {
+        if (s.hidden || s.text || !s.picture || s.picture->image().isNull()) {
+            continue;
+        }
+        const QSize pixels = s.picture->image().size();
+        const QSizeF frame = document.stickerFrame(s).size();
+        const int sharp = oneToOne(pixels, frame, document.boxSize());
+        if (side <= sharp * kSlack) {
+            continue;
+        }
+        ++count;
+        if (!worst || sharp < worst->sharpSide) {
+            worst = Enlarged{Layer::Icon, pixels, false, drawnAt(frame, side, document.boxSize()),
+                             sharp};
+        }
+    }
+    if (worst) {
+        worst->stickers = count;
+    }
+    return worst;
+}
+
 } // namespace
 
 std::vector<Enlarged> enlargedAt(const AvatarDocument& document, int side, QSize largeAvatar) {
@@ -61,6 +87,9 @@ std::vector<Enlarged> enlargedAt(const AvatarDocument& document, int side, QSize
         if (e && side > e->sharpSide * kSlack) {
             all.push_back(*e);
         }
+    }
+    if (const std::optional<Enlarged> e = stickersAt(document, side)) {
+        all.push_back(*e);
     }
     return all;
 }

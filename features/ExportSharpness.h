@@ -14,10 +14,14 @@ struct Enlarged {
     bool part = false; // the avatar's framing takes a part of its picture
     QSize drawn;       // its size in the export
     int sharpSide = 0; // the largest export side that does not enlarge it
+    // Not 0 for the stickers' entry: how many stickers are enlarged, this the most of them.
+    int stickers = 0;
 };
 
 // The layers an export side pixels square draws from fewer pixels than it gives them, by more
-// than a tenth, the avatar first; an icon wholly outside the box does not count. largeAvatar,
+// than a tenth, the avatar first, then the icon, then the most enlarged of the stickers that
+// show (words are drawn from outlines, sharp at any size); an icon wholly outside the box does
+// not count. largeAvatar,
 // when given, is the size the avatar picture will have when the export draws it (a
 // downloaded avatar's large picture, still to come).
 std::vector<Enlarged> enlargedAt(const AvatarDocument& document, int side,

@@ -153,6 +153,18 @@ QString iconNotSharp(QSize pixels, QSize drawn) {
         .arg(drawn.height());
 }
 
+QString stickerNotSharp(QSize pixels, QSize drawn, int count) {
+    const QString most = count > 1
+                             ? QStringLiteral("%1 个贴纸的原图不够大：放大最多的只有").arg(count)
+                             : QStringLiteral("贴纸原图只有");
+    return QStringLiteral("%1 %2 × %3，要放大到 %4 × %5，会不清晰")
+        .arg(most)
+        .arg(pixels.width())
+        .arg(pixels.height())
+        .arg(drawn.width())
+        .arg(drawn.height());
+}
+
 QString sharpSuggestion(int offered, int sharpSide) {
     if (offered > 0) {
         return QStringLiteral("建议导出 %1 × %1。").arg(offered);
@@ -310,6 +322,13 @@ QString tooManyStickers(int most) {
 
 QString textCutShort(int most) {
     return QStringLiteral("文字最多 %1 个字，多出的部分没有加上").arg(most);
+}
+
+QString layerTextName(const QString& words) {
+    constexpr int kShown = 8;
+    const QString line = words.simplified();
+    return QStringLiteral("文字：%1")
+        .arg(line.size() > kShown ? line.left(kShown) + QStringLiteral("…") : line);
 }
 
 } // namespace pelomir::messages

@@ -78,6 +78,8 @@ QString largeAvatarFailed(const QString& problem);
 // the largest sharp side.
 QString avatarNotSharp(QSize pixels, bool part, int side);
 QString iconNotSharp(QSize pixels, QSize drawn);
+// count stickers would be enlarged; pixels and drawn are the most enlarged one's.
+QString stickerNotSharp(QSize pixels, QSize drawn, int count);
 QString sharpSuggestion(int offered, int sharpSide);
 // The large avatar came smaller than asked for; notSharp says what that means.
 QString largeAvatarSmall(QSize pixels, const QString& notSharp);
@@ -143,10 +145,14 @@ inline const QString AddressNotForSticker =
     QStringLiteral("网页图片的地址不能直接做贴纸，请先把图片存到电脑上，再添加贴纸");
 inline const QString BuiltInStickerFailed = QStringLiteral("没能添加这个贴纸，请再试一次");
 inline const QString StickerNote =
-    QStringLiteral("拖动贴纸移动它；滚轮或 +/- 缩放，[ ] 旋转，Delete 删除，Ctrl+D "
-                   "复制一份，PageUp/PageDown 上移/下移一层");
+    QStringLiteral("拖动移动，拖角缩放，拖圆点旋转；+/- 缩放，[ ] 旋转，Delete 删除，"
+                   "Ctrl+D 复制，PageUp/PageDown 换层");
+inline const QString LockedStickerNote =
+    QStringLiteral("这个贴纸已锁定，点不中也拖不动；在图层列表（Ctrl+L）里可以解锁");
 // More stickers than one avatar holds.
 QString tooManyStickers(int most);
+// The words of a text sticker, as the layers' list names it.
+QString layerTextName(const QString& words);
 
 // The skin's T-shirt badge at the window's top right: a picture only.
 inline const QString SkinBadgeTip =
@@ -177,6 +183,22 @@ inline const QString MenuRaiseSticker = QStringLiteral("上移一层");
 inline const QString MenuLowerSticker = QStringLiteral("下移一层");
 inline const QString MenuAddText = QStringLiteral("添加文字…");
 inline const QString MenuStickerOpacity = QStringLiteral("不透明度");
+inline const QString MenuLayers = QStringLiteral("图层…");
+// The layers' list.
+inline const QString LayersTitle = QStringLiteral("图层");
+inline const QString LayersHint = QStringLiteral(
+    "上面的盖住下面的。拖动一行换位置；↑/↓\u00a0选择，PageUp/PageDown\u00a0上移/下移，"
+    "H\u00a0隐藏，L\u00a0锁定，Delete\u00a0删除，Ctrl+Z\u00a0撤销，Esc\u00a0关闭");
+inline const QString LayersEmpty =
+    QStringLiteral("还没有贴纸：右键头像，选“添加贴纸…”或“添加文字…”");
+inline const QString LayerIconRow = QStringLiteral("图标（总在最上面）");
+inline const QString LayerAvatarRow = QStringLiteral("头像（总在最下面）");
+inline const QString LayerPictureName = QStringLiteral("贴纸");
+inline const QString LayerHideTip = QStringLiteral("隐藏（H）：不显示，也不保存、复制、导出");
+inline const QString LayerShowTip = QStringLiteral("显示（H）");
+inline const QString LayerLockTip = QStringLiteral("锁定（L）：点不中，也拖不动");
+inline const QString LayerUnlockTip = QStringLiteral("解锁（L）");
+inline const QString LayerDeleteTip = QStringLiteral("删除（Delete）");
 // The words' small editor.
 inline const QString TextDialogTitle = QStringLiteral("添加文字");
 inline const QString TextDefault = QStringLiteral("新年快乐");
@@ -214,6 +236,10 @@ inline const QString StepStickerLook = QStringLiteral("调整贴纸");
 inline const QString StepDeleteSticker = QStringLiteral("删除贴纸");
 inline const QString StepDuplicateSticker = QStringLiteral("复制贴纸");
 inline const QString StepRestackSticker = QStringLiteral("调整贴纸层次");
+inline const QString StepHideSticker = QStringLiteral("隐藏贴纸");
+inline const QString StepShowSticker = QStringLiteral("显示贴纸");
+inline const QString StepLockSticker = QStringLiteral("锁定贴纸");
+inline const QString StepUnlockSticker = QStringLiteral("解锁贴纸");
 inline const QString GalleryTitle = QStringLiteral("内置图标");
 inline const QString GalleryHint = QStringLiteral("点一下换上图标；方向键选择，回车确定，Esc 关闭");
 inline const QString GalleryStickerHint =

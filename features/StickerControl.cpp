@@ -1,5 +1,6 @@
 #include "features/StickerControl.h"
 
+#include "features/AvatarRenderer.h"
 #include "features/CircleCoverage.h"
 #include "features/EditHistory.h"
 #include "features/HintNote.h"
@@ -86,8 +87,10 @@ int StickerControl::indexOf(quint64 id) const {
 }
 
 void StickerControl::select(int index) {
-    const int n = int(m_document.stickers().size());
-    const int chosen = index >= 0 && index < n ? index : -1;
+    const StickerStack& all = m_document.stickers();
+    const bool open = index >= 0 && index < int(all.size()) && !all[size_t(index)].hidden &&
+                      !all[size_t(index)].locked;
+    const int chosen = open ? index : -1;
     m_selectedId = chosen >= 0 ? m_document.stickers()[size_t(chosen)].id : 0;
     if (chosen == m_selected) {
         return;
@@ -100,22 +103,31 @@ void StickerControl::select(int index) {
     Q_EMIT selectionChanged(chosen);
 }
 
+// Hidden and locked stickers are stepped over.
 bool StickerControl::cycle(int by) {
-    const int next = m_selected + by;
-    select(m_selected < 0 ? -1 : next);
+    const StickerStack& all = m_document.stickers();
+    int next = m_selected < 0 ? -1 : m_selected + by;
+    while (next >= 0 && next < int(all.size()) &&
+           (all[size_t(next)].hidden || all[size_t(next)].locked)) {
+        next += by;
+    }
+    select(next);
     return m_selected >= 0;
 }
 
 bool StickerControl::pressed(QPointF at) {
     m_pressAt = at;
-    m_sizing = onHandle(at);
-    if (m_sizing) { // the selected sticker's corner: it keeps its selection and grows
+    m_grip = onTurnHandle(at) ? Grip::Turn : onHandle(at) ? Grip::Corner : Grip::Body;
+    if (m_grip != Grip::Body) { // the selected sticker's handle: it keeps its selection
         m_grabbed = true;
         return true;
     }
     const int hit = m_document.stickerAt(at, CircleCoverage::kVisibleAlpha);
     select(hit);
     m_grabbed = hit >= 0;
+    if (m_document.stickerAt(at, CircleCoverage::kVisibleAlpha, true) > hit) {
+        m_hint.show(messages::LockedStickerNote, kNoteMs); // a locked one lies over it
+    }
     return m_grabbed;
 }
 
@@ -144,6 +156,11 @@ bool StickerControl::onHandle(QPointF at) const {
     });
 }
 
+bool StickerControl::onTurnHandle(QPointF at) const {
+    const Sticker* s = current();
+    return s && QLineF(AvatarRenderer::turnHandleAt(m_document, *s), at).length() <= kTurnReach;
+}
+
 void StickerControl::dragStarted() {
     const Sticker* s = current();
     if (!m_grabbed || !s) {
@@ -155,14 +172,33 @@ void StickerControl::dragStarted() {
     ++m_run;
 }
 
+// The turn as the pointer goes round the sticker's centre from where it was pressed.
+IconPlace StickerControl::turnedBy(QPointF to, Qt::KeyboardModifiers modifiers) const {
+    const QPointF centre = m_dragFrom.centre;
+    const QLineF from(centre, m_pressAt);
+    const QLineF now(centre, to);
+    IconPlace next = m_dragFrom;
+    if (from.length() > 0 && now.length() > 0) {
+        next.look.angle += from.angle() - now.angle(); // the lines' angles go anticlockwise
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        next.look.angle = std::round(next.look.angle / kTurnSnap) * kTurnSnap;
+    }
+    return next;
+}
+
 // A move follows the pointer; a corner grows or shrinks the sticker about its centre as the
-// pointer goes away from it or towards it.
-void StickerControl::dragged(QPoint by) {
+// pointer goes away from it or towards it; the turn handle turns it as the pointer goes round.
+void StickerControl::dragged(QPoint by, Qt::KeyboardModifiers modifiers) {
     if (!m_dragging || !current()) {
         return;
     }
-    if (!m_sizing) {
+    if (m_grip == Grip::Body) {
         change({m_dragFrom.centre + QPointF(by), m_dragFrom.look}, RunKind::Move, m_run);
+        return;
+    }
+    if (m_grip == Grip::Turn) {
+        change(turnedBy(m_pressAt + QPointF(by), modifiers), RunKind::Turn, m_run);
         return;
     }
     const QPointF centre = m_dragFrom.centre;
@@ -176,7 +212,7 @@ void StickerControl::dragged(QPoint by) {
 void StickerControl::dragFinished() {
     m_dragging = false;
     m_grabbed = false;
-    m_sizing = false;
+    m_grip = Grip::Body;
 }
 
 QPointF StickerControl::keptInBox(QPointF centre) const {
@@ -260,16 +296,25 @@ bool StickerControl::setOpacity(qreal opacity) {
 }
 
 bool StickerControl::remove() {
-    if (!current()) {
+    return current() && removeAt(m_selected);
+}
+
+bool StickerControl::removeAt(int index) {
+    StickerStack next = m_document.stickers();
+    if (index < 0 || index >= int(next.size())) {
         return false;
     }
     settle();
-    StickerStack next = m_document.stickers();
-    next.erase(next.begin() + m_selected);
-    m_selected = -1; // before the change, which the selection would follow
-    m_selectedId = 0;
+    next.erase(next.begin() + index);
+    const bool wasSelected = index == m_selected;
+    if (wasSelected) {
+        m_selected = -1; // before the change, which the selection would follow
+        m_selectedId = 0;
+    }
     m_history.changeStickers(next, -1, messages::StepDeleteSticker);
-    Q_EMIT selectionChanged(-1);
+    if (wasSelected) {
+        Q_EMIT selectionChanged(-1);
+    }
     return true;
 }
 
@@ -287,14 +332,53 @@ bool StickerControl::restack(int by) {
     if (!current()) {
         return false;
     }
+    const int last = int(m_document.stickers().size()) - 1;
+    return moveTo(m_selected, std::clamp(m_selected + by, 0, last));
+}
+
+bool StickerControl::changeAt(int index, const Sticker& sticker, const QString& step) {
     StickerStack next = m_document.stickers();
-    const int to = std::clamp(m_selected + by, 0, int(next.size()) - 1);
-    if (to == m_selected) {
-        return true; // at the top or bottom already
+    if (index < 0 || index >= int(next.size())) {
+        return false;
     }
     settle();
-    const Sticker moved = next[size_t(m_selected)];
-    next.erase(next.begin() + m_selected);
+    next[size_t(index)] = sticker;
+    m_history.changeStickers(next, -1, step); // a selection that is hidden or locked goes
+    return true;
+}
+
+bool StickerControl::setHidden(int index, bool hidden) {
+    const StickerStack& all = m_document.stickers();
+    if (index < 0 || index >= int(all.size())) {
+        return false;
+    }
+    Sticker s = all[size_t(index)];
+    s.hidden = hidden;
+    return changeAt(index, s, hidden ? messages::StepHideSticker : messages::StepShowSticker);
+}
+
+bool StickerControl::setLocked(int index, bool locked) {
+    const StickerStack& all = m_document.stickers();
+    if (index < 0 || index >= int(all.size())) {
+        return false;
+    }
+    Sticker s = all[size_t(index)];
+    s.locked = locked;
+    return changeAt(index, s, locked ? messages::StepLockSticker : messages::StepUnlockSticker);
+}
+
+bool StickerControl::moveTo(int from, int to) {
+    StickerStack next = m_document.stickers();
+    const int n = int(next.size());
+    if (from < 0 || from >= n || to < 0 || to >= n) {
+        return false;
+    }
+    if (from == to) {
+        return true;
+    }
+    settle();
+    const Sticker moved = next[size_t(from)];
+    next.erase(next.begin() + from);
     next.insert(next.begin() + to, moved);
     m_history.changeStickers(next, -1, messages::StepRestackSticker); // the selection follows
     return true;

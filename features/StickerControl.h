@@ -27,6 +27,10 @@ public:
     static constexpr int kCopyOffset = 10;
     // How near a corner handle a press must be, in box pixels either way.
     static constexpr qreal kHandleReach = 3;
+    // How near the turn handle's middle a press must be, in box pixels.
+    static constexpr qreal kTurnReach = 6;
+    // A turn with Shift held goes by this many degrees.
+    static constexpr qreal kTurnSnap = 15;
 
     StickerControl(AvatarDocument& document, HintNote& hint, EditHistory& history);
 
@@ -38,23 +42,26 @@ public:
     bool addText(TextRef text);
     bool replaceText(TextRef text);
 
-    // The selected sticker's index, -1 for none.
+    // The selected sticker's index, -1 for none. A hidden or locked sticker is never
+    // selected: selecting it selects none.
     int selected() const { return m_selected; }
     void select(int index);
     // Steps through the stickers (Tab, Shift+Tab) from the selected one; past the last or
     // the first, none is selected and it is false, so that the focus moves on.
     bool cycle(int by);
-    // The left button went down on the avatar box: on a corner handle of the selected
-    // sticker, a drag then sizes it; else selects the topmost sticker whose visible pixels
-    // are there, or none. True when one was hit, and a drag then moves it.
+    // The left button went down on the avatar box: on the turn handle of the selected
+    // sticker, a drag then turns it; on a corner handle, sizes it; else selects the topmost sticker
+    // whose visible pixels are there, or none. True when one was hit, and a drag then moves it.
     bool pressed(QPointF at);
     bool grabbed() const { return m_grabbed; }
     // Whether the point lies on the selected sticker's rectangle, as turned.
     bool overSelected(QPointF at) const;
     bool onHandle(QPointF at) const;
+    bool onTurnHandle(QPointF at) const;
 
     void dragStarted();
-    void dragged(QPoint by);
+    // With Shift, a turn stops at every kTurnSnap degrees.
+    void dragged(QPoint by, Qt::KeyboardModifiers modifiers = {});
     void dragFinished();
     bool dragging() const { return m_dragging; }
 
@@ -71,6 +78,13 @@ public:
     // Up (towards the top) by a positive step in the stack.
     bool restack(int by);
 
+    // Any sticker by its index, as the layers' list changes it, each a step of its own.
+    bool setHidden(int index, bool hidden);
+    bool setLocked(int index, bool locked);
+    bool removeAt(int index);
+    // From one place in the stack to another, the others closing up.
+    bool moveTo(int from, int to);
+
     // Ends a run now: the next change starts a step of its own.
     void settle();
 
@@ -79,11 +93,15 @@ Q_SIGNALS:
 
 private:
     enum class RunKind { Move, Scale, Turn };
+    // What a drag holds: the sticker, a corner handle or the turn handle.
+    enum class Grip { Body, Corner, Turn };
 
     const Sticker* current() const;
     // The selected sticker's rectangle as turned; empty for none.
     QPolygonF outline() const;
     bool push(Sticker sticker, const QString& step);
+    bool changeAt(int index, const Sticker& sticker, const QString& step);
+    IconPlace turnedBy(QPointF to, Qt::KeyboardModifiers modifiers) const;
     int indexOf(quint64 id) const;
     int openRun(RunKind kind);
     bool change(const IconPlace& place, RunKind kind, int run);
@@ -97,7 +115,7 @@ private:
     quint64 m_lastId = 0;
     bool m_grabbed = false;
     bool m_dragging = false;
-    bool m_sizing = false; // the drag holds a corner handle
+    Grip m_grip = Grip::Body;
     QPointF m_pressAt;
     IconPlace m_dragFrom;
     bool m_runOpen = false;

@@ -63,6 +63,8 @@ QStringList hintNotes() {
     return {mainWindowDescription().controls.at(1).caption, // the window's own hint
             messages::FramingNote,
             messages::IconLookNote,
+            messages::StickerNote,
+            messages::LockedStickerNote,
             messages::IconPartlyOutsideCircle,
             messages::Copied,
             messages::DroppedFolder,

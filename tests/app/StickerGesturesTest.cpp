@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <QtMath>
 
 using namespace pelomir;
 
@@ -190,6 +191,45 @@ private Q_SLOTS:
         QCOMPARE(history().undoCount(), 3);
     }
 
+    // The round handle above the selected sticker turns it about its middle as the pointer
+    // goes round (a quarter turn clockwise here); with Shift it stops at every 15°. It shows
+    // on screen while selected. Each drag is one step.
+    void turnHandleTurnsTheSticker() {
+        addTwo();
+        QApplication::processEvents();
+        const Sticker before = doc().stickers().at(1);
+        const QPointF centre = before.place.centre;
+        const QPointF handle = AvatarRenderer::turnHandleAt(doc(), before);
+        QVERIFY(handle.y() < doc().stickerFrame(before).top());
+        const QImage shown = c().window->grabContent(c().avatar->geometry()).toImage();
+        QCOMPARE(shown.pixelColor(handle.toPoint()), QColor(Qt::white));
+        const qreal reach = centre.y() - handle.y();
+        test::PointerDriver pointer(c().window);
+        const auto turnTo = [&](QPointF from, qreal degrees) {
+            const qreal a = qDegreesToRadians(degrees - 90); // clockwise from the top
+            pointer.moveTo(inWindow(from));
+            pointer.press(inWindow(from));
+            pointer.glideTo(inWindow(centre + reach * QPointF(qCos(a), qSin(a))));
+            pointer.release();
+        };
+        turnTo(handle, 90);
+        const Sticker& turned = doc().stickers().at(1);
+        QVERIFY2(qAbs(turned.place.look.angle - 90) < 1.5,
+                 qPrintable(QString::number(turned.place.look.angle)));
+        QCOMPARE(turned.place.centre, centre);
+        QCOMPARE(turned.place.look.scale, before.place.look.scale);
+        QCOMPARE(stickers().selected(), 1);
+        QCOMPARE(history().undoName(), messages::StepStickerLook);
+        QCOMPARE(history().undoCount(), 3);
+        pointer.holdKeys(Qt::ShiftModifier);
+        turnTo(AvatarRenderer::turnHandleAt(doc(), turned), 90 + 41);
+        QCOMPARE(doc().stickers().at(1).place.look.angle, 135.0);
+        QCOMPARE(history().undoCount(), 4);
+        QVERIFY(history().undo());
+        QVERIFY(history().undo());
+        QCOMPARE(doc().stickers().at(1).place.look.angle, 0.0);
+    }
+
     // The icon's keys act on the selected sticker; Delete, Ctrl+D and PageUp / PageDown are
     // its own; each run is one step, named in the menus.
     void keysActOnTheSelectedSticker() {
@@ -270,6 +310,12 @@ private Q_SLOTS:
         QTest::mouseClick(gallery.button(2), Qt::LeftButton);
         QCOMPARE(doc().stickers().size(), size_t(2));
         QVERIFY(doc().picture(Layer::Icon) != icon);
+        // The same built-in icon again: its picture is held once for both.
+        m_main->menus().openGallery(QPoint(10, 10));
+        QTest::mouseClick(gallery.button(0), Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(doc().stickers().size(), size_t(3));
+        QCOMPARE(doc().stickers().at(2).picture, doc().stickers().at(0).picture);
+        QVERIFY(doc().stickers().at(1).picture != doc().stickers().at(0).picture);
     }
 
     // 添加贴纸… (Ctrl+Shift+T) takes a file, Ctrl+Shift+V the clipboard's picture and a drop

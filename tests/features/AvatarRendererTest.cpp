@@ -213,6 +213,36 @@ private Q_SLOTS:
     }
 
     // With no stickers the avatar box shows the avatar's own layer, the same pixels as before.
+    // Drawn with what lies under the selected sticker kept from the paint before, the screen's
+    // avatar box is the whole drawing pixel for pixel: as that sticker moves, as one below it
+    // changes, and with a new avatar picture.
+    void keptUnderIsTheWholeDrawing() {
+        Stack s;
+        AvatarRenderer::Under under;
+        for (const qreal scale : {1.0, 2.0}) {
+            for (const int over : {0, 2, 4}) {
+                for (int step = 0; step < 4; ++step) {
+                    StickerStack all = s.document.stickers();
+                    if (step == 1) {
+                        all[size_t(over)].place.centre += QPointF(7, 3);
+                    } else if (step == 2 && over > 0) {
+                        all[size_t(over) - 1].hidden = !all[size_t(over) - 1].hidden;
+                    } else if (step == 3) {
+                        s.document.setPicture(Layer::Avatar, solid({150, 150}, QColor(step, 9, 9)));
+                    }
+                    s.document.setStickers(all);
+                    const QImage kept =
+                        AvatarRenderer::screenAvatar(s.document, scale, over, under);
+                    QVERIFY2(kept == AvatarRenderer::screenLayer(s.document, Layer::Avatar, scale),
+                             qPrintable(QStringLiteral("scale %1, over %2, step %3")
+                                            .arg(scale)
+                                            .arg(over)
+                                            .arg(step)));
+                }
+            }
+        }
+    }
+
     void noStickersLeaveTheAvatarLayerAsItIs() {
         Scene s;
         QCOMPARE(AvatarRenderer::screenLayer(s.document, Layer::Avatar, 2),

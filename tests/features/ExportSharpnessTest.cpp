@@ -108,6 +108,57 @@ private Q_SLOTS:
         QCOMPARE(request.warning(ExportChoice{side, true}), lines.join('\n'));
     }
 
+    // A sticker drawn from fewer pixels than the export gives it says so in one line, for
+    // the most enlarged of them; hidden ones and words (drawn from outlines) do not count.
+    // The new sticker's 60 box pixels are 256 of a 640 export.
+    void warnsOfSmallStickers_data() {
+        QTest::addColumn<QList<QSize>>("pictures"); // an empty size: words
+        QTest::addColumn<int>("hidden");            // the index of a hidden one, or -1
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("large enough") << QList<QSize>{{300, 300}} << -1 << 640 << QStringList{};
+        QTest::newRow("large enough, not for 1024")
+            << QList<QSize>{{300, 300}} << -1 << 1024
+            << QStringList{messages::stickerNotSharp({300, 300}, {410, 410}, 1),
+                           messages::sharpSuggestion(640, 750)};
+        QTest::newRow("the most enlarged of two")
+            << QList<QSize>{{120, 60}, {100, 100}, {400, 400}} << -1 << 640
+            << QStringList{messages::stickerNotSharp({100, 100}, {256, 256}, 2),
+                           messages::sharpSuggestion(0, 250)};
+        QTest::newRow("hidden") << QList<QSize>{{100, 100}} << 0 << 640 << QStringList{};
+        QTest::newRow("words") << QList<QSize>{QSize()} << -1 << 2048 << QStringList{};
+    }
+    void warnsOfSmallStickers() {
+        QFETCH(QList<QSize>, pictures);
+        QFETCH(int, hidden);
+        QFETCH(int, side);
+        QFETCH(QStringList, lines);
+        Scene scene({2100, 2100}, QSize());
+        StickerStack all;
+        for (const QSize size : pictures) {
+            Sticker s;
+            if (size.isValid()) {
+                s.picture = holdImage(filled(size, Qt::green));
+                s.place = scene.document.newStickerPlace(size);
+            } else {
+                StickerText::Choice words;
+                words.text = QStringLiteral("新年快乐");
+                s.text = StickerText::make(words);
+                s.place.centre = QPointF(75, 75);
+            }
+            s.id = quint64(all.size() + 1);
+            all.push_back(s);
+        }
+        if (hidden >= 0) {
+            all[size_t(hidden)].hidden = true;
+        }
+        scene.document.setStickers(all);
+        test::ScriptedPrompts prompts;
+        DownloadHandler download(prompts);
+        ExportHandler exporter(scene.document, prompts, download);
+        QCOMPARE(exporter.optionsRequest().warning(ExportChoice{side, false}), lines.join('\n'));
+    }
+
     // The preview is the export itself, drawn small.
     void previewIsTheExport() {
         Scene scene({300, 200}, {90, 91});

@@ -18,8 +18,10 @@ public:
     }
     void moveTo(QPoint at) {
         m_at = at;
-        QTest::mouseMove(m_window, at);
+        QTest::mouseEvent(QTest::MouseMove, m_window, Qt::NoButton, m_keys, at);
     }
+    // The keys held while the pointer moves from now on, as the window system reports them.
+    void holdKeys(Qt::KeyboardModifiers keys) { m_keys = keys; }
     // Moves in small steps, as a hand does.
     void glideTo(QPoint to, int steps = 8) {
         const QPoint from = m_at;
@@ -36,6 +38,7 @@ public:
 private:
     QWindow* m_window;
     QPoint m_at;
+    Qt::KeyboardModifiers m_keys;
 };
 
 } // namespace pelomir::test
