@@ -271,11 +271,7 @@ private Q_SLOTS:
         blocker.close();
         f.handler().setRunDirectory(QDir::toNativeSeparators(f.dir.filePath("blocker/app")));
         const test::ScriptedPrompts::Message seen = f.save();
-#if defined(Q_OS_WIN)
-        const QString why = "文件夹不存在"; // Windows finds no such path
-#else
-        const QString why = "路径中有一项不是文件夹";
-#endif
+        const QString why = "路径中有一项不是文件夹"; // on every system
         QCOMPARE(seen.title, QString("Zelvor提示：保存成功！"));
         QCOMPARE(withoutPathMarks(seen.text),
                  "已保存到：" + QDir::toNativeSeparators(f.pictures.path()) + "下\n" + kName +
