@@ -19,7 +19,13 @@ QString readableText(const QWidget* box) {
     }
     QTextDocument document;
     document.setHtml(message->text());
-    return document.toPlainText();
+    QStringList lines = document.toPlainText().split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.trimmed().isEmpty()) {
+            line.clear(); // a blank line is a block holding one no-break space
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QTimer* whenModalShows(std::function<void(QWidget*)> action, int timeoutMs) {
