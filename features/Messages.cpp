@@ -81,6 +81,13 @@ std::optional<KindLimit> kindLimit(DecodedPicture::Status status) {
                                         "打开要花太长时间"),
                          QStringLiteral("渐进式 JPEG 最多可以分300层，图片越大，可以分的层越少。"
                                         "图片也可能已损坏。请另存为普通的 JPG 或 PNG 后再试。")};
+    case Status::TooManyFrames:
+        return KindLimit{QStringLiteral("动画的帧太多：最多可以打开1000帧的动画"),
+                         QStringLiteral("请减少动画的帧数，或另存为静态图片后再试。")};
+    case Status::TooLargeAnimation:
+        return KindLimit{QStringLiteral("动画太大：所有帧合起来超过256MB，"
+                                        "无法在有限的内存里打开"),
+                         QStringLiteral("请减少动画的帧数或把它缩小，或另存为静态图片后再试。")};
     default:
         return std::nullopt;
     }
