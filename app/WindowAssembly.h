@@ -9,6 +9,8 @@
 
 namespace pelomir {
 
+class AnimationClock;
+
 class DownloadHandler;
 class EditController;
 class EditMenus;
@@ -39,6 +41,8 @@ public:
     EditController& editor() const;
     // The HD export, for the shortcut and the avatar's context menu.
     ExportHandler& exporter() const;
+    // Plays the avatar's animation.
+    AnimationClock& clock() const;
     // The picture boxes' wheel, menus and the gallery of built-in icons.
     EditMenus& menus() const { return *m_menus; }
 

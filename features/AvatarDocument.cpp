@@ -21,9 +21,21 @@ void AvatarDocument::setPicture(Layer layer, PictureRef picture) {
         return;
     }
     held = std::move(picture);
+    if (layer == Layer::Avatar) {
+        m_shownFrame = 0;
+    }
     Q_EMIT pictureChanged(layer);
     if (layer == Layer::Icon && m_place.look.keepAspect) {
         placeIcon(m_place); // the new picture's proportions
+    }
+}
+
+void AvatarDocument::setShownFrame(int frame) {
+    const int frames = m_avatar ? m_avatar->animation().count() : 0;
+    frame = frames > 1 ? qBound(0, frame, frames - 1) : 0;
+    if (frame != m_shownFrame) {
+        m_shownFrame = frame;
+        Q_EMIT frameShown();
     }
 }
 

@@ -30,6 +30,11 @@ public:
     const PictureRef& picture(Layer layer) const;
     void setPicture(Layer layer, PictureRef picture);
 
+    // The avatar animation's frame that every output draws; 0 for a still avatar, and again
+    // for each new avatar.
+    int shownFrame() const { return m_shownFrame; }
+    void setShownFrame(int frame);
+
     const Framing& framing() const { return m_framing; }
     void setFraming(const Framing& framing);
     // The framing as setFraming would keep it for the avatar shown now.
@@ -68,6 +73,8 @@ public:
 
 Q_SIGNALS:
     void pictureChanged(Layer layer);
+    // Another frame of the avatar is shown, or how it plays changed.
+    void frameShown();
     void stickersChanged();
     void framingChanged();
     // The icon's rectangle or look changed; iconMoved also when its top-left corner moved.
@@ -89,6 +96,7 @@ private:
     PictureRef m_avatar;
     PictureRef m_icon;
     StickerStack m_stickers;
+    int m_shownFrame = 0;
 };
 
 } // namespace pelomir

@@ -1,5 +1,7 @@
 #include "features/AvatarRenderer.h"
 
+#include "features/Messages.h"
+
 #include <QPainter>
 #include <QPen>
 #include <QRegion>
@@ -62,7 +64,8 @@ QImage AvatarRenderer::screenLayer(const AvatarDocument& document, Layer layer, 
 QImage AvatarRenderer::avatarLayer(const AvatarDocument& document, qreal scale, Use use) {
     const HeldPicture& picture = *document.picture(Layer::Avatar);
     const QRect part = document.framing().sourceIn(picture.image().size());
-    return picture.scaled(part, pixelsAt(document.boxSize(), scale), scale, use == Use::Screen);
+    return picture.scaledFrame(document.shownFrame(), part, pixelsAt(document.boxSize(), scale),
+                               scale, use == Use::Screen);
 }
 
 QImage AvatarRenderer::iconLayer(const AvatarDocument& document, qreal scale, Use use) {
@@ -172,6 +175,28 @@ void AvatarRenderer::paintSelection(QPainter& p, const AvatarDocument& document,
          {outline.topLeft(), outline.topRight(), outline.bottomLeft(), outline.bottomRight()}) {
         p.drawRect(QRectF(corner - QPointF(half, half), QSizeF(kHandleSide, kHandleSide)));
     }
+    p.restore();
+}
+
+void AvatarRenderer::paintFrameLabel(QPainter& p, const AvatarDocument& document, bool paused) {
+    const PictureRef& avatar = document.picture(Layer::Avatar);
+    if (!avatar || !avatar->animated()) {
+        return;
+    }
+    const QString text =
+        messages::frameLabel(document.shownFrame() + 1, avatar->animation().count(), paused);
+    p.save();
+    QFont font = p.font();
+    font.setPixelSize(10);
+    p.setFont(font);
+    const QSize room = p.fontMetrics().size(0, text) + QSize(6, 2);
+    const QRect label(QPoint(2, 2), room); // the icon starts in the opposite corner
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 150));
+    p.drawRoundedRect(label, 3, 3);
+    p.setPen(Qt::white);
+    p.drawText(label, Qt::AlignCenter, text);
     p.restore();
 }
 

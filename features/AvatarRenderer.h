@@ -40,6 +40,9 @@ public:
     // draws them. The painter's device is the avatar box.
     static void paintSelection(QPainter& painter, const AvatarDocument& document, int sticker);
     static constexpr int kHandleSide = 5;
+    // An animated avatar's frame number (and pause) in the box's top-left corner, for the
+    // screen only.
+    static void paintFrameLabel(QPainter& painter, const AvatarDocument& document, bool paused);
 
 private:
     // Draws the layers onto a painter whose device is the box at scale.

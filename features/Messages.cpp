@@ -95,6 +95,11 @@ std::optional<KindLimit> kindLimit(DecodedPicture::Status status) {
 
 } // namespace
 
+QString frameLabel(int shown, int frames, bool paused) {
+    const QString count = QStringLiteral("%1/%2").arg(shown).arg(frames);
+    return paused ? QStringLiteral("暂停 ") + count : count;
+}
+
 QString savedTo(const QString& directory, const QString& fileName) {
     return QStringLiteral("已保存到：") + shown(directory) + QStringLiteral("下\n") + fileName;
 }

@@ -15,6 +15,8 @@ inline const QString SaveFailedTitle = QStringLiteral("Zelvor提示：保存失�
 inline const QString DownloadFailedTitle = QStringLiteral("Zelvor提示：获取头像失败");
 inline const QString ImportFailedTitle = QStringLiteral("Zelvor提示：导入失败");
 // The open-file dialog's title, for the avatar and for the icon.
+// The avatar animation's corner label: the frame shown of how many, and whether it is paused.
+QString frameLabel(int shown, int frames, bool paused);
 inline const QString OpenPictureTitle = QStringLiteral("打开图片");
 inline const QString OpenIconTitle = QStringLiteral("导入DIY图标");
 
