@@ -4,6 +4,7 @@
 #include "app/ControlFactory.h"
 #include "app/ControlNames.h"
 #include "app/EditMenus.h"
+#include "app/ExportProgress.h"
 #include "app/PromptsRelay.h"
 #include "app/StartingPictures.h"
 #include "app/WindowDescription.h"
@@ -63,13 +64,15 @@ struct WindowAssembly::Handlers {
     Handlers(AvatarDocument& document, WindowView& view, QWidget* window, QWidget* close)
         : desktop(window), relay(desktop), download(relay),
           save(document, view, relay, programRunDirectory()), editor(document, view, relay),
-          exporter(document, relay, download), hold(*window, close), clock(document) {}
+          exporter(document, relay, download), exportProgress(exporter, window),
+          hold(*window, close), clock(document) {}
     DesktopPrompts desktop;
     PromptsRelay relay;
     DownloadHandler download;
     SaveHandler save;
     EditController editor;
     ExportHandler exporter;
+    ExportProgress exportProgress;
     InputHold hold;
     AnimationClock clock;
     QString downloadCaption;

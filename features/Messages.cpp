@@ -141,9 +141,15 @@ QString exportFailed(const QString& fileName, const QString& reason) {
     return QStringLiteral("图片没有导出。\n\n文件：%1\n原因：%2").arg(shown(fileName), reason);
 }
 
+QString exportMotionNote(int frames) {
+    return QStringLiteral("头像是 %1 帧的动画：存为 .gif 或 .webp 时导出动画，"
+                          "存为 .png 或 .jpg 时只导出现在显示的这一帧")
+        .arg(frames);
+}
+
 QString exportFormatUnknown(const QString& fileName) {
-    return QStringLiteral("只能导出 PNG 或 JPEG 图片。\n\n文件：%1\n\n"
-                          "请把文件名的结尾改成 .png 或 .jpg。")
+    return QStringLiteral("只能导出 PNG、JPEG、GIF 或 WebP 图片。\n\n文件：%1\n\n"
+                          "请把文件名的结尾改成 .png、.jpg、.gif 或 .webp。")
         .arg(shown(fileName));
 }
 

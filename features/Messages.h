@@ -61,6 +61,9 @@ inline const QString NextButton = QStringLiteral("下一步");
 inline const QString CancelButton = QStringLiteral("取消");
 inline const QString PngFilter = QStringLiteral("PNG 图片 (*.png)");
 inline const QString JpegFilter = QStringLiteral("JPEG 图片 (*.jpg *.jpeg)");
+inline const QString GifFilter = QStringLiteral("GIF 动画 (*.gif)");
+inline const QString WebpFilter = QStringLiteral("WebP 动画 (*.webp)");
+inline const QString ExportProgressText = QStringLiteral("正在导出动画……");
 inline const QString PictureFilesFilter = QStringLiteral(
     "图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif *.tif *.tiff *.ico *.webp)");
 inline const QString AllFilesFilter = QStringLiteral("所有文件 (*)");
@@ -73,6 +76,8 @@ inline const QString SmallPictureButton = QStringLiteral("用小图导出");
 QString exportFailed(const QString& fileName, const QString& reason);
 // The file name's ending is none of the formats written.
 QString exportFormatUnknown(const QString& fileName);
+// The export dialog's note for an animated avatar of that many frames.
+QString exportMotionNote(int frames);
 // The downloaded avatar's 640-pixel version did not come; problem says why.
 QString largeAvatarFailed(const QString& problem);
 // An export of side would enlarge the avatar's pixels (part: only a part of its picture is

@@ -65,4 +65,15 @@ QByteArray WebpAnimationWriter::finish() {
     return out;
 }
 
+QByteArray encodeWebp(const QImage& image) {
+    const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
+    uint8_t* data = nullptr;
+    const size_t size =
+        WebPEncodeBGRA(straight.constBits(), straight.width(), straight.height(),
+                       int(straight.bytesPerLine()), WebpAnimationWriter::kQuality, &data);
+    const QByteArray out(reinterpret_cast<const char*>(data), qsizetype(size));
+    WebPFree(data);
+    return out;
+}
+
 } // namespace pelomir

@@ -33,4 +33,8 @@ private:
     int m_time = 0;
 };
 
+// A still picture (premultiplied ARGB) as a lossy WebP of WebpAnimationWriter::kQuality, its
+// alpha kept; empty when it could not be made.
+QByteArray encodeWebp(const QImage& image);
+
 } // namespace pelomir
