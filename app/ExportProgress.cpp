@@ -17,16 +17,21 @@ ExportProgress::~ExportProgress() {
     delete m_dialog;
 }
 
+QProgressDialog* ExportProgress::makeDialog(int frames, QWidget* window) {
+    auto* dialog = new QProgressDialog(messages::ExportProgressText, messages::CancelButton, 0,
+                                       frames, window);
+    dialog->setObjectName(QStringLiteral("ExportProgress"));
+    dialog->setWindowTitle(messages::ExportTitle);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumDuration(kShownAfterMs);
+    dialog->setAutoReset(false);
+    dialog->setAutoClose(false);
+    return dialog;
+}
+
 void ExportProgress::progressed(int done, int frames) {
     if (!m_dialog) {
-        m_dialog = new QProgressDialog(messages::ExportProgressText, messages::CancelButton, 0,
-                                       frames, m_window);
-        m_dialog->setObjectName(QStringLiteral("ExportProgress"));
-        m_dialog->setWindowTitle(messages::ExportTitle);
-        m_dialog->setWindowModality(Qt::WindowModal);
-        m_dialog->setMinimumDuration(kShownAfterMs);
-        m_dialog->setAutoReset(false);
-        m_dialog->setAutoClose(false);
+        m_dialog = makeDialog(frames, m_window);
         connect(m_dialog, &QProgressDialog::canceled, &m_exporter, &ExportHandler::cancelWriting);
     }
     m_dialog->setValue(done);

@@ -18,6 +18,8 @@ public:
     ExportProgress(ExportHandler& exporter, QWidget* window);
     ~ExportProgress() override;
 
+    // The dialog as it shows an export of frames.
+    static QProgressDialog* makeDialog(int frames, QWidget* window);
     // The dialog while an export goes on; null otherwise.
     QProgressDialog* dialog() const { return m_dialog.data(); }
 
