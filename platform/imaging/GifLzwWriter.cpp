@@ -39,7 +39,7 @@ public:
     void clear() { m_keys.fill(-1); }
     // The code of the key, or where it would go as -1 - slot.
     int find(int key) const {
-        int slot = (key * 40503) & (kTableSize - 1);
+        int slot = int((quint32(key) * 40503u) & (kTableSize - 1));
         while (m_keys[size_t(slot)] >= 0) {
             if (m_keys[size_t(slot)] == key) {
                 return m_codes[size_t(slot)];
