@@ -57,11 +57,14 @@ QByteArray AnimationExport::run(const std::function<void(int, int)>& progress,
                                                             animation.plays)
             : std::variant<GifEncoder, WebpAnimationWriter>(std::in_place_index<0>, size,
                                                             animation.plays);
+    qint64 time = 0; // the stickers move in step with the avatar
     for (int i = 0; i < animation.count(); ++i) {
         if (cancelled) {
             return {};
         }
         document.setShownFrame(i);
+        document.setStickerTime(time);
+        time += animation.delays[size_t(i)];
         const QImage frame = exportImage(document, m_side, m_round);
         std::visit([&](auto& w) { w.add(frame, animation.delays[size_t(i)]); }, writer);
         progress(i + 1, animation.count());

@@ -39,6 +39,19 @@ void AvatarDocument::setShownFrame(int frame) {
     }
 }
 
+void AvatarDocument::setStickerTime(qint64 ms) {
+    if (ms != m_stickerTime) {
+        m_stickerTime = ms;
+        Q_EMIT frameShown();
+    }
+}
+
+bool AvatarDocument::stickersMove() const {
+    return std::any_of(m_stickers.begin(), m_stickers.end(), [](const Sticker& sticker) {
+        return sticker.picture && sticker.picture->animated();
+    });
+}
+
 void AvatarDocument::setFraming(const Framing& framing) {
     const Framing kept = limited(framing);
     if (kept != m_framing) {

@@ -35,6 +35,13 @@ public:
     int shownFrame() const { return m_shownFrame; }
     void setShownFrame(int frame);
 
+    // How long the stickers' animations have played, in milliseconds: each shows its frame
+    // of that moment on its own clock (AnimationFrames::frameAt).
+    qint64 stickerTime() const { return m_stickerTime; }
+    void setStickerTime(qint64 ms);
+    // Whether a sticker's picture moves.
+    bool stickersMove() const;
+
     const Framing& framing() const { return m_framing; }
     void setFraming(const Framing& framing);
     // The framing as setFraming would keep it for the avatar shown now.
@@ -73,7 +80,7 @@ public:
 
 Q_SIGNALS:
     void pictureChanged(Layer layer);
-    // Another frame of the avatar is shown, or how it plays changed.
+    // Another frame of the avatar or of a sticker is shown, or how they play changed.
     void frameShown();
     void stickersChanged();
     void framingChanged();
@@ -97,6 +104,7 @@ private:
     PictureRef m_icon;
     StickerStack m_stickers;
     int m_shownFrame = 0;
+    qint64 m_stickerTime = 0;
 };
 
 } // namespace pelomir

@@ -98,10 +98,10 @@ void AvatarRenderer::paintIcon(QPainter& p, const AvatarDocument& document, qrea
 }
 
 void AvatarRenderer::paintTurned(QPainter& p, const HeldPicture& picture, const QRectF& frame,
-                                 const IconLook& look, qreal scale, Use use) {
+                                 const IconLook& look, qreal scale, Use use, int shown) {
     const QSize framePixels = (frame.size() * scale).toSize().expandedTo(QSize(1, 1));
     const QImage drawn =
-        picture.scaled(picture.image().rect(), framePixels, scale, use == Use::Screen);
+        picture.scaledFrame(shown, picture.image().rect(), framePixels, scale, use == Use::Screen);
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.translate(frame.center());
@@ -126,7 +126,8 @@ void AvatarRenderer::paintStickers(QPainter& p, const AvatarDocument& document, 
         if (sticker.text) {
             paintText(p, *sticker.text, frame, sticker.place.look);
         } else {
-            paintTurned(p, *sticker.picture, frame, sticker.place.look, scale, use);
+            paintTurned(p, *sticker.picture, frame, sticker.place.look, scale, use,
+                        sticker.picture->animation().frameAt(document.stickerTime()));
         }
     }
     p.setOpacity(1);

@@ -56,7 +56,7 @@ private:
     static void paintText(QPainter& painter, const StickerText& text, const QRectF& frame,
                           const IconLook& look);
     static void paintTurned(QPainter& painter, const HeldPicture& picture, const QRectF& frame,
-                            const IconLook& look, qreal scale, Use use);
+                            const IconLook& look, qreal scale, Use use, int shown = 0);
 };
 
 } // namespace pelomir

@@ -11,6 +11,47 @@ namespace {
 constexpr qint64 kMaxCanvasWork = 2'000'000'000;
 }
 
+qint64 AnimationFrames::duration() const {
+    qint64 sum = 0;
+    for (const int delay : delays) {
+        sum += delay;
+    }
+    return sum;
+}
+
+int AnimationFrames::frameAt(qint64 ms) const {
+    const qint64 whole = duration();
+    if (count() < 2 || whole <= 0 || ms < 0) {
+        return 0;
+    }
+    if (plays > 0 && ms >= whole * plays) {
+        return count() - 1;
+    }
+    qint64 at = ms % whole;
+    for (int i = 0; i < count(); ++i) {
+        at -= delays[size_t(i)];
+        if (at < 0) {
+            return i;
+        }
+    }
+    return count() - 1;
+}
+
+qint64 AnimationFrames::untilChange(qint64 ms) const {
+    const qint64 whole = duration();
+    if (count() < 2 || whole <= 0 || (plays > 0 && ms >= whole * plays)) {
+        return -1;
+    }
+    qint64 at = qMax<qint64>(0, ms) % whole;
+    for (const int delay : delays) {
+        if (at < delay) {
+            return delay - at;
+        }
+        at -= delay;
+    }
+    return 1;
+}
+
 QSize heldFrameSize(QSize canvas) {
     const QSize most(AnimationFrames::kMaxSide, AnimationFrames::kMaxSide);
     if (canvas.width() <= most.width() && canvas.height() <= most.height()) {

@@ -25,6 +25,12 @@ struct AnimationFrames {
     QSize canvas;            // the animation's own size
 
     int count() const { return int(frames.size()); }
+    // How long one playing lasts, in milliseconds.
+    qint64 duration() const;
+    // The frame shown at ms after the start: the last once it has played out.
+    int frameAt(qint64 ms) const;
+    // How long after ms the frame shown next changes; -1 once it has played out.
+    qint64 untilChange(qint64 ms) const;
 };
 
 // An animation decoded, or why it is not: Empty when the file is a still picture.

@@ -90,6 +90,37 @@ private Q_SLOTS:
         QTRY_VERIFY(m_main->clock().ticking());
     }
 
+    // A moving sticker over a still avatar plays on its own clock, and Space pauses it too.
+    void stickerPlaysOnItsOwnClock() {
+        std::vector<GifFrameSpec> frames{{QRect(0, 0, 40, 40), 0, 1, 10},
+                                         {QRect(0, 0, 40, 40), 2, 1, 10}};
+        Sticker sticker;
+        sticker.picture = holdPicture(makeAnimatedGif(QSize(40, 40), kPalette, frames)).picture;
+        sticker.place = doc().newStickerPlace({40, 40});
+        sticker.id = 7;
+        QVERIFY(!m_main->clock().ticking());
+        doc().setStickers({sticker});
+        QVERIFY(m_main->clock().ticking());
+        const auto centre = [this] {
+            const QImage shot = boxShot();
+            return QColor(shot.pixel(shot.rect().center()));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(centre().blue() > 150, 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(centre().red() > 150, 1000);
+        c().avatar->setFocus();
+        pressKey(Qt::Key_Space);
+        QVERIFY(!m_main->clock().ticking());
+        const qint64 held = doc().stickerTime();
+        QTest::qWait(250);
+        QCOMPARE(doc().stickerTime(), held);
+        doc().setStickers({});
+        pressKey(Qt::Key_Space); // nothing moves: the key does nothing
+        QVERIFY(!m_main->clock().ticking());
+        editor().changePicture(Layer::Avatar, threeColours()); // a new animation plays
+        QVERIFY(!m_main->clock().paused());
+        QVERIFY(m_main->clock().ticking());
+    }
+
     // An animation played its count through stays on its last frame, and Space plays it again.
     void playsAsManyTimesAsTold() {
         std::vector<GifFrameSpec> frames{{QRect(0, 0, 8, 8), 0, 1, 2},

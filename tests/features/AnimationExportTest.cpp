@@ -101,6 +101,28 @@ private Q_SLOTS:
         }
     }
 
+    // A moving sticker shows, in each frame, its own frame of that frame's moment.
+    void movingStickerKeepsItsTime() {
+        Fixture f;
+        std::vector<GifFrameSpec> specs{{QRect(0, 0, 60, 60), 0, 1, 10},
+                                        {QRect(0, 0, 60, 60), 1, 1, 10}};
+        Sticker sticker = f.document.stickers().front();
+        sticker.picture =
+            holdPicture(makeAnimatedGif(QSize(60, 60), {qRgb(255, 255, 255), qRgb(0, 0, 0)}, specs))
+                .picture;
+        f.document.setStickers({sticker});
+        QVERIFY(f.exportTo("moving.gif"));
+        const DecodedAnimation back =
+            PictureDecoder::decodeAnimation(fileBytes(f.path("moving.gif")));
+        QVERIFY(back.ok());
+        // at 0, 100, 300, 600, 1000 and 1500 ms into a 200 ms loop
+        const std::vector<bool> white{true, false, false, true, true, false};
+        for (size_t i = 0; i < white.size(); ++i) {
+            const QColor centre = back.animation.frames[i].pixelColor(320, 320);
+            QVERIFY2(near(centre, white[i] ? Qt::white : Qt::black), qPrintable(centre.name()));
+        }
+    }
+
     // The dialogs say the result moves, and offer its endings first; a still avatar's stay.
     void dialogsTellOfTheAnimation() {
         Fixture f;
