@@ -49,6 +49,8 @@ inline const QStringList ExportSideTexts = {QStringLiteral("640 × 640（QQ头�
                                             QStringLiteral("2048 × 2048")};
 inline const QString ExportRoundCheck = QStringLiteral("圆形，透明边角");
 inline const QString ExportRoundNote = QStringLiteral("圆形以外的四角透明，存为 PNG 图片");
+inline const QString ExportRoundNoteAnimated =
+    QStringLiteral("圆形以外的四角透明，存为 PNG、GIF 或 WebP 图片");
 inline const QString ExportPreviewLabel = QStringLiteral("预览：");
 inline const QString ExportAnywayButton = QStringLiteral("仍然导出");
 inline const QString ExportCancelled = QStringLiteral("已取消导出");
