@@ -27,6 +27,26 @@ int tableBits(int count) {
     return bits;
 }
 
+// The graphic control extension, the image descriptor and the frame's own colour table of
+// 1 << bits entries, the transparent index after the colours.
+void appendHeader(QByteArray& out, const QRect& rect, int disposal, int delay,
+                  const std::vector<QRgb>& colours, int bits) {
+    const int transparent = int(colours.size());
+    out.append("!\xf9\x04", 3).append(char((disposal << 2) | 1));
+    le16(out, qBound(2, (delay + 5) / 10, 65535));
+    out.append(char(transparent)).append('\0');
+    out.append(',');
+    le16(out, rect.x());
+    le16(out, rect.y());
+    le16(out, rect.width());
+    le16(out, rect.height());
+    out.append(char(0x80 | (bits - 1)));
+    for (int i = 0; i < (1 << bits); ++i) {
+        const QRgb c = i < transparent ? colours[size_t(i)] : 0;
+        out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+    }
+}
+
 } // namespace
 
 GifEncoder::GifEncoder(QSize size, int plays) : m_size(size) {
@@ -137,19 +157,7 @@ void GifEncoder::write(const Pending& frame, const QImage* next) {
         }
     }
     const int disposal = vanishing.isEmpty() ? 1 : 2;
-    m_out.append("!\xf9\x04", 3).append(char((disposal << 2) | 1));
-    le16(m_out, qBound(2, (frame.delay + 5) / 10, 65535));
-    m_out.append(char(transparent)).append('\0');
-    m_out.append(',');
-    le16(m_out, rect.x());
-    le16(m_out, rect.y());
-    le16(m_out, rect.width());
-    le16(m_out, rect.height());
-    m_out.append(char(0x80 | (bits - 1)));
-    for (int i = 0; i < (1 << bits); ++i) {
-        const QRgb c = i < transparent ? palette.colours()[size_t(i)] : 0;
-        m_out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
-    }
+    appendHeader(m_out, rect, disposal, frame.delay, palette.colours(), bits);
     m_out.append(gifLzwData(indices.data(), qsizetype(indices.size()), qMax(2, bits)));
     m_canvas = frame.pixels;
     if (disposal == 2) {

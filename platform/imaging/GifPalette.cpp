@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 #include <unordered_map>
 
 namespace pelomir {
@@ -83,6 +84,79 @@ GifPalette::GifPalette(const std::vector<QRgb>& colours) {
     }
 }
 
+namespace {
+
+bool inside(const Box& box, int bin) {
+    for (size_t axis = 0; axis < 3; ++axis) {
+        const int v = channelOf(bin, int(axis));
+        if (v < box.lo[axis] || v > box.hi[axis]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The box with the most pixels times its longest side, and that side's axis; none when every
+// box is one bin.
+std::optional<std::pair<size_t, int>> widest(const std::vector<Box>& boxes) {
+    std::optional<std::pair<size_t, int>> pick;
+    quint64 best = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (int a = 0; a < 3; ++a) {
+            const quint64 side = quint64(boxes[i].hi[size_t(a)] - boxes[i].lo[size_t(a)]);
+            if (side * boxes[i].count > best) {
+                best = side * boxes[i].count;
+                pick = std::pair{i, a};
+            }
+        }
+    }
+    return pick;
+}
+
+// Cuts the box at the median of its pixels along the axis; the upper part is returned.
+Box split(Box& box, int axis, const std::vector<Bin>& bins, const std::vector<int>& used) {
+    std::vector<quint64> counts(kBins, 0);
+    for (const int bin : used) {
+        if (inside(box, bin)) {
+            counts[size_t(channelOf(bin, axis))] += bins[size_t(bin)].count;
+        }
+    }
+    int median = box.lo[size_t(axis)];
+    for (quint64 seen = 0; median < box.hi[size_t(axis)] - 1; ++median) {
+        seen += counts[size_t(median)];
+        if (seen * 2 >= box.count) {
+            break;
+        }
+    }
+    Box upper = box;
+    box.hi[size_t(axis)] = median;
+    upper.lo[size_t(axis)] = median + 1;
+    tighten(box, bins, used);
+    tighten(upper, bins, used);
+    return upper;
+}
+
+// The mean colour of the box's pixels; none for an empty box.
+std::optional<QRgb> meanOf(const Box& box, const std::vector<Bin>& bins,
+                           const std::vector<int>& used) {
+    Bin sum;
+    for (const int bin : used) {
+        if (inside(box, bin)) {
+            const Bin& b = bins[size_t(bin)];
+            sum.count += b.count;
+            sum.r += b.r;
+            sum.g += b.g;
+            sum.b += b.b;
+        }
+    }
+    if (sum.count == 0) {
+        return std::nullopt;
+    }
+    return qRgb(int(sum.r / sum.count), int(sum.g / sum.count), int(sum.b / sum.count));
+}
+
+} // namespace
+
 void GifPalette::cut(const std::vector<QRgb>& colours) {
     std::vector<Bin> bins(size_t(kBins * kBins * kBins));
     for (const QRgb c : colours) {
@@ -101,68 +175,16 @@ void GifPalette::cut(const std::vector<QRgb>& colours) {
     std::vector<Box> boxes{Box{{0, 0, 0}, {31, 31, 31}, 0}};
     tighten(boxes.front(), bins, used);
     while (boxes.size() < size_t(kMaxColours)) {
-        // the box with the most pixels times its longest side
-        size_t pick = 0;
-        quint64 best = 0;
-        int axis = 0;
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            for (int a = 0; a < 3; ++a) {
-                const quint64 side = quint64(boxes[i].hi[size_t(a)] - boxes[i].lo[size_t(a)]);
-                if (side * boxes[i].count > best) {
-                    best = side * boxes[i].count;
-                    pick = i;
-                    axis = a;
-                }
-            }
+        const auto pick = widest(boxes);
+        if (!pick) {
+            break;
         }
-        if (best == 0) {
-            break; // every box is one bin
-        }
-        Box& box = boxes[pick];
-        std::vector<quint64> counts(kBins, 0);
-        for (const int bin : used) {
-            bool inside = true;
-            for (size_t a = 0; a < 3 && inside; ++a) {
-                const int v = channelOf(bin, int(a));
-                inside = v >= box.lo[a] && v <= box.hi[a];
-            }
-            if (inside) {
-                counts[size_t(channelOf(bin, axis))] += bins[size_t(bin)].count;
-            }
-        }
-        int median = box.lo[size_t(axis)];
-        for (quint64 seen = 0; median < box.hi[size_t(axis)] - 1; ++median) {
-            seen += counts[size_t(median)];
-            if (seen * 2 >= box.count) {
-                break;
-            }
-        }
-        Box upper = box;
-        box.hi[size_t(axis)] = median;
-        upper.lo[size_t(axis)] = median + 1;
-        tighten(box, bins, used);
-        tighten(upper, bins, used);
+        Box upper = split(boxes[pick->first], pick->second, bins, used);
         boxes.push_back(upper);
     }
     for (const Box& box : boxes) {
-        Bin sum;
-        for (const int bin : used) {
-            bool inside = true;
-            for (size_t a = 0; a < 3 && inside; ++a) {
-                const int v = channelOf(bin, int(a));
-                inside = v >= box.lo[a] && v <= box.hi[a];
-            }
-            if (inside) {
-                const Bin& b = bins[size_t(bin)];
-                sum.count += b.count;
-                sum.r += b.r;
-                sum.g += b.g;
-                sum.b += b.b;
-            }
-        }
-        if (sum.count > 0) {
-            m_colours.push_back(
-                qRgb(int(sum.r / sum.count), int(sum.g / sum.count), int(sum.b / sum.count)));
+        if (const std::optional<QRgb> mean = meanOf(box, bins, used)) {
+            m_colours.push_back(*mean);
         }
     }
 }
