@@ -58,7 +58,7 @@ for size in 16 24 32 48 64 128 256; do
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in "qt6-image-formats-plugins" "qt6-translations-l10n" "fonts-wqy-microhei | fonts-noto-cjk" libqt6gui6 libcurl4 \
-    libjpeg62-turbo; do
+    libjpeg62-turbo libwebpdemux2 libwebpmux3; do
     grep -qF "$d" <<<"$depends" || { echo "the package does not depend on $d"; exit 1; }
 done
 lintian --fail-on error,warning --info "$deb"
