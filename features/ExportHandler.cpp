@@ -40,6 +40,9 @@ ExportHandler::ExportHandler(const AvatarDocument& document, Prompts& prompts,
 
 ExportHandler::~ExportHandler() {
     m_courier->forget(); // a write still under way ends on its own, unheard
+    if (m_cancel) {
+        *m_cancel = true; // an animation's frames still to draw are not waited for
+    }
 }
 
 QString ExportHandler::exportFileName(const QDateTime& moment) {

@@ -1,4 +1,5 @@
 #include "features/AvatarDocument.h"
+#include "features/BackgroundWork.h"
 #include "features/DownloadHandler.h"
 #include "features/ExportHandler.h"
 #include "features/Messages.h"
@@ -8,6 +9,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -149,6 +152,25 @@ private Q_SLOTS:
         QCOMPARE(gif.size(), QSize(640, 640));
         QVERIFY(near(gif.pixelColor(320, 100), QColor(kColours[0])));
         QVERIFY(near(gif.pixelColor(320, 320), Qt::white));
+    }
+
+    // An export under way when the program ends stops at the next frame, writing nothing.
+    void endingTheProgramStopsIt() {
+        auto f = std::make_unique<Fixture>(60);
+        const QString folder = f->dir.path();
+        f->dir.setAutoRemove(false);
+        f->prompts.chooseExport(ExportChoice{2048, false});
+        f->prompts.chooseSaveFile(f->path("ended.gif"));
+        QSignalSpy progressed(&f->exporter, &ExportHandler::progressed);
+        f->exporter.exportAvatar();
+        QVERIFY(progressed.wait(10000));
+        f.reset();
+        QElapsedTimer waited;
+        waited.start();
+        waitForFinishingWork();
+        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(entriesOf(folder), QStringList());
+        QDir(folder).removeRecursively();
     }
 
     // Cancelled while it goes on, the export writes nothing and says it was cancelled.
