@@ -6,6 +6,8 @@
 #include "platform/imaging/GifEncoder.h"
 #include "platform/imaging/PictureDecoder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -69,6 +71,14 @@ void animatedExport(benchmark::State& state) {
     for (auto _ : state) {
         const AnimationExport work(document, 640, false, format);
         bytes = work.run([](int, int) {}, cancelled);
+    }
+    // PELOMIR_ANIMATION_OUT=folder keeps the files, for gifsicle and vips to compare
+    if (const QString folder = qEnvironmentVariable("PELOMIR_ANIMATION_OUT"); !folder.isEmpty()) {
+        QFile file(QDir(folder).filePath(format == ExportFormat::Gif ? QStringLiteral("out.gif")
+                                                                     : QStringLiteral("out.webp")));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(bytes);
+        }
     }
     const DecodedAnimation back = PictureDecoder::decodeAnimation(bytes);
     double sum = 0;

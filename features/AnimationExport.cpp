@@ -4,14 +4,34 @@
 #include "platform/imaging/GifEncoder.h"
 #include "platform/imaging/WebpAnimationWriter.h"
 
-#include <variant>
-
 namespace pelomir {
 
 namespace {
 
 PictureRef ownCopy(const PictureRef& picture) {
     return picture ? std::make_shared<const HeldPicture>(*picture) : nullptr;
+}
+
+// Every kSampleStep-th pixel of every row kSampleStep apart, of each frame: what the GIF's
+// palette is chosen from.
+constexpr int kSampleStep = 4;
+
+template <typename Draw>
+std::vector<QRgb> samplesOf(const AnimationFrames& animation, const Draw& frameAt,
+                            const std::atomic_bool& cancelled) {
+    std::vector<QRgb> samples;
+    qint64 time = 0;
+    for (int i = 0; i < animation.count() && !cancelled; ++i) {
+        const QImage frame = frameAt(i, time).convertToFormat(QImage::Format_ARGB32);
+        time += animation.delays[size_t(i)];
+        for (int y = (i % kSampleStep); y < frame.height(); y += kSampleStep) {
+            const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+            for (int x = (i / kSampleStep) % kSampleStep; x < frame.width(); x += kSampleStep) {
+                samples.push_back(line[x]);
+            }
+        }
+    }
+    return samples;
 }
 
 } // namespace
@@ -50,26 +70,34 @@ QByteArray AnimationExport::run(const std::function<void(int, int)>& progress,
     document.setIconPlace(m_iconPlace);
     document.setStickers(m_stickers);
     const AnimationFrames& animation = m_avatar->animation();
-    const QSize size(m_side, m_side);
-    std::variant<GifEncoder, WebpAnimationWriter> writer =
-        m_format == ExportFormat::WebP
-            ? std::variant<GifEncoder, WebpAnimationWriter>(std::in_place_index<1>, size,
-                                                            animation.plays)
-            : std::variant<GifEncoder, WebpAnimationWriter>(std::in_place_index<0>, size,
-                                                            animation.plays);
-    qint64 time = 0; // the stickers move in step with the avatar
-    for (int i = 0; i < animation.count(); ++i) {
-        if (cancelled) {
-            return {};
-        }
+    const int steps = animation.count() * (m_format == ExportFormat::Gif ? 2 : 1);
+    int done = 0;
+    // each frame as exported, the stickers in step with the avatar
+    const auto frameAt = [&](int i, qint64 time) {
         document.setShownFrame(i);
         document.setStickerTime(time);
-        time += animation.delays[size_t(i)];
         const QImage frame = exportImage(document, m_side, m_round);
-        std::visit([&](auto& w) { w.add(frame, animation.delays[size_t(i)]); }, writer);
-        progress(i + 1, animation.count());
+        progress(++done, steps);
+        return frame;
+    };
+    const QSize size(m_side, m_side);
+    if (m_format == ExportFormat::WebP) {
+        WebpAnimationWriter writer(size, animation.plays);
+        qint64 time = 0;
+        for (int i = 0; i < animation.count() && !cancelled; ++i) {
+            writer.add(frameAt(i, time), animation.delays[size_t(i)]);
+            time += animation.delays[size_t(i)];
+        }
+        return cancelled ? QByteArray() : writer.finish();
     }
-    return cancelled ? QByteArray() : std::visit([](auto& w) { return w.finish(); }, writer);
+    GifEncoder writer(size, animation.plays);
+    writer.choosePalette(samplesOf(animation, frameAt, cancelled));
+    qint64 time = 0;
+    for (int i = 0; i < animation.count() && !cancelled; ++i) {
+        writer.add(frameAt(i, time), animation.delays[size_t(i)]);
+        time += animation.delays[size_t(i)];
+    }
+    return cancelled ? QByteArray() : writer.finish();
 }
 
 } // namespace pelomir

@@ -4,6 +4,8 @@
 #include "platform/imaging/GifPalette.h"
 
 #include <QRect>
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace pelomir {
@@ -27,10 +29,17 @@ int tableBits(int count) {
     return bits;
 }
 
-// The graphic control extension, the image descriptor and the frame's own colour table of
-// 1 << bits entries, the transparent index after the colours.
+void appendTable(QByteArray& out, const std::vector<QRgb>& colours, int bits) {
+    for (int i = 0; i < (1 << bits); ++i) {
+        const QRgb c = i < int(colours.size()) ? colours[size_t(i)] : 0;
+        out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+    }
+}
+
+// The graphic control extension, the image descriptor and, unless the global one is used, the
+// frame's own colour table of 1 << bits entries; the transparent index after the colours.
 void appendHeader(QByteArray& out, const QRect& rect, int disposal, int delay,
-                  const std::vector<QRgb>& colours, int bits) {
+                  const std::vector<QRgb>& colours, int bits, bool own) {
     const int transparent = int(colours.size());
     out.append("!\xf9\x04", 3).append(char((disposal << 2) | 1));
     le16(out, qBound(2, (delay + 5) / 10, 65535));
@@ -40,27 +49,72 @@ void appendHeader(QByteArray& out, const QRect& rect, int disposal, int delay,
     le16(out, rect.y());
     le16(out, rect.width());
     le16(out, rect.height());
-    out.append(char(0x80 | (bits - 1)));
-    for (int i = 0; i < (1 << bits); ++i) {
-        const QRgb c = i < transparent ? colours[size_t(i)] : 0;
-        out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+    out.append(char(own ? 0x80 | (bits - 1) : 0));
+    if (own) {
+        appendTable(out, colours, bits);
     }
 }
 
 } // namespace
 
-GifEncoder::GifEncoder(QSize size, int plays) : m_size(size) {
-    m_out = QByteArray("GIF89a");
-    le16(m_out, size.width());
-    le16(m_out, size.height());
-    m_out.append('\0').append('\0').append('\0'); // no global table
-    if (plays != 1) {
-        m_out.append("!\xff\x0bNETSCAPE2.0\x03\x01", 16);
-        le16(m_out, plays == 0 ? 0 : plays - 1); // the loops after the first showing
-        m_out.append('\0');
-    }
+GifEncoder::GifEncoder(QSize size, int plays) : m_size(size), m_plays(plays) {
     m_canvas = QImage(size, QImage::Format_ARGB32);
     m_canvas.fill(0);
+}
+
+void GifEncoder::choosePalette(const std::vector<QRgb>& samples) {
+    std::vector<QRgb> opaque;
+    opaque.reserve(samples.size());
+    std::copy_if(samples.begin(), samples.end(), std::back_inserter(opaque),
+                 [](QRgb c) { return qAlpha(c) >= 128; });
+    if (!opaque.empty()) {
+        m_global = GifPalette(opaque);
+        m_chosen = true;
+    }
+}
+
+// The screen, the global palette (chosen, or the first frame's colours when they are few),
+// the loops.
+void GifEncoder::writeStart(const QImage& first) {
+    if (m_chosen) {
+        const int bits = tableBits(int(m_global->colours().size()) + 1);
+        startScreen(bits);
+        appendTable(m_out, m_global->colours(), bits);
+        return startLoops();
+    }
+    std::vector<QRgb> colours;
+    for (int y = 0; y < m_size.height(); ++y) {
+        const QRgb* line = row(first, y);
+        std::copy_if(line, line + m_size.width(), std::back_inserter(colours),
+                     [](QRgb c) { return c != 0; });
+    }
+    GifPalette palette(colours);
+    if (palette.exact() && !colours.empty()) {
+        const int bits = tableBits(int(palette.colours().size()) + 1);
+        startScreen(bits);
+        appendTable(m_out, palette.colours(), bits);
+        m_global = std::move(palette);
+    } else {
+        startScreen(0); // no global table
+    }
+    startLoops();
+}
+
+// The signature and the screen descriptor, with a global table of 1 << bits entries unless
+// bits is 0.
+void GifEncoder::startScreen(int bits) {
+    m_out = QByteArray("GIF89a");
+    le16(m_out, m_size.width());
+    le16(m_out, m_size.height());
+    m_out.append(char(bits > 0 ? 0xf0 | (bits - 1) : 0)).append('\0').append('\0');
+}
+
+void GifEncoder::startLoops() {
+    if (m_plays != 1) {
+        m_out.append("!\xff\x0bNETSCAPE2.0\x03\x01", 16);
+        le16(m_out, m_plays == 0 ? 0 : m_plays - 1); // the loops after the first showing
+        m_out.append('\0');
+    }
 }
 
 QImage GifEncoder::twoLevelAlpha(const QImage& frame) {
@@ -128,6 +182,9 @@ QRect GifEncoder::vanishingRect(const QImage& pixels, const QImage& next) const 
 }
 
 void GifEncoder::write(const Pending& frame, const QImage* next) {
+    if (m_out.isEmpty()) {
+        writeStart(frame.pixels);
+    }
     const QRect vanishing = next ? vanishingRect(frame.pixels, *next) : QRect();
     QRect rect = changedRect(frame.pixels) | vanishing;
     if (rect.isEmpty()) {
@@ -143,21 +200,29 @@ void GifEncoder::write(const Pending& frame, const QImage* next) {
             }
         }
     }
-    GifPalette palette(colours);
+    // the global palette when it has the colours, or ones too near to tell apart
+    const std::optional<std::vector<uchar>> near =
+        m_global ? m_global->nearlyHolds(colours) : std::nullopt;
+    const bool global = near.has_value() || m_chosen;
+    GifPalette own = global ? GifPalette({}) : GifPalette(colours);
+    GifPalette& palette = global ? *m_global : own;
     const int transparent = int(palette.colours().size());
     const int bits = tableBits(transparent + 1);
     std::vector<uchar> indices;
     indices.reserve(size_t(rect.width()) * size_t(rect.height()));
+    size_t taken = 0; // in near, which follows colours
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         const QRgb* now = row(frame.pixels, y);
         const QRgb* was = row(m_canvas, y);
         for (int x = rect.left(); x <= rect.right(); ++x) {
             const bool keep = now[x] == was[x] || now[x] == 0;
-            indices.push_back(uchar(keep ? transparent : palette.indexOf(now[x], x, y)));
+            indices.push_back(uchar(keep   ? transparent
+                                    : near ? (*near)[taken++]
+                                           : palette.indexOf(now[x], x, y)));
         }
     }
     const int disposal = vanishing.isEmpty() ? 1 : 2;
-    appendHeader(m_out, rect, disposal, frame.delay, palette.colours(), bits);
+    appendHeader(m_out, rect, disposal, frame.delay, palette.colours(), bits, !global);
     m_out.append(gifLzwData(indices.data(), qsizetype(indices.size()), qMax(2, bits)));
     m_canvas = frame.pixels;
     if (disposal == 2) {

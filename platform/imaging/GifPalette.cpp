@@ -11,7 +11,7 @@ namespace pelomir {
 namespace {
 
 constexpr int kBins = 32;  // 5 bits a channel for the median cut
-constexpr int kSpread = 8; // the dither's reach, in levels
+constexpr int kSpread = 4; // the dither's reach, in levels
 
 int binOf(QRgb c) {
     return ((qRed(c) >> 3) << 10) | ((qGreen(c) >> 3) << 5) | (qBlue(c) >> 3);
@@ -206,13 +206,48 @@ int GifPalette::nearest(int r, int g, int b) const {
     return best;
 }
 
+std::optional<std::vector<uchar>> GifPalette::nearlyHolds(const std::vector<QRgb>& colours) const {
+    if (!m_exact) {
+        return std::nullopt;
+    }
+    constexpr int kMost = 9 * kNearby * kNearby; // the distance nearest() weighs
+    std::unordered_map<QRgb, int> seen;
+    std::vector<uchar> indices;
+    indices.reserve(colours.size());
+    for (const QRgb c : colours) {
+        auto [at, added] = seen.emplace(c, 0);
+        if (added) {
+            const auto exact =
+                std::lower_bound(m_colours.begin(), m_colours.end(), 0xff000000u | c);
+            if (exact != m_colours.end() && *exact == (0xff000000u | c)) {
+                at->second = int(exact - m_colours.begin());
+            } else {
+                const int near = nearest(qRed(c), qGreen(c), qBlue(c));
+                const QRgb n = m_colours[size_t(near)];
+                const int dr = qRed(n) - qRed(c);
+                const int dg = qGreen(n) - qGreen(c);
+                const int db = qBlue(n) - qBlue(c);
+                if (3 * dr * dr + 4 * dg * dg + 2 * db * db > kMost) {
+                    return std::nullopt;
+                }
+                at->second = near;
+            }
+        }
+        indices.push_back(uchar(at->second));
+    }
+    return indices;
+}
+
 int GifPalette::indexOf(QRgb colour, int x, int y) {
     int r = qRed(colour);
     int g = qGreen(colour);
     int b = qBlue(colour);
     if (m_exact) {
-        return int(std::lower_bound(m_colours.begin(), m_colours.end(), 0xff000000u | colour) -
-                   m_colours.begin());
+        const auto at = std::lower_bound(m_colours.begin(), m_colours.end(), 0xff000000u | colour);
+        if (at != m_colours.end() && *at == (0xff000000u | colour)) {
+            return int(at - m_colours.begin());
+        }
+        return nearest(r, g, b); // a colour the palette was not made from
     }
     const int offset = (kBayer[size_t((y & 7) * 8 + (x & 7))] - 32) * kSpread / 64;
     r = std::clamp(r + offset, 0, 255);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRgb>
+#include <optional>
 #include <vector>
 
 namespace pelomir {
@@ -18,6 +19,10 @@ public:
     const std::vector<QRgb>& colours() const { return m_colours; }
     bool exact() const { return m_exact; }
     int indexOf(QRgb colour, int x, int y);
+    // The indices of the colours in an exact palette, each its own colour or one within
+    // kNearby; none when a colour has no such colour.
+    std::optional<std::vector<uchar>> nearlyHolds(const std::vector<QRgb>& colours) const;
+    static constexpr int kNearby = 6; // levels on each channel
 
 private:
     int nearest(int r, int g, int b) const;

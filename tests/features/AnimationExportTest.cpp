@@ -88,6 +88,11 @@ private Q_SLOTS:
         QFETCH(bool, round);
         Fixture f;
         QVERIFY(f.exportTo(name, ExportChoice{640, round}));
+        if (const QString shots = qEnvironmentVariable("PELOMIR_SHOTS"); !shots.isEmpty()) {
+            QFile::copy(f.path(name), QDir(shots).filePath(QString(QTest::currentDataTag())
+                                                               .replace(' ', '-') +
+                                                           name.mid(1).toLower()));
+        }
         const DecodedAnimation back = PictureDecoder::decodeAnimation(fileBytes(f.path(name)));
         QVERIFY(back.ok());
         const AnimationFrames& a = back.animation;
