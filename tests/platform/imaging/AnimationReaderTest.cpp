@@ -2,6 +2,8 @@
 #include "platform/imaging/PictureDecoder.h"
 #include "support/AnimatedPictures.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pelomir;
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void overTheBudgetIsRefused();
     void largeCanvasIsHeldSmaller();
     void stillPicturesStayStill();
+    void filesMoveAsTheirBytes_data();
+    void filesMoveAsTheirBytes();
 };
 
 void AnimationReaderTest::gifFramesFollowDisposalAndDelays() {
@@ -194,6 +198,33 @@ void AnimationReaderTest::stillPicturesStayStill() {
     QVERIFY(held.ok());
     QVERIFY(!held.picture->animated());
     QCOMPARE(held.picture->image().pixel(0, 0), kGreen);
+}
+
+void AnimationReaderTest::filesMoveAsTheirBytes_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("gif") << disposalGif(0);
+    QTest::newRow("apng") << makeApng(
+        QSize(4, 4),
+        {{QPoint(0, 0), solid(QSize(4, 4), Qt::red)}, {QPoint(1, 1), solid(QSize(2, 2), Qt::blue)}},
+        0);
+    QTest::newRow("webp") << makeAnimatedWebp(
+        {solid(QSize(8, 8), Qt::red), solid(QSize(8, 8), Qt::blue)}, {100, 100}, 0);
+}
+
+// An import reads the file as it decodes it, then again for the frames: as its bytes move.
+void AnimationReaderTest::filesMoveAsTheirBytes() {
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("moving"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+    out.close();
+    const HeldDecode fromFile = holdFile(path, 1 << 20, nullptr);
+    const HeldDecode fromBytes = holdPicture(file);
+    QVERIFY(fromFile.ok() && fromBytes.ok());
+    QVERIFY(fromFile.picture->animated());
+    QCOMPARE(fromFile.picture->animation().frames, fromBytes.picture->animation().frames);
+    QCOMPARE(fromFile.picture->animation().delays, fromBytes.picture->animation().delays);
 }
 
 QTEST_GUILESS_MAIN(AnimationReaderTest)
