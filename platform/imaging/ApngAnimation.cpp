@@ -118,6 +118,9 @@ Status parse(const QByteArray& bytes, Parsed& parsed) {
             parsed.animated = true;
             parsed.plays = int(std::min<quint32>(be32(chunk.data, 4), 1 << 30));
         } else if (chunk.type == "fcTL") {
+            if (parsed.frames.size() >= size_t(AnimationFrames::kMaxFrames)) {
+                return Status::TooManyFrames; // before holding more of them
+            }
             parsed.frames.emplace_back();
             if (!readControl(chunk.data, parsed.frames.back())) {
                 return Status::Damaged;
@@ -174,8 +177,9 @@ bool isAnimatedPng(PictureStream& stream) {
 
 DecodedAnimation decodePngAnimation(const QByteArray& bytes) {
     Parsed parsed;
-    if (parse(bytes, parsed) != Status::Ok) {
-        return DecodedAnimation::refused(Status::Damaged);
+    if (const Status parsedAs = parse(bytes, parsed); parsedAs != Status::Ok) {
+        // a PNG that is no animation is the still decoder's to judge
+        return parsed.animated ? DecodedAnimation::refused(parsedAs) : DecodedAnimation{};
     }
     if (!parsed.animated || parsed.frames.size() < 2) {
         return {};

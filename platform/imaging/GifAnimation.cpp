@@ -130,6 +130,9 @@ Status survey(const QByteArray& bytes, const std::vector<QRgb>& global, Survey& 
         blocks.advance(1);
         Image image;
         if (introducer == ',' && readImage(blocks, global, image)) {
+            if (found.images.size() >= size_t(AnimationFrames::kMaxFrames)) {
+                return Status::TooManyFrames; // before holding more of them
+            }
             found.images.emplace_back(std::move(image), control);
             control = {};
         } else if (introducer == ',' || (introducer == '!' && !blocks.has(1))) {
@@ -165,8 +168,10 @@ DecodedAnimation decodeGifAnimation(const QByteArray& bytes) {
     GifBlocks blocks(bytes);
     std::vector<QRgb> global;
     Survey found;
-    if (!blocks.readTable(head[10], global) || survey(bytes, global, found) != Status::Ok) {
-        return DecodedAnimation::refused(Status::Damaged);
+    const Status surveyed =
+        blocks.readTable(head[10], global) ? survey(bytes, global, found) : Status::Damaged;
+    if (surveyed != Status::Ok) {
+        return DecodedAnimation::refused(surveyed);
     }
     if (found.images.size() < 2) {
         return {};

@@ -165,6 +165,8 @@ void AnimationReaderTest::overTheBudgetIsRefused_data() {
     std::vector<GifFrameSpec> many(1001, GifFrameSpec{QRect(0, 0, 1, 1), 0, 0, 10});
     QTest::newRow("1001 frames") << makeAnimatedGif(QSize(1, 1), kPalette, many)
                                  << Status::TooManyFrames;
+    std::vector<PngFrameSpec> pngs(1001, PngFrameSpec{QPoint(0, 0), solid(QSize(1, 1), Qt::red)});
+    QTest::newRow("1001 apng frames") << makeApng(QSize(1, 1), pngs, 0) << Status::TooManyFrames;
     std::vector<GifFrameSpec> big(200, GifFrameSpec{QRect(0, 0, 1, 1), 0, 0, 10});
     QTest::newRow("200 frames of 640 x 640")
         << makeAnimatedGif(QSize(640, 640), kPalette, big) << Status::TooLargeAnimation;
