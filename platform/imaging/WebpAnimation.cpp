@@ -1,5 +1,7 @@
 #include "platform/imaging/WebpAnimation.h"
 
+#include "platform/imaging/QtPictureReader.h"
+
 #include <cstring>
 #include <memory>
 #include <webp/demux.h>
@@ -14,10 +16,30 @@ struct DecoderFree {
     void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
 };
 
+// The canvas and the frames as the file's chunks give them, before anything is decoded: the
+// decoder takes its whole canvas at once.
+Status surveyed(const WebPData& data) {
+    WebPDemuxer* demux = WebPDemux(&data);
+    if (!demux) {
+        return Status::Damaged;
+    }
+    const QSize canvas(int(WebPDemuxGetI(demux, WEBP_FF_CANVAS_WIDTH)),
+                       int(WebPDemuxGetI(demux, WEBP_FF_CANVAS_HEIGHT)));
+    const qint64 frames = WebPDemuxGetI(demux, WEBP_FF_FRAME_COUNT);
+    WebPDemuxDelete(demux);
+    if (qint64(canvas.width()) * canvas.height() > kQtMaxPixels) {
+        return Status::TooLargeForFormat; // as a still WebP is
+    }
+    return frames < 2 ? Status::Empty : checkAnimationBudget(canvas, frames);
+}
+
 } // namespace
 
 DecodedAnimation decodeWebpAnimation(const QByteArray& bytes) {
     WebPData data{reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())};
+    if (const Status survey = surveyed(data); survey != Status::Ok) {
+        return survey == Status::Empty ? DecodedAnimation{} : DecodedAnimation::refused(survey);
+    }
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options)) {
         return DecodedAnimation::refused(Status::NotInstalled);
