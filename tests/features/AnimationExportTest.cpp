@@ -89,9 +89,9 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.exportTo(name, ExportChoice{640, round}));
         if (const QString shots = qEnvironmentVariable("PELOMIR_SHOTS"); !shots.isEmpty()) {
-            QFile::copy(f.path(name), QDir(shots).filePath(QString(QTest::currentDataTag())
-                                                               .replace(' ', '-') +
-                                                           name.mid(1).toLower()));
+            QFile::copy(f.path(name),
+                        QDir(shots).filePath(QString(QTest::currentDataTag()).replace(' ', '-') +
+                                             name.mid(1).toLower()));
         }
         const DecodedAnimation back = PictureDecoder::decodeAnimation(fileBytes(f.path(name)));
         QVERIFY(back.ok());
