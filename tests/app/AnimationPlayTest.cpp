@@ -1,12 +1,18 @@
 #include "WindowScene.h"
 #include "features/AnimationClock.h"
 #include "features/AvatarDocument.h"
+#include "features/ExportHandler.h"
 #include "features/HeldPicture.h"
 #include "support/AnimatedPictures.h"
 #include "support/KeyDriver.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pelomir;
@@ -119,6 +125,35 @@ private Q_SLOTS:
         editor().changePicture(Layer::Avatar, threeColours()); // a new animation plays
         QVERIFY(!m_main->clock().paused());
         QVERIFY(m_main->clock().ticking());
+    }
+
+    // A long export shows its progress over the window; its 取消 stops it, nothing written.
+    void exportProgressCancels() {
+        std::vector<GifFrameSpec> frames;
+        for (int i = 0; i < 60; ++i) {
+            frames.emplace_back(QRect(0, 0, 120, 120), i % 3, 1, 10);
+        }
+        editor().changePicture(
+            Layer::Avatar,
+            holdPicture(makeAnimatedGif(QSize(120, 120), kPalette, frames, 0)).picture);
+        QTemporaryDir dir;
+        m_prompts.chooseExport(ExportChoice{2048, false});
+        m_prompts.chooseSaveFile(dir.filePath("long.gif"));
+        QSignalSpy finished(&m_main->exporter(), &ExportHandler::finished);
+        m_main->exporter().exportAvatar();
+        QProgressDialog* progress = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (progress = c().window->findChild<QProgressDialog*>("ExportProgress")) &&
+                progress->isVisible(),
+            5000);
+        auto* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+        QTRY_VERIFY(!c().window->findChild<QProgressDialog*>("ExportProgress"));
     }
 
     // An animation played its count through stays on its last frame, and Space plays it again.
