@@ -5,9 +5,11 @@
 #include "app/ControlFactory.h"
 #include "app/ControlNames.h"
 #include "app/EditMenus.h"
+#include "app/ExportProgress.h"
 #include "app/PromptsRelay.h"
 #include "app/StartingPictures.h"
 #include "app/WindowDescription.h"
+#include "features/AnimationClock.h"
 #include "features/AvatarRenderer.h"
 #include "features/DownloadHandler.h"
 #include "features/EditController.h"
@@ -64,7 +66,8 @@ struct WindowAssembly::Handlers {
     Handlers(AvatarDocument& document, WindowView& view, QWidget* window, QWidget* close)
         : desktop(window), relay(desktop), download(relay),
           save(document, view, relay, programRunDirectory()), editor(document, view, relay),
-          exporter(document, relay, download), hold(*window, close) {
+          exporter(document, relay, download), exportProgress(exporter, window),
+          hold(*window, close), clock(document) {
         desktop.setReport(messages::CopyDetailsButton, failureReport);
     }
     DesktopPrompts desktop;
@@ -73,7 +76,9 @@ struct WindowAssembly::Handlers {
     SaveHandler save;
     EditController editor;
     ExportHandler exporter;
+    ExportProgress exportProgress;
     InputHold hold;
+    AnimationClock clock;
     QString downloadCaption;
     QString saveCaption;
 };
@@ -177,14 +182,19 @@ void WindowAssembly::bindDocument() {
     // The avatar box draws the stickers over the avatar, and the selected one's outline.
     // What lies under the selected sticker is kept, so that a drag draws only what moves.
     auto under = std::make_shared<AvatarRenderer::Under>();
-    m_c.avatar->setContent([&doc, &stickers, under](qreal dpr) {
+    const AnimationClock& clock = m_handlers->clock;
+    m_c.avatar->setContent([&doc, &stickers, under, &clock](qreal dpr) {
         QImage shown = AvatarRenderer::screenAvatar(doc, dpr, stickers.selected(), *under);
-        if (stickers.selected() >= 0 && !shown.isNull()) {
+        const PictureRef& avatar = doc.picture(Layer::Avatar);
+        if (!shown.isNull() && (stickers.selected() >= 0 || (avatar && avatar->animated()))) {
             QPainter p(&shown);
             AvatarRenderer::paintSelection(p, doc, stickers.selected());
+            AvatarRenderer::paintFrameLabel(p, doc, clock.paused());
         }
         return shown;
     });
+    QObject::connect(&doc, &AvatarDocument::frameShown, m_c.avatar, qOverload<>(&QWidget::update));
+    m_handlers->clock.watch(m_window.get());
     m_c.icon->setContent(
         [&doc](qreal dpr) { return AvatarRenderer::screenLayer(doc, Layer::Icon, dpr); });
     QObject::connect(&doc, &AvatarDocument::stickersChanged, m_c.avatar,
@@ -331,7 +341,13 @@ void WindowAssembly::bindAddressDrops() {
 void WindowAssembly::bindWindow() {
     SkinWindow* w = m_window.get();
     EditController& editor = m_handlers->editor;
-    w->setKeyHandler([&editor](QKeyEvent* event, bool inTextBox) {
+    // Space plays or pauses the avatar's animation while a picture box has the keys.
+    w->setKeyHandler([this, &editor](QKeyEvent* event, bool inTextBox) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && !inTextBox &&
+            (focus == m_c.avatar || focus == m_c.icon) && m_handlers->clock.togglePaused()) {
+            return true;
+        }
         return editor.keyPressed(event->key(), event->modifiers(), inTextBox);
     });
     w->setDropHandler(
@@ -414,6 +430,10 @@ SaveHandler& WindowAssembly::save() const {
 
 ExportHandler& WindowAssembly::exporter() const {
     return m_handlers->exporter;
+}
+
+AnimationClock& WindowAssembly::clock() const {
+    return m_handlers->clock;
 }
 
 EditController& WindowAssembly::editor() const {

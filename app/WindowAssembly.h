@@ -10,6 +10,7 @@
 
 namespace pelomir {
 
+class AnimationClock;
 class BatchDialog;
 class DownloadHandler;
 class EditController;
@@ -41,6 +42,8 @@ public:
     EditController& editor() const;
     // The HD export, for the shortcut and the avatar's context menu.
     ExportHandler& exporter() const;
+    // Plays the avatar's animation.
+    AnimationClock& clock() const;
     // The picture boxes' wheel, menus and the gallery of built-in icons.
     EditMenus& menus() const { return *m_menus; }
     // 批量制作…: the batch window, opened, or raised when it is open.

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
-          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libfontconfig-dev fonts-wqy-microhei libbenchmark-dev
+          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libwebp-dev libfontconfig-dev fonts-wqy-microhei libbenchmark-dev
           libvips-tools libjpeg-turbo-progs hyperfine time xvfb xauth curl procps python3
           linux-perf)
 
@@ -406,6 +406,7 @@ main() {
     measure_cli_batch
     measure_idle program "$BUILD_DIR/app/pelomir"
     measure_idle anchor "$BIN/bench_anchor_window" --stay
+    measure_idle animated "$BIN/bench_animated_window"
     # Without a window manager nothing activates the window on Xvfb; offscreen does, as a
     # desktop would, and the focused number box then blinks its caret.
     QT_QPA_PLATFORM=offscreen measure_idle active "$BUILD_DIR/app/pelomir"

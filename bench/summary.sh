@@ -182,6 +182,7 @@ summary_details() {
     echo "| a held 2048 × 1536 picture scaled to the avatar box (its first paint) | — | $(gb_value import/part_scale_held real_time) ms |"
     echo "| idle 10 s, window inactive ($PLATFORM): utime+stime / run time / wake-ups | $(idle_figures anchor) | $(idle_figures program) |"
     echo "| idle 10 s, window active (offscreen): utime+stime / run time / wake-ups | — | $(idle_figures active) |"
+    echo "| 10 s of a 150 × 150, 20-frame GIF avatar at 10 frames/s ($PLATFORM): utime+stime / run time / wake-ups | — | $(idle_figures animated) |"
 }
 
 summary() {

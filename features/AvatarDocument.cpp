@@ -21,10 +21,35 @@ void AvatarDocument::setPicture(Layer layer, PictureRef picture) {
         return;
     }
     held = std::move(picture);
+    if (layer == Layer::Avatar) {
+        m_shownFrame = 0;
+    }
     Q_EMIT pictureChanged(layer);
     if (layer == Layer::Icon && m_place.look.keepAspect) {
         placeIcon(m_place); // the new picture's proportions
     }
+}
+
+void AvatarDocument::setShownFrame(int frame) {
+    const int frames = m_avatar ? m_avatar->animation().count() : 0;
+    frame = frames > 1 ? qBound(0, frame, frames - 1) : 0;
+    if (frame != m_shownFrame) {
+        m_shownFrame = frame;
+        Q_EMIT frameShown();
+    }
+}
+
+void AvatarDocument::setStickerTime(qint64 ms) {
+    if (ms != m_stickerTime) {
+        m_stickerTime = ms;
+        Q_EMIT frameShown();
+    }
+}
+
+bool AvatarDocument::stickersMove() const {
+    return std::any_of(m_stickers.begin(), m_stickers.end(), [](const Sticker& sticker) {
+        return sticker.picture && sticker.picture->animated();
+    });
 }
 
 void AvatarDocument::setFraming(const Framing& framing) {

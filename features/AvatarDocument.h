@@ -30,6 +30,18 @@ public:
     const PictureRef& picture(Layer layer) const;
     void setPicture(Layer layer, PictureRef picture);
 
+    // The avatar animation's frame that every output draws; 0 for a still avatar, and again
+    // for each new avatar.
+    int shownFrame() const { return m_shownFrame; }
+    void setShownFrame(int frame);
+
+    // How long the stickers' animations have played, in milliseconds: each shows its frame
+    // of that moment on its own clock (AnimationFrames::frameAt).
+    qint64 stickerTime() const { return m_stickerTime; }
+    void setStickerTime(qint64 ms);
+    // Whether a sticker's picture moves.
+    bool stickersMove() const;
+
     const Framing& framing() const { return m_framing; }
     void setFraming(const Framing& framing);
     // The framing as setFraming would keep it for the avatar shown now.
@@ -69,6 +81,8 @@ public:
 
 Q_SIGNALS:
     void pictureChanged(Layer layer);
+    // Another frame of the avatar or of a sticker is shown, or how they play changed.
+    void frameShown();
     void stickersChanged();
     void framingChanged();
     // The icon's rectangle or look changed; iconMoved also when its top-left corner moved.
@@ -90,6 +104,8 @@ private:
     PictureRef m_avatar;
     PictureRef m_icon;
     StickerStack m_stickers;
+    int m_shownFrame = 0;
+    qint64 m_stickerTime = 0;
 };
 
 } // namespace pelomir

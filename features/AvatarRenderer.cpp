@@ -1,5 +1,7 @@
 #include "features/AvatarRenderer.h"
 
+#include "features/Messages.h"
+
 #include <QPainter>
 #include <QPen>
 #include <QRegion>
@@ -100,7 +102,8 @@ QImage AvatarRenderer::screenAvatar(const AvatarDocument& document, qreal scale,
     const StickerStack below(all.begin(), all.begin() + over);
     const PictureRef& avatar = document.picture(Layer::Avatar);
     if (under.image.isNull() || under.scale != scale || under.avatar != avatar ||
-        !(under.framing == document.framing()) || under.below != below) {
+        !(under.framing == document.framing()) || under.below != below ||
+        under.frame != document.shownFrame() || under.stickerTime != document.stickerTime()) {
         QImage image(pixelsAt(document.boxSize(), scale), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(scale);
         image.fill(Qt::transparent);
@@ -112,7 +115,8 @@ QImage AvatarRenderer::screenAvatar(const AvatarDocument& document, qreal scale,
         }
         paintStickers(p, document, scale, Use::Screen, 0, size_t(over));
         p.end();
-        under = {image, below, avatar, document.framing(), scale};
+        under = {image,  below, avatar, document.framing(), scale, document.shownFrame(),
+                 document.stickerTime()};
     }
     QImage shown = under.image.copy(); // the same pixels screenLayer would have drawn by now
     QPainter p(&shown);
@@ -125,7 +129,8 @@ QImage AvatarRenderer::screenAvatar(const AvatarDocument& document, qreal scale,
 QImage AvatarRenderer::avatarLayer(const AvatarDocument& document, qreal scale, Use use) {
     const HeldPicture& picture = *document.picture(Layer::Avatar);
     const QRect part = document.framing().sourceIn(picture.image().size());
-    return picture.scaled(part, pixelsAt(document.boxSize(), scale), scale, use == Use::Screen);
+    return picture.scaledFrame(document.shownFrame(), part, pixelsAt(document.boxSize(), scale),
+                               scale, use == Use::Screen);
 }
 
 QImage AvatarRenderer::iconLayer(const AvatarDocument& document, qreal scale, Use use) {
@@ -158,10 +163,10 @@ void AvatarRenderer::paintIcon(QPainter& p, const AvatarDocument& document, qrea
 }
 
 void AvatarRenderer::paintTurned(QPainter& p, const HeldPicture& picture, const QRectF& frame,
-                                 const IconLook& look, qreal scale, Use use) {
+                                 const IconLook& look, qreal scale, Use use, int shown) {
     const QSize framePixels = (frame.size() * scale).toSize().expandedTo(QSize(1, 1));
     const QImage drawn =
-        picture.scaled(picture.image().rect(), framePixels, scale, use == Use::Screen);
+        picture.scaledFrame(shown, picture.image().rect(), framePixels, scale, use == Use::Screen);
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.translate(frame.center());
@@ -188,7 +193,8 @@ void AvatarRenderer::paintStickers(QPainter& p, const AvatarDocument& document, 
         if (sticker.text) {
             paintText(p, *sticker.text, frame, sticker.place.look);
         } else {
-            paintTurned(p, *sticker.picture, frame, sticker.place.look, scale, use);
+            paintTurned(p, *sticker.picture, frame, sticker.place.look, scale, use,
+                        sticker.picture->animation().frameAt(document.stickerTime()));
         }
     }
     p.setOpacity(1);
@@ -322,6 +328,28 @@ void AvatarRenderer::paintSelection(QPainter& p, const AvatarDocument& document,
          {outline.topLeft(), outline.topRight(), outline.bottomLeft(), outline.bottomRight()}) {
         p.drawRect(QRectF(corner - QPointF(half, half), QSizeF(kHandleSide, kHandleSide)));
     }
+    p.restore();
+}
+
+void AvatarRenderer::paintFrameLabel(QPainter& p, const AvatarDocument& document, bool paused) {
+    const PictureRef& avatar = document.picture(Layer::Avatar);
+    if (!avatar || !avatar->animated()) {
+        return;
+    }
+    const QString text =
+        messages::frameLabel(document.shownFrame() + 1, avatar->animation().count(), paused);
+    p.save();
+    QFont font = p.font();
+    font.setPixelSize(10);
+    p.setFont(font);
+    const QSize room = p.fontMetrics().size(0, text) + QSize(6, 2);
+    const QRect label(QPoint(2, 2), room); // the icon starts in the opposite corner
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 150));
+    p.drawRoundedRect(label, 3, 3);
+    p.setPen(Qt::white);
+    p.drawText(label, Qt::AlignCenter, text);
     p.restore();
 }
 

@@ -39,6 +39,8 @@ public:
         PictureRef avatar;
         Framing framing;
         qreal scale = 0;
+        int frame = 0;           // of the avatar's animation
+        qint64 stickerTime = 0;  // of the stickers' animations
     };
     // The avatar's box as screenLayer shows it, the part under the sticker `over` (the
     // selected one, or -1) drawn once into under and kept for the next paint. The same pixels.
@@ -66,6 +68,9 @@ public:
     static QPointF turnHandleAt(const AvatarDocument& document, const Sticker& sticker);
     static constexpr qreal kTurnHandleGap = 12;
     static constexpr qreal kTurnHandleRadius = 3.5;
+    // An animated avatar's frame number (and pause) in the box's top-left corner, for the
+    // screen only.
+    static void paintFrameLabel(QPainter& painter, const AvatarDocument& document, bool paused);
 
 private:
     // Draws the layers onto a painter whose device is the box at scale.
@@ -84,7 +89,7 @@ private:
                                 const QTransform& placed);
     // A picture in its frame, turned about its centre and mirrored as the look says.
     static void paintTurned(QPainter& painter, const HeldPicture& picture, const QRectF& frame,
-                            const IconLook& look, qreal scale, Use use);
+                            const IconLook& look, qreal scale, Use use, int shown = 0);
 };
 
 } // namespace pelomir

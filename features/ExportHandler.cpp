@@ -1,5 +1,6 @@
 #include "features/ExportHandler.h"
 
+#include "features/AnimationExport.h"
 #include "features/AvatarCapture.h"
 #include "features/AvatarDocument.h"
 #include "features/AvatarRequest.h"
@@ -40,6 +41,9 @@ ExportHandler::ExportHandler(const AvatarDocument& document, Prompts& prompts,
 
 ExportHandler::~ExportHandler() {
     m_courier->forget(); // a write still under way ends on its own, unheard
+    if (m_cancel) {
+        *m_cancel = true; // an animation's frames still to draw are not waited for
+    }
 }
 
 QString ExportHandler::exportFileName(const QDateTime& moment) {
@@ -64,6 +68,10 @@ ExportRequest ExportHandler::optionsRequest() const {
     request.warning = [document, large = largeAvatarSize()](const ExportChoice& choice) {
         return warningAt(*document, choice.side, large);
     };
+    if (AnimationExport::moves(m_document)) {
+        request.motionNote =
+            messages::exportMotionNote(m_document.picture(Layer::Avatar)->animation().count());
+    }
     return request;
 }
 
@@ -108,6 +116,13 @@ FileRequest ExportHandler::fileRequest(const ExportChoice& choice) const {
                                        : QStringList{messages::PngFilter, messages::JpegFilter};
     request.mustExist = false;
     request.defaultSuffix = QStringLiteral("png");
+    if (AnimationExport::moves(m_document)) {
+        // an animation is offered as one, its corners transparent in either
+        request.nameFilters =
+            QStringList{messages::GifFilter, messages::WebpFilter} + request.nameFilters;
+        request.fileName = writtenName(secondNow(m_clock), QStringLiteral("gif"));
+        request.defaultSuffix = QStringLiteral("gif");
+    }
     return request;
 }
 
@@ -227,6 +242,9 @@ WriteOutcome ExportHandler::writeTo(const SafeFileWriter& writer, const Target& 
 // Drawn here, where the pictures' scaled copies are kept; encoded and written on a worker.
 void ExportHandler::write(const AvatarDocument& document, const ExportChoice& choice,
                           const Target& target) {
+    if (animatedFormat(target.format) && AnimationExport::moves(document)) {
+        return writeAnimation(document, choice, target);
+    }
     m_writing = true;
     // The courier delivers only while this handler is there.
     runInBackground(
@@ -239,6 +257,39 @@ void ExportHandler::write(const AvatarDocument& document, const ExportChoice& ch
             courier->deliver([this, target, outcome] { written(target, outcome); });
         },
         Ending::Finish);
+}
+
+void ExportHandler::writeAnimation(const AvatarDocument& document, const ExportChoice& choice,
+                                   const Target& target) {
+    m_writing = true;
+    m_cancel = std::make_shared<std::atomic_bool>(false);
+    auto work =
+        std::make_shared<const AnimationExport>(document, choice.side, choice.round, target.format);
+    runInBackground(
+        [this, courier = m_courier, writer = m_writer, target, work, cancel = m_cancel] {
+            const auto progress = [this, &courier](int done, int frames) {
+                courier->deliver([this, done, frames] { Q_EMIT progressed(done, frames); });
+            };
+            const QByteArray bytes = work->run(progress, *cancel);
+            if (*cancel) {
+                return courier->deliver([this] {
+                    m_writing = false;
+                    Q_EMIT cancelled();
+                    end(false);
+                });
+            }
+            const WriteOutcome outcome =
+                bytes.isEmpty() ? WriteOutcome{false, pictureNotMadeReason(), {}, false}
+                                : writeTo(writer, target, bytes);
+            courier->deliver([this, target, outcome] { written(target, outcome); });
+        },
+        Ending::Finish);
+}
+
+void ExportHandler::cancelWriting() {
+    if (m_writing && m_cancel) {
+        *m_cancel = true;
+    }
 }
 
 void ExportHandler::written(const Target& target, const WriteOutcome& outcome) {

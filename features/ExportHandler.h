@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -24,7 +25,9 @@ class ResultCourier;
 // the user may export from the small picture, and if it comes smaller, is asked. Only the file
 // the save dialog asked about is replaced, while it is unchanged; the user hears where the
 // picture went or why it did not. The picture is drawn on the window's thread; its encode and
-// write run on a worker while the window goes on.
+// write run on a worker while the window goes on. An animated avatar written as a GIF or a
+// WebP keeps every frame: drawn and coded on the worker, with progress told frame by frame,
+// and cancelled before anything is written.
 class ExportHandler : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +39,8 @@ public:
     bool busy() const { return m_busy; }
     // Encoding and writing the file, on a worker; the message comes when it is done.
     bool writing() const { return m_writing; }
+    // Stops an animation's export under way: nothing is written, and cancelled() follows.
+    void cancelWriting();
 
     // What the export dialog and the save dialog after it are asked for.
     ExportRequest optionsRequest() const;
@@ -58,8 +63,10 @@ public:
 Q_SIGNALS:
     // The export ended: written, or not (cancelled, failed).
     void finished(bool written);
-    // The user cancelled the large picture's download (Esc).
+    // The user cancelled the large picture's download (Esc), or an animation's writing.
     void cancelled();
+    // Frames of an animation drawn and coded so far, of frames.
+    void progressed(int done, int frames);
 
 private:
     struct Target {
@@ -82,6 +89,8 @@ private:
     void fetchLarge(const QString& number, std::shared_ptr<AvatarDocument> copy,
                     const ExportChoice& choice, const Target& target);
     void write(const AvatarDocument& document, const ExportChoice& choice, const Target& target);
+    void writeAnimation(const AvatarDocument& document, const ExportChoice& choice,
+                        const Target& target);
     void written(const Target& target, const WriteOutcome& outcome);
     void end(bool written);
 
@@ -94,6 +103,7 @@ private:
     QString m_lastFolder;
     QString m_picturesFolder;
     std::shared_ptr<ResultCourier> m_courier;
+    std::shared_ptr<std::atomic_bool> m_cancel;
     bool m_busy = false;
     bool m_writing = false;
 };

@@ -1,7 +1,9 @@
 #include "features/ExportPicture.h"
 
 #include "features/AvatarRenderer.h"
+#include "platform/imaging/GifEncoder.h"
 #include "platform/imaging/JpegEncoder.h"
+#include "platform/imaging/WebpAnimationWriter.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -69,6 +71,12 @@ std::optional<ExportFormat> exportFormatOf(const QString& path) {
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
         return ExportFormat::Jpeg;
     }
+    if (suffix == QLatin1String("gif")) {
+        return ExportFormat::Gif;
+    }
+    if (suffix == QLatin1String("webp")) {
+        return ExportFormat::WebP;
+    }
     return std::nullopt;
 }
 
@@ -96,7 +104,24 @@ QByteArray encodeExport(const QImage& image, ExportFormat format) {
     if (image.isNull()) {
         return {};
     }
-    return format == ExportFormat::Png ? png(image) : jpeg(image);
+    switch (format) {
+    case ExportFormat::Png:
+        return png(image);
+    case ExportFormat::Jpeg:
+        return jpeg(image);
+    case ExportFormat::Gif: {
+        GifEncoder encoder(image.size(), 1);
+        encoder.add(image, 0);
+        return encoder.finish();
+    }
+    case ExportFormat::WebP:
+        return encodeWebp(image);
+    }
+    return {};
+}
+
+bool animatedFormat(ExportFormat format) {
+    return format == ExportFormat::Gif || format == ExportFormat::WebP;
 }
 
 } // namespace pelomir

@@ -2,6 +2,7 @@
 
 #include "platform/imaging/BoxPlan.h"
 #include "platform/imaging/PictureDecoder.h"
+#include "platform/imaging/PictureStream.h"
 #include "platform/imaging/RowScaler.h"
 
 #include <mutex>
@@ -30,6 +31,54 @@ HeldPicture::HeldPicture(DecodedPicture decoded, QString avatarNumber)
     m_decoded.image.setDevicePixelRatio(1);
 }
 
+HeldPicture::HeldPicture(AnimationFrames animation, QString avatarNumber)
+    : m_avatarNumber(std::move(avatarNumber)), m_animation(std::move(animation)) {
+    m_decoded.status = DecodedPicture::Status::Ok;
+    m_decoded.image = m_animation.frames.front();
+    m_decoded.sourceSize = m_animation.canvas;
+    m_decoded.frameCount = m_animation.count();
+}
+
+const QImage& HeldPicture::frame(int index) const {
+    return animated() ? m_animation.frames[size_t(qBound(0, index, m_animation.count() - 1))]
+                      : image();
+}
+
+QImage HeldPicture::scaledOf(const QImage& image, const QRect& used, QSize pixels) {
+    return used.size() == pixels ? image.copy(used) : scalePart(image, used, pixels);
+}
+
+QImage HeldPicture::scaledFrame(int frame, const QRect& part, QSize pixels, qreal devicePixelRatio,
+                                bool keep) const {
+    if (!animated()) {
+        return scaled(part, pixels, devicePixelRatio, keep);
+    }
+    pixels = pixels.expandedTo(QSize(1, 1));
+    const QRect used = part.intersected(image().rect());
+    if (used.isEmpty()) {
+        return {};
+    }
+    const QImage& own = this->frame(frame);
+    if (used == own.rect() && pixels == own.size() && devicePixelRatio == 1) {
+        return own;
+    }
+    ScaledFrames& kept = m_scaledFrames;
+    if (keep &&
+        (kept.part != used || kept.pixels != pixels || kept.devicePixelRatio != devicePixelRatio)) {
+        kept = {used, pixels, devicePixelRatio, std::vector<QImage>(size_t(m_animation.count()))};
+    }
+    const size_t index = size_t(qBound(0, frame, m_animation.count() - 1));
+    if (keep && !kept.images[index].isNull()) {
+        return kept.images[index];
+    }
+    QImage made = scaledOf(own, used, pixels);
+    made.setDevicePixelRatio(devicePixelRatio);
+    if (keep) {
+        kept.images[index] = made;
+    }
+    return made;
+}
+
 QImage HeldPicture::scaledTo(QSize pixels, qreal devicePixelRatio) const {
     return scaled(image().rect(), pixels, devicePixelRatio);
 }
@@ -51,7 +100,7 @@ QImage HeldPicture::scaled(const QRect& part, QSize pixels, qreal devicePixelRat
             return m_scaled[0].image;
         }
     }
-    QImage made = used.size() == pixels ? image().copy(used) : scalePart(image(), used, pixels);
+    QImage made = scaledOf(image(), used, pixels);
     made.setDevicePixelRatio(devicePixelRatio);
     if (keep) {
         m_scaled[1] = std::move(m_scaled[0]);
@@ -64,6 +113,12 @@ qsizetype HeldPicture::heldBytes() const {
     qsizetype sum = image().sizeInBytes();
     for (const Scaled& kept : m_scaled) {
         sum += kept.image.isNull() ? 0 : kept.image.sizeInBytes();
+    }
+    for (size_t i = 1; i < m_animation.frames.size(); ++i) {
+        sum += m_animation.frames[i].sizeInBytes();
+    }
+    for (const QImage& kept : m_scaledFrames.images) {
+        sum += kept.isNull() ? 0 : kept.sizeInBytes();
     }
     return sum;
 }
@@ -84,9 +139,21 @@ void decodeBegins() {
     }
 }
 
-HeldDecode held(DecodedPicture decoded, const QString& avatarNumber) {
+// A still picture that may be an animation's first frame is read again for its frames: an
+// animation that cannot be held whole refuses the picture.
+HeldDecode held(DecodedPicture decoded, const QString& avatarNumber, PictureStream* again) {
     if (!decoded.ok() || decoded.image.isNull()) {
         return {nullptr, decoded.ok() ? DecodedPicture::Status::Damaged : decoded.status};
+    }
+    if (again && again->ok()) {
+        DecodedAnimation moving = PictureDecoder::decodeAnimation(*again, decoded.frameCount);
+        if (moving.ok()) {
+            return {std::make_shared<const HeldPicture>(std::move(moving.animation), avatarNumber),
+                    DecodedPicture::Status::Ok};
+        }
+        if (moving.status != DecodedPicture::Status::Empty) {
+            return {nullptr, moving.status};
+        }
     }
     return {std::make_shared<const HeldPicture>(std::move(decoded), avatarNumber),
             DecodedPicture::Status::Ok};
@@ -101,13 +168,19 @@ void setDecodeHookForTesting(std::function<void()> hook) {
 
 HeldDecode holdPicture(const QByteArray& bytes, const QString& avatarNumber) {
     decodeBegins();
-    return held(PictureDecoder::decode(bytes, kMost, DisplayMode::Fit), avatarNumber);
+    PictureStream again(bytes);
+    return held(PictureDecoder::decode(bytes, kMost, DisplayMode::Fit), avatarNumber, &again);
 }
 
 HeldDecode holdFile(const QString& path, qint64 maxBytes, BoundedFileReader::Outcome* readOutcome) {
     decodeBegins();
-    return held(PictureDecoder::decodeFile(path, kMost, DisplayMode::Fit, readOutcome, maxBytes),
-                {});
+    DecodedPicture still =
+        PictureDecoder::decodeFile(path, kMost, DisplayMode::Fit, readOutcome, maxBytes);
+    if (!still.ok()) {
+        return held(std::move(still), {}, nullptr);
+    }
+    PictureStream again(path, maxBytes);
+    return held(std::move(still), {}, &again);
 }
 
 PictureRef holdImage(const QImage& image) {

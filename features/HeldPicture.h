@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/imaging/AnimationFrames.h"
 #include "platform/imaging/DecodedPicture.h"
 #include "platform/os/BoundedFileReader.h"
 
@@ -14,17 +15,25 @@ namespace pelomir {
 // most kMaxSide pixels on its long side, with the size it was decoded from. It never changes
 // once made, so the document, the history and the outputs share it. scaled() keeps the last
 // sizes the screen asked for; it is for the GUI thread only once the picture is shared.
+// An animation holds all of its frames at their held size (AnimationFrames), the first of
+// them as its image(); every frame has the image's size.
 class HeldPicture {
 public:
     static constexpr int kMaxSide = 2048;
 
     // avatarNumber: the QQ number whose avatar the picture is, when it was downloaded.
     explicit HeldPicture(DecodedPicture decoded, QString avatarNumber = {});
+    explicit HeldPicture(AnimationFrames animation, QString avatarNumber = {});
 
     const QImage& image() const { return m_decoded.image; }
     QSize sourceSize() const { return m_decoded.sourceSize; }
     int frameCount() const { return m_decoded.frameCount; }
     const QString& avatarNumber() const { return m_avatarNumber; }
+    bool animated() const { return m_animation.count() > 1; }
+    // Empty for a still picture.
+    const AnimationFrames& animation() const { return m_animation; }
+    // The frame's own pixels; the image for a still picture.
+    const QImage& frame(int index) const;
 
     // The picture stretched over pixels, area averaged when shrinking and sharply
     // interpolated (Lanczos) when enlarging, tagged with the device pixel ratio it is drawn at. The
@@ -33,6 +42,9 @@ public:
     // The same for a part of the picture. Unless kept, the result is not remembered (an
     // export, which would push out what the screen needs).
     QImage scaled(const QRect& part, QSize pixels, qreal devicePixelRatio, bool keep = true) const;
+    // The same for one frame of an animation: the screen keeps every frame at one size.
+    QImage scaledFrame(int frame, const QRect& part, QSize pixels, qreal devicePixelRatio,
+                       bool keep = true) const;
     // What the picture holds in memory, the kept sizes included.
     qsizetype heldBytes() const;
 
@@ -41,9 +53,19 @@ private:
         QRect part;
         QImage image;
     };
+    struct ScaledFrames {
+        QRect part;
+        QSize pixels;
+        qreal devicePixelRatio = 1;
+        std::vector<QImage> images; // null until a frame is asked for
+    };
+    static QImage scaledOf(const QImage& image, const QRect& used, QSize pixels);
+
     DecodedPicture m_decoded;
     QString m_avatarNumber;
+    AnimationFrames m_animation;
     mutable Scaled m_scaled[2]; // the newest first
+    mutable ScaledFrames m_scaledFrames;
 };
 
 using PictureRef = std::shared_ptr<const HeldPicture>;

@@ -83,12 +83,24 @@ std::optional<KindLimit> kindLimit(DecodedPicture::Status status) {
                                         "打开要花太长时间"),
                          QStringLiteral("渐进式 JPEG 最多可以分300层，图片越大，可以分的层越少。"
                                         "图片也可能已损坏。请另存为普通的 JPG 或 PNG 后再试。")};
+    case Status::TooManyFrames:
+        return KindLimit{QStringLiteral("动画的帧太多：最多可以打开1000帧的动画"),
+                         QStringLiteral("请减少动画的帧数，或另存为静态图片后再试。")};
+    case Status::TooLargeAnimation:
+        return KindLimit{QStringLiteral("动画太大：所有帧合起来超过256MB，"
+                                        "无法在有限的内存里打开"),
+                         QStringLiteral("请减少动画的帧数或把它缩小，或另存为静态图片后再试。")};
     default:
         return std::nullopt;
     }
 }
 
 } // namespace
+
+QString frameLabel(int shown, int frames, bool paused) {
+    const QString count = QStringLiteral("%1/%2").arg(shown).arg(frames);
+    return paused ? QStringLiteral("暂停 ") + count : count;
+}
 
 QString savedTo(const QString& directory, const QString& fileName) {
     return QStringLiteral("已保存到：") + shown(directory) + QStringLiteral("下\n") + fileName;
@@ -131,9 +143,15 @@ QString exportFailed(const QString& fileName, const QString& reason) {
     return QStringLiteral("图片没有导出。\n\n文件：%1\n原因：%2").arg(shown(fileName), reason);
 }
 
+QString exportMotionNote(int frames) {
+    return QStringLiteral("头像是 %1 帧的动画：存为 .gif 或 .webp 时导出动画，"
+                          "存为 .png 或 .jpg 时只导出现在显示的这一帧")
+        .arg(frames);
+}
+
 QString exportFormatUnknown(const QString& fileName) {
-    return QStringLiteral("只能导出 PNG 或 JPEG 图片。\n\n文件：%1\n\n"
-                          "请把文件名的结尾改成 .png 或 .jpg。")
+    return QStringLiteral("只能导出 PNG、JPEG、GIF 或 WebP 图片。\n\n文件：%1\n\n"
+                          "请把文件名的结尾改成 .png、.jpg、.gif 或 .webp。")
         .arg(shown(fileName));
 }
 

@@ -15,6 +15,8 @@ inline const QString SaveFailedTitle = QStringLiteral("Zelvor提示：保存失�
 inline const QString DownloadFailedTitle = QStringLiteral("Zelvor提示：获取头像失败");
 inline const QString ImportFailedTitle = QStringLiteral("Zelvor提示：导入失败");
 // The open-file dialog's title, for the avatar and for the icon.
+// The avatar animation's corner label: the frame shown of how many, and whether it is paused.
+QString frameLabel(int shown, int frames, bool paused);
 inline const QString OpenPictureTitle = QStringLiteral("打开图片");
 inline const QString OpenIconTitle = QStringLiteral("导入DIY图标");
 
@@ -47,6 +49,8 @@ inline const QStringList ExportSideTexts = {QStringLiteral("640 × 640（QQ头�
                                             QStringLiteral("2048 × 2048")};
 inline const QString ExportRoundCheck = QStringLiteral("圆形，透明边角");
 inline const QString ExportRoundNote = QStringLiteral("圆形以外的四角透明，存为 PNG 图片");
+inline const QString ExportRoundNoteAnimated =
+    QStringLiteral("圆形以外的四角透明，存为 PNG、GIF 或 WebP 图片");
 inline const QString ExportPreviewLabel = QStringLiteral("预览：");
 inline const QString ExportAnywayButton = QStringLiteral("仍然导出");
 inline const QString ExportCancelled = QStringLiteral("已取消导出");
@@ -59,6 +63,9 @@ inline const QString NextButton = QStringLiteral("下一步");
 inline const QString CancelButton = QStringLiteral("取消");
 inline const QString PngFilter = QStringLiteral("PNG 图片 (*.png)");
 inline const QString JpegFilter = QStringLiteral("JPEG 图片 (*.jpg *.jpeg)");
+inline const QString GifFilter = QStringLiteral("GIF 动画 (*.gif)");
+inline const QString WebpFilter = QStringLiteral("WebP 动画 (*.webp)");
+inline const QString ExportProgressText = QStringLiteral("正在导出动画……");
 inline const QString PictureFilesFilter = QStringLiteral(
     "图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif *.tif *.tiff *.ico *.webp)");
 inline const QString AllFilesFilter = QStringLiteral("所有文件 (*)");
@@ -71,6 +78,8 @@ inline const QString SmallPictureButton = QStringLiteral("用小图导出");
 QString exportFailed(const QString& fileName, const QString& reason);
 // The file name's ending is none of the formats written.
 QString exportFormatUnknown(const QString& fileName);
+// The export dialog's note for an animated avatar of that many frames.
+QString exportMotionNote(int frames);
 // The downloaded avatar's 640-pixel version did not come; problem says why.
 QString largeAvatarFailed(const QString& problem);
 // An export of side would enlarge the avatar's pixels (part: only a part of its picture is

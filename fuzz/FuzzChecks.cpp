@@ -48,6 +48,18 @@ QString heldProblem(const HeldDecode& held) {
     if (picture.sourceSize().isEmpty() || picture.frameCount() < 1) {
         return QStringLiteral("picture without a size or a frame");
     }
+    const AnimationFrames& animation = picture.animation();
+    if (animation.delays.size() != animation.frames.size() ||
+        animation.count() > AnimationFrames::kMaxFrames) {
+        return QStringLiteral("animation's frames and delays disagree");
+    }
+    for (size_t i = 0; i < animation.frames.size(); ++i) {
+        const QImage& frame = animation.frames[i];
+        if (frame.size() != image.size() || frame.format() != image.format() ||
+            animation.delays[i] <= AnimationFrames::kShortDelay) {
+            return QStringLiteral("animation frame %1 not as the first").arg(i);
+        }
+    }
     return {};
 }
 

@@ -1,14 +1,17 @@
 // Renders the main window in its states (hover, focus, default button, focus and drop marks)
 // and every dialog the program can show, headless, into PNGs for a look:
 //   QT_QPA_PLATFORM=offscreen render_looks OUTPUT_DIR
+#include "app/ExportProgress.h"
 #include "app/TextDialog.h"
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
+#include "features/AvatarDocument.h"
 #include "features/EditController.h"
 #include "features/ExportHandler.h"
 #include "features/ExportPicture.h"
 #include "features/FailureReport.h"
 #include "features/Messages.h"
+#include "platform/imaging/GifEncoder.h"
 #include "platform/skin/SkinButton.h"
 #include "platform/skin/SkinEdit.h"
 #include "platform/skin/SkinPicture.h"
@@ -106,6 +109,31 @@ void renderStates(WindowAssembly& main) {
     }
 }
 
+// With an animated avatar of 20 frames: the options, the save dialog and the progress.
+void renderAnimatedExport(WindowAssembly& main, DesktopPrompts& prompts) {
+    AvatarDocument& document = main.document();
+    const PictureRef still = document.picture(Layer::Avatar);
+    GifEncoder gif(still->image().size(), 0);
+    for (int i = 0; i < 20; ++i) {
+        QImage frame = still->image().copy();
+        frame.fill(QColor::fromHsv(i * 18, 160, 230));
+        gif.add(frame, 100);
+    }
+    document.setPicture(Layer::Avatar, holdPicture(gif.finish()).picture);
+    save(main.window(), QStringLiteral("window-animated"));
+    grabNextModal(QStringLiteral("export-options-animated"));
+    prompts.exportOptions(main.exporter().optionsRequest());
+    grabNextModal(QStringLiteral("export-file-dialog-animated"));
+    prompts.saveFile(main.exporter().fileRequest(ExportChoice{}));
+    QProgressDialog* progress = ExportProgress::makeDialog(20, main.window());
+    progress->setValue(7);
+    progress->show();
+    QApplication::processEvents();
+    progress->grab().save(QDir(g_out).filePath(QStringLiteral("export-progress.png")));
+    delete progress;
+    document.setPicture(Layer::Avatar, still);
+}
+
 void renderExportDialogs(WindowAssembly& main, DesktopPrompts& prompts) {
     const ExportHandler& exporter = main.exporter();
     grabNextModal(QStringLiteral("export-options"));
@@ -116,6 +144,7 @@ void renderExportDialogs(WindowAssembly& main, DesktopPrompts& prompts) {
     prompts.exportOptions(round);
     grabNextModal(QStringLiteral("export-file-dialog"));
     prompts.saveFile(exporter.fileRequest(ExportChoice{}));
+    renderAnimatedExport(main, prompts);
     grabNextModal(QStringLiteral("message-large-avatar-failed"));
     HttpResult missing;
     missing.outcome = HttpOutcome::ErrorStatus;

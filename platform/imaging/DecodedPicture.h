@@ -18,8 +18,9 @@ struct DecodedPicture {
     // memory set aside for decoding. The rest are within the pixel limit too, but take more
     // than a picture of their kind may: TooLargeProgressive, a progressive (or multi-scan)
     // JPEG's coefficients; TooLargeBlocks, a TIFF strip or row of tiles read at once;
-    // TooManyScans, a JPEG's scans, each a pass over the whole picture. NotInstalled: the
-    // library that reads the format cannot be loaded.
+    // TooManyScans, a JPEG's scans, each a pass over the whole picture. TooManyFrames and
+    // TooLargeAnimation: an animation with more frames, or more pixels in all of its frames,
+    // than one may hold. NotInstalled: the library that reads the format cannot be loaded.
     enum class Status {
         Ok,
         Empty,
@@ -30,6 +31,8 @@ struct DecodedPicture {
         TooLargeProgressive,
         TooLargeBlocks,
         TooManyScans,
+        TooManyFrames,
+        TooLargeAnimation,
         NotInstalled,
     };
     Status status = Status::Empty;

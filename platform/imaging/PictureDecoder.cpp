@@ -1,11 +1,14 @@
 #include "platform/imaging/PictureDecoder.h"
 
+#include "platform/imaging/ApngAnimation.h"
 #include "platform/imaging/BmpReader.h"
+#include "platform/imaging/GifAnimation.h"
 #include "platform/imaging/GifReader.h"
 #include "platform/imaging/JpegReader.h"
 #include "platform/imaging/PngReader.h"
 #include "platform/imaging/QtPictureReader.h"
 #include "platform/imaging/TiffReader.h"
+#include "platform/imaging/WebpAnimation.h"
 #include "platform/os/LogCategories.h"
 
 #include <QFile>
@@ -86,6 +89,10 @@ const char* statusName(Status status) {
         return "TIFF blocks too large";
     case Status::TooManyScans:
         return "too many JPEG scans";
+    case Status::TooManyFrames:
+        return "too many animation frames";
+    case Status::TooLargeAnimation:
+        return "animation frames too large";
     case Status::NotInstalled:
         break;
     }
@@ -138,6 +145,32 @@ DecodedPicture PictureDecoder::decodeFile(const QString& path, QSize boxPixels, 
     }
     logRefusal(picture, stream, path);
     return picture;
+}
+
+DecodedAnimation PictureDecoder::decodeAnimation(const QByteArray& bytes) {
+    switch (PictureSignature::of(bytes)) {
+    case PictureFormat::Gif:
+        return decodeGifAnimation(bytes);
+    case PictureFormat::Png:
+        return decodePngAnimation(bytes);
+    case PictureFormat::WebP:
+        return decodeWebpAnimation(bytes);
+    default:
+        return {};
+    }
+}
+
+DecodedAnimation PictureDecoder::decodeAnimation(PictureStream& stream, int stillFrames) {
+    const PictureFormat format = stream.format();
+    const bool mayMove =
+        format == PictureFormat::Png
+            ? isAnimatedPng(stream)
+            : (format == PictureFormat::Gif || format == PictureFormat::WebP) && stillFrames > 1;
+    if (!mayMove || !stream.seek(0)) {
+        return {};
+    }
+    const QByteArray bytes = stream.readRest();
+    return stream.ok() ? decodeAnimation(bytes) : DecodedAnimation::refused(Status::Damaged);
 }
 
 QImage PictureDecoder::readBuiltIn(const QString& path, QSize scaledTo) {

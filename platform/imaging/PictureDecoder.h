@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/imaging/AnimationFrames.h"
 #include "platform/imaging/BoxPlan.h"
 #include "platform/imaging/DecodedPicture.h"
 #include "platform/imaging/PictureStream.h"
@@ -9,8 +10,9 @@
 
 namespace pelomir {
 
-// Decodes a picture file by content (never by name): BMP, GIF (first frame), JPEG, PNG,
-// ICO (largest image), TIFF, WebP; from its bytes in memory, or from the file itself.
+// Decodes a picture file by content (never by name): BMP, GIF (first frame), JPEG, PNG, ICO
+// (largest image), TIFF, WebP; from its bytes in memory, or from the file itself. Every frame
+// of an animated GIF, PNG or WebP comes from decodeAnimation.
 // boxPixels is the box's size in device pixels; a box with no area yet gets a
 // 1 x 1 image, so that a picture that decodes always has one.
 //
@@ -39,6 +41,13 @@ public:
     static DecodedPicture decodeFile(const QString& path, QSize boxPixels, DisplayMode mode,
                                      PictureStream::Outcome* readOutcome = nullptr,
                                      qint64 maxBytes = kMaxFileBytes);
+
+    // Every frame of an animated GIF, PNG or WebP, by content; Empty for any other picture
+    // and for an animation of one frame.
+    static DecodedAnimation decodeAnimation(const QByteArray& bytes);
+    // The same for the stream of a picture that decode() read as stillFrames frames; read
+    // again from its start only when it may move.
+    static DecodedAnimation decodeAnimation(PictureStream& stream, int stillFrames);
 
     // Reads one of the program's own pictures (a resource), by content as decode() does;
     // scaledTo, when valid, lets the decoder shrink it while reading.

@@ -108,6 +108,12 @@ QWidget* ExportOptionsDialog::optionsColumn(const ExportRequest& request) {
         note->setFont(small);
         layout->addWidget(note);
     }
+    if (!request.motionNote.isEmpty()) {
+        auto* motion = new QLabel(request.motionNote, column);
+        motion->setObjectName(QStringLiteral("ExportMotionNote"));
+        motion->setWordWrap(true);
+        layout->addWidget(motion);
+    }
     layout->addStretch();
     return column;
 }

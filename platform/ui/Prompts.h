@@ -32,6 +32,7 @@ struct ExportRequest {
     QStringList sideTexts; // one for each of ExportChoice::kSides
     QString roundText;     // the check box
     QString roundNote;     // under it, in small print
+    QString motionNote;    // under that, when the result may be an animation
     QString previewLabel;  // over the preview
     QString nextButton;
     QString cancelButton;

@@ -129,7 +129,7 @@ void CommandLineTest::badUsage_data() {
     QTest::newRow("export takes no list")
         << QStringList{"export", "--numbers", "-", "-o", "x.png"} << "--numbers";
     QTest::newRow("unknown ending")
-        << QStringList{"export", "--avatar", picture, "-o", "x.webp"} << "x.webp";
+        << QStringList{"export", "--avatar", picture, "-o", "x.bmp"} << "x.bmp";
 }
 
 void CommandLineTest::badUsage() {

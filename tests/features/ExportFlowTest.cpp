@@ -89,7 +89,7 @@ private Q_SLOTS:
     void unknownEndingAsksAgain_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("thenCancelled");
-        QTest::newRow("webp") << "a.webp" << false;
+        QTest::newRow("tiff") << "a.tiff" << false;
         QTest::newRow("bmp") << "a.BMP" << false;
         QTest::newRow("bmp, then cancelled") << "a.bmp" << true;
     }

@@ -150,6 +150,15 @@ build_libtiff() { # with zlib and libjpeg only
     cmake --install .
 }
 
+build_libwebp() { # the codec with its animation demuxer and muxer, no tools
+    configure_cmake "$1" "$2" -DBUILD_SHARED_LIBS=ON -DWEBP_BUILD_ANIM_UTILS=OFF \
+        -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF \
+        -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF \
+        -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF -DWEBP_USE_THREAD=OFF
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+}
+
 build_curl() { # HTTP(S) through Windows' own TLS (Schannel), zlib linked in
     configure_cmake "$1" "$2" "${zlib_args[@]}" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF \
         -DBUILD_TESTING=OFF -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_ZLIB=ON \
@@ -165,6 +174,7 @@ main() {
     component libjpeg libjpeg-turbo
     component libpng libpng1.6
     component libtiff tiff
+    component libwebp libwebp
     component curl curl
 }
 

@@ -1,0 +1,102 @@
+// The export of a 100-frame 640 x 640 animated avatar with one sticker over it, as a GIF and
+// as a WebP: the time, the file's size and the mean PSNR of the decoded frames against the
+// frames drawn.
+#include "features/AnimationExport.h"
+#include "features/AvatarDocument.h"
+#include "platform/imaging/GifEncoder.h"
+#include "platform/imaging/PictureDecoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+namespace pelomir::bench {
+
+namespace {
+
+constexpr int kFrames = 100;
+
+// A soft photograph-like backdrop with a ball crossing it; held as the program holds a GIF.
+PictureRef movingAvatar() {
+    GifEncoder gif(QSize(640, 640), 0);
+    QImage back(QSize(640, 640), QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&back);
+    QLinearGradient sky(0, 0, 640, 640);
+    sky.setColorAt(0, QColor(250, 200, 150));
+    sky.setColorAt(1, QColor(40, 80, 160));
+    p.fillRect(back.rect(), sky);
+    p.end();
+    for (int i = 0; i < kFrames; ++i) {
+        QImage frame = back.copy();
+        QPainter f(&frame);
+        f.setRenderHint(QPainter::Antialiasing);
+        f.setBrush(QColor(230, 60, 60));
+        f.drawEllipse(QPointF(60 + 5.2 * i, 320 + 120 * std::sin(i / 8.0)), 50, 50);
+        f.end();
+        gif.add(frame, 40);
+    }
+    return holdPicture(gif.finish()).picture;
+}
+
+double psnr(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d[] = {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)};
+            sum += d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        }
+    }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+void animatedExport(benchmark::State& state) {
+    const auto format = ExportFormat(state.range(0));
+    AvatarDocument document({150, 150}, {90, 90, 60, 60});
+    document.setPicture(Layer::Avatar, movingAvatar());
+    QImage crown(QSize(60, 40), QImage::Format_ARGB32_Premultiplied);
+    crown.fill(QColor(250, 210, 0));
+    Sticker sticker;
+    sticker.picture = holdImage(crown);
+    sticker.place = document.newStickerPlace(crown.size());
+    sticker.id = 1;
+    document.setStickers({sticker});
+    const std::atomic_bool cancelled = false;
+    QByteArray bytes;
+    for (auto _ : state) {
+        const AnimationExport work(document, 640, false, format);
+        bytes = work.run([](int, int) {}, cancelled);
+    }
+    // PELOMIR_ANIMATION_OUT=folder keeps the files, for gifsicle and vips to compare
+    if (const QString folder = qEnvironmentVariable("PELOMIR_ANIMATION_OUT"); !folder.isEmpty()) {
+        QFile file(QDir(folder).filePath(format == ExportFormat::Gif ? QStringLiteral("out.gif")
+                                                                     : QStringLiteral("out.webp")));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(bytes);
+        }
+    }
+    const DecodedAnimation back = PictureDecoder::decodeAnimation(bytes);
+    double sum = 0;
+    for (int i = 0; back.ok() && i < back.animation.count(); ++i) {
+        document.setShownFrame(i);
+        sum += psnr(back.animation.frames[size_t(i)], exportImage(document, 640, false));
+    }
+    state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
+    state.counters["mean_PSNR_dB"] = back.ok() ? sum / back.animation.count() : 0;
+}
+
+} // namespace
+
+BENCHMARK(animatedExport)
+    ->ArgName("gif2_webp3")
+    ->Arg(int(ExportFormat::Gif))
+    ->Arg(int(ExportFormat::WebP))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace pelomir::bench
