@@ -19,10 +19,22 @@ struct Ran {
     QString err;
 };
 
-// The built program, headless as a script runs it: no display, no platform chosen.
+// The text the program wrote, its lines ended by \n: Windows ends them with \r\n.
+QString textOf(const QByteArray& bytes) {
+    QString text = QString::fromUtf8(bytes);
+#ifdef Q_OS_WIN
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+    return text;
+}
+
+// The built program, headless as a script runs it: no display, no platform chosen; started in
+// folder, when one is given.
 Ran runPelomir(const QStringList& arguments, const QByteArray& input = {},
-               const QByteArray& proxy = {}, const QString& lang = QStringLiteral("C.UTF-8")) {
+               const QByteArray& proxy = {}, const QString& lang = QStringLiteral("C.UTF-8"),
+               const QString& folder = {}) {
     QProcess process;
+    process.setWorkingDirectory(folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL",
                              "LC_MESSAGES", "LANGUAGE", "no_proxy", "NO_PROXY"}) {
@@ -43,8 +55,7 @@ Ran runPelomir(const QStringList& arguments, const QByteArray& input = {},
         return {};
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+            textOf(process.readAllStandardOutput()), textOf(process.readAllStandardError())};
 }
 
 } // namespace
@@ -136,8 +147,7 @@ void CommandLineTest::badUsage() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, said);
     QTemporaryDir folder;
-    QDir::setCurrent(folder.path());
-    const Ran ran = runPelomir(arguments);
+    const Ran ran = runPelomir(arguments, {}, {}, QStringLiteral("C.UTF-8"), folder.path());
     QCOMPARE(ran.status, 2);
     QVERIFY2(ran.err.contains(said), qPrintable(ran.err));
     QVERIFY(test::entriesOf(folder.path()).isEmpty());

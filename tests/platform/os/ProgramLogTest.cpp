@@ -22,6 +22,13 @@ QStringList linesOf(const QString& path) {
     return QString::fromUtf8(test::contentOf(path)).split(u'\n', Qt::SkipEmptyParts);
 }
 
+#ifdef Q_OS_WIN
+// Where Windows keeps a program's own files for the user: %LOCALAPPDATA%\Pelomir.
+QString windowsStateFolder() {
+    return QDir::toNativeSeparators(qEnvironmentVariable("LOCALAPPDATA") + "/Pelomir");
+}
+#endif
+
 QStringList g_passedOn; // what reached the handler installed before the log
 
 void passedOn(QtMsgType, const QMessageLogContext&, const QString& text) {
@@ -150,18 +157,19 @@ private Q_SLOTS:
         QTest::newRow("unset") << QByteArray() << fallback;
     }
     void stateFolderFollowsXdg() {
-#ifdef Q_OS_WIN
-        QSKIP("Windows keeps it in the local application data folder");
-#endif
         QFETCH(QByteArray, xdg);
         QFETCH(QString, folder);
         test::EnvironmentGuard env;
         xdg.isEmpty() ? env.unset("XDG_STATE_HOME") : env.set("XDG_STATE_HOME", xdg);
+#ifdef Q_OS_WIN
+        folder = windowsStateFolder(); // whatever XDG_STATE_HOME says
+#endif
         QCOMPARE(stateFolder(), folder);
     }
 
     // --verbose is the log's: taken out of the arguments, the rest kept in order; the file
-    // goes to $XDG_STATE_HOME/pelomir.
+    // goes to $XDG_STATE_HOME/pelomir (on Windows to %LOCALAPPDATA%\Pelomir, whatever
+    // XDG_STATE_HOME says).
     void verboseIsTakenFromTheArguments() {
         QTemporaryDir dir;
         test::EnvironmentGuard env;
@@ -174,7 +182,12 @@ private Q_SLOTS:
         QCOMPARE(QByteArray(argv[1]), QByteArray("--other"));
         QVERIFY(argv[2] == nullptr);
         QVERIFY(logHttp().isDebugEnabled());
-        QCOMPARE(logFilePath(), QDir::toNativeSeparators(dir.filePath("pelomir/pelomir.log")));
+#ifdef Q_OS_WIN
+        const QString folder = windowsStateFolder();
+#else
+        const QString folder = dir.filePath("pelomir");
+#endif
+        QCOMPARE(logFilePath(), QDir::toNativeSeparators(folder + "/pelomir.log"));
         removeLog();
         QVERIFY(!logHttp().isDebugEnabled());
     }
