@@ -9,6 +9,7 @@
 
 namespace pelomir {
 
+class DesignHandler;
 class DownloadHandler;
 class EditController;
 class EditMenus;
@@ -39,6 +40,7 @@ public:
     EditController& editor() const;
     // The HD export, for the shortcut and the avatar's context menu.
     ExportHandler& exporter() const;
+    DesignHandler& design() const;
     // The picture boxes' wheel, menus and the gallery of built-in icons.
     EditMenus& menus() const { return *m_menus; }
 
@@ -54,6 +56,7 @@ private:
     SkinControl* createControl(const ControlDescription& d);
     void showPictures(const WindowDescription& description);
     void bindButtons();
+    void bindDesign();
     void bindDocument();
     void bindWindow();
     void bindAddressDrops();

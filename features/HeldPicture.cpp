@@ -2,8 +2,11 @@
 
 #include "platform/imaging/BoxPlan.h"
 #include "platform/imaging/PictureDecoder.h"
+#include "platform/imaging/PictureSignature.h"
 #include "platform/imaging/RowScaler.h"
 
+#include <QFileInfo>
+#include <algorithm>
 #include <mutex>
 
 namespace pelomir {
@@ -22,8 +25,9 @@ QImage scalePart(const QImage& image, const QRect& part, QSize pixels) {
 
 } // namespace
 
-HeldPicture::HeldPicture(DecodedPicture decoded, QString avatarNumber)
-    : m_decoded(std::move(decoded)), m_avatarNumber(std::move(avatarNumber)) {
+HeldPicture::HeldPicture(DecodedPicture decoded, QString avatarNumber, QByteArray fileBytes)
+    : m_decoded(std::move(decoded)), m_avatarNumber(std::move(avatarNumber)),
+      m_fileBytes(std::move(fileBytes)) {
     if (m_decoded.image.format() != QImage::Format_ARGB32_Premultiplied) {
         m_decoded.image = readyToDraw(std::move(m_decoded.image));
     }
@@ -61,7 +65,7 @@ QImage HeldPicture::scaled(const QRect& part, QSize pixels, qreal devicePixelRat
 }
 
 qsizetype HeldPicture::heldBytes() const {
-    qsizetype sum = image().sizeInBytes();
+    qsizetype sum = image().sizeInBytes() + m_fileBytes.size();
     for (const Scaled& kept : m_scaled) {
         sum += kept.image.isNull() ? 0 : kept.image.sizeInBytes();
     }
@@ -84,12 +88,16 @@ void decodeBegins() {
     }
 }
 
-HeldDecode held(DecodedPicture decoded, const QString& avatarNumber) {
+HeldDecode held(DecodedPicture decoded, const QString& avatarNumber, QByteArray fileBytes = {}) {
     if (!decoded.ok() || decoded.image.isNull()) {
         return {nullptr, decoded.ok() ? DecodedPicture::Status::Damaged : decoded.status};
     }
-    return {std::make_shared<const HeldPicture>(std::move(decoded), avatarNumber),
-            DecodedPicture::Status::Ok};
+    if (fileBytes.size() > HeldPicture::kMaxKeptFileBytes) {
+        fileBytes.clear();
+    }
+    return {
+        std::make_shared<const HeldPicture>(std::move(decoded), avatarNumber, std::move(fileBytes)),
+        DecodedPicture::Status::Ok};
 }
 
 } // namespace
@@ -101,11 +109,28 @@ void setDecodeHookForTesting(std::function<void()> hook) {
 
 HeldDecode holdPicture(const QByteArray& bytes, const QString& avatarNumber) {
     decodeBegins();
-    return held(PictureDecoder::decode(bytes, kMost, DisplayMode::Fit), avatarNumber);
+    return held(PictureDecoder::decode(bytes, kMost, DisplayMode::Fit), avatarNumber, bytes);
 }
 
+// A small file is read whole, refused as the streaming decode would refuse it, and kept.
 HeldDecode holdFile(const QString& path, qint64 maxBytes, BoundedFileReader::Outcome* readOutcome) {
     decodeBegins();
+    using Outcome = BoundedFileReader::Outcome;
+    const qint64 keptAtMost = std::min(maxBytes, HeldPicture::kMaxKeptFileBytes);
+    if (QFileInfo(path).size() <= keptAtMost) {
+        const BoundedFileReader::Result read = BoundedFileReader::read(
+            path, keptAtMost, PictureSignature::kHeadBytes,
+            [](QByteArrayView head) { return PictureSignature::of(head) != PictureFormat::None; });
+        if (read.outcome != Outcome::TooLarge) { // grown meanwhile: the stream decides
+            if (readOutcome) {
+                *readOutcome = read.outcome;
+            }
+            return read.outcome == Outcome::Ok
+                       ? held(PictureDecoder::decode(read.bytes, kMost, DisplayMode::Fit), {},
+                              read.bytes)
+                       : HeldDecode{};
+        }
+    }
     return held(PictureDecoder::decodeFile(path, kMost, DisplayMode::Fit, readOutcome, maxBytes),
                 {});
 }

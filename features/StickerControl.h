@@ -71,6 +71,9 @@ public:
     // Up (towards the top) by a positive step in the stack.
     bool restack(int by);
 
+    // Stickers from elsewhere (a design file) with ids of this control's own.
+    StickerStack adopted(StickerStack stickers);
+
     // Ends a run now: the next change starts a step of its own.
     void settle();
 

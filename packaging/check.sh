@@ -10,7 +10,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 APP_ID=example.pelomir.pelomir
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
-          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libfontconfig-dev libxcb1-dev fonts-wqy-microhei dpkg-dev desktop-file-utils
+          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev zlib1g-dev libfontconfig-dev libxcb1-dev fonts-wqy-microhei dpkg-dev desktop-file-utils
           appstream lintian file xvfb xauth x11-utils xdotool weston qt6-wayland)
 
 step() { printf '\n== %s\n' "$*"; }
