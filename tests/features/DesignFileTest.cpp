@@ -105,6 +105,17 @@ private Q_SLOTS:
         QCOMPARE(DesignFile::write(read.made(), kBox), design); // nothing changed on the way
     }
 
+    // An imported file is kept as its bytes, as is a download's or a built-in icon's.
+    void importedFileKeepsItsBytes() {
+        BoundedFileReader::Outcome outcome = BoundedFileReader::Outcome::Unreadable;
+        const HeldDecode held = holdFile(test::fixturePath("grid.gif"), 1 << 20, &outcome);
+        QCOMPARE(outcome, BoundedFileReader::Outcome::Ok);
+        QVERIFY(held.ok());
+        QCOMPARE(held.picture->fileBytes(), test::fixtureBytes("grid.gif"));
+        QVERIFY(held.picture->heldBytes() >=
+                held.picture->image().sizeInBytes() + held.picture->fileBytes().size());
+    }
+
     void emptyDocumentRoundTrips() {
         const auto original = emptyDocument();
         const DesignFile::Read read =
