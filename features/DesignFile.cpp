@@ -131,6 +131,7 @@ Problem readPictures(const QJsonValue& list, std::map<QString, QByteArray>& entr
         return Problem::Damaged;
     }
     static const QRegularExpression number(QStringLiteral("^[1-9][0-9]{4,11}$"));
+    qint64 held = 0;
     for (const QJsonValue& v : list.toArray()) {
         const QJsonObject p = v.toObject();
         const QString name = p.value("entry").toString();
@@ -147,6 +148,10 @@ Problem readPictures(const QJsonValue& list, std::map<QString, QByteArray>& entr
         const QSize described(p.value("width").toInt(-1), p.value("height").toInt(-1));
         if (!decoded.ok() || decoded.picture->image().size() != described) {
             return Problem::Mismatch;
+        }
+        held += decoded.picture->heldBytes();
+        if (held > DesignFile::kMaxHeldBytes) {
+            return Problem::TooLarge;
         }
         pictures.push_back(decoded.picture);
     }

@@ -18,6 +18,8 @@ public:
     static constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
     // What the entries may inflate to, together.
     static constexpr qint64 kMaxContentBytes = 256LL * 1024 * 1024;
+    // What its pictures may take decoded, together with their bytes.
+    static constexpr qint64 kMaxHeldBytes = 512LL * 1024 * 1024;
     static inline const QString kSuffix = QStringLiteral("pelomir");
 
     enum class Problem { None, Damaged, Newer, Mismatch, TooLarge, NotADesign };
