@@ -87,47 +87,56 @@ bool inflateExactly(const char* in, qint64 inSize, qint64 size, QByteArray& out)
     return exact;
 }
 
+// The entry's local record onto out and its central record onto central; false when it cannot
+// be written.
+bool appendEntry(const ZipEntry& entry, QByteArray& out, QByteArray& central) {
+    const QByteArray name = entry.name.toUtf8();
+    if (entry.data.size() >= std::numeric_limits<qint32>::max() || name.size() > 0xffff) {
+        return false;
+    }
+    const QByteArray packed = deflated(entry.data);
+    if (packed.isNull() && !entry.data.isEmpty()) {
+        return false;
+    }
+    const bool store = packed.size() >= entry.data.size();
+    const QByteArray& body = store ? entry.data : packed;
+    const quint32 offset = quint32(out.size());
+    QByteArray common; // what both records say, in the same order
+    put16(common, kUtf8Names);
+    put16(common, store ? kStored : kDeflated);
+    put16(common, 0);
+    put16(common, kDosDate);
+    put32(common, crcOf(entry.data));
+    put32(common, quint32(body.size()));
+    put32(common, quint32(entry.data.size()));
+    put16(common, quint32(name.size()));
+    put16(common, 0);
+    put32(out, kLocalSignature);
+    put16(out, kVersionNeeded);
+    out.append(common).append(name).append(body);
+    put32(central, kCentralSignature);
+    put16(central, kMadeByUnix);
+    put16(central, kVersionNeeded);
+    central.append(common);
+    put16(central, 0); // comment
+    put16(central, 0); // disk
+    put16(central, 0); // internal attributes
+    put32(central, kUnixRegular << 16);
+    put32(central, offset);
+    central.append(name);
+    return out.size() + central.size() < std::numeric_limits<qint32>::max();
+}
+
 } // namespace
 
 QByteArray ZipWriter::write(const std::vector<ZipEntry>& entries) {
+    if (entries.size() > 0xffff) {
+        return {};
+    }
     QByteArray out;
     QByteArray central;
     for (const ZipEntry& entry : entries) {
-        const QByteArray name = entry.name.toUtf8();
-        if (entry.data.size() >= std::numeric_limits<qint32>::max() || name.size() > 0xffff) {
-            return {};
-        }
-        const QByteArray packed = deflated(entry.data);
-        if (packed.isNull() && !entry.data.isEmpty()) {
-            return {};
-        }
-        const bool store = packed.size() >= entry.data.size();
-        const QByteArray& body = store ? entry.data : packed;
-        const quint32 offset = quint32(out.size());
-        QByteArray common;
-        put16(common, kUtf8Names);
-        put16(common, store ? kStored : kDeflated);
-        put16(common, 0);
-        put16(common, kDosDate);
-        put32(common, crcOf(entry.data));
-        put32(common, quint32(body.size()));
-        put32(common, quint32(entry.data.size()));
-        put16(common, quint32(name.size()));
-        put16(common, 0);
-        put32(out, kLocalSignature);
-        put16(out, kVersionNeeded);
-        out.append(common).append(name).append(body);
-        put32(central, kCentralSignature);
-        put16(central, kMadeByUnix);
-        put16(central, kVersionNeeded);
-        central.append(common);
-        put16(central, 0); // comment
-        put16(central, 0); // disk
-        put16(central, 0); // internal attributes
-        put32(central, kUnixRegular << 16);
-        put32(central, offset);
-        central.append(name);
-        if (out.size() >= std::numeric_limits<qint32>::max()) {
+        if (!appendEntry(entry, out, central)) {
             return {};
         }
     }
