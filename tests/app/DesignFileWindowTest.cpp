@@ -1,10 +1,12 @@
 #include "WindowScene.h"
 #include "app/EditMenus.h"
+#include "features/BackgroundWork.h"
 #include "features/DesignHandler.h"
 #include "features/ExportPicture.h"
 #include "features/Messages.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/skin/SkinEdit.h"
+#include "support/HeldHook.h"
 #include "support/KeyDriver.h"
 #include "support/TestFiles.h"
 #include "support/TestPictures.h"
@@ -101,6 +103,36 @@ private Q_SLOTS:
         stickers().select(1);
         QVERIFY(stickers().duplicate());
         QVERIFY(doc().stickers()[2].id != doc().stickers()[1].id);
+    }
+
+    // While a design is read the window goes on, other keys hear why they wait, and Esc drops
+    // the design: the document stays, and the reading's end changes nothing.
+    void escCancelsOpening() {
+        makeDesign();
+        const QString path = m_dir.filePath("held.pelomir");
+        QVERIFY(saveByKeys(path));
+        closeWindow();
+        QVERIFY(openWindow());
+        const DesignContent kept = DesignContent::of(doc());
+        test::HeldHook gate(std::chrono::seconds(10));
+        setDecodeHookForTesting([&gate] { gate.holdFirst(); });
+        const auto done = gate.releaseOnExit([] { return backgroundWorkRunning() > 0; }, 10000,
+                                             [] { setDecodeHookForTesting({}); });
+        m_prompts.chooseFile(path);
+        QVERIFY(test::focusForKeys(c().avatar));
+        test::pressKey(Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(QTest::qWaitFor([&] { return gate.holding(); }, 5000));
+        QVERIFY(m_main->design().busy());
+        test::pressKey(Qt::Key_Delete);
+        QVERIFY(editor().hint().showing(messages::DesignUnderWay));
+        test::pressKey(Qt::Key_Escape);
+        QVERIFY(!m_main->design().busy());
+        QVERIFY(editor().hint().showing(messages::DesignCancelled));
+        gate.release();
+        QVERIFY(QTest::qWaitFor([] { return backgroundWorkRunning() == 0; }, 10000));
+        QTest::qWait(50); // the result, had it been wanted, would have come by now
+        QVERIFY(DesignContent::of(doc()) == kept);
+        QCOMPARE(history().undoCount(), 0);
     }
 
     // The avatar's menu carries both, with their keys.
