@@ -15,7 +15,7 @@ cd "$(dirname "$0")"
 
 # The fonts after WenQuanYi are the ones tools/make_assets letters the artwork with.
 PACKAGES=(build-essential cmake ninja-build pkg-config git qt6-base-dev qt6-image-formats-plugins
-          qt6-translations-l10n libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libwebp-dev
+          qt6-translations-l10n libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libwebp-dev zlib1g-dev
           libfontconfig-dev libxcb1-dev fonts-wqy-microhei clang-format libssl-dev xvfb xauth
           fonts-dejavu-core fonts-urw-base35)
 

@@ -64,6 +64,8 @@ std::optional<int> sideOf(const QString& text) {
 bool readShared(const QString& option, OptionReader& reader, CommandArgs& args) {
     if (option == QLatin1String("--sticker")) {
         args.stickers << reader.value(option);
+    } else if (option == QLatin1String("--design")) {
+        args.designFile = reader.value(option);
     } else if (option == QLatin1String("--text")) {
         args.texts << reader.value(option);
     } else if (option == QLatin1String("--round")) {
@@ -114,7 +116,7 @@ void check(CommandArgs& args) {
         !args.avatarFile.isEmpty()) {
         args.error = cli::exclusive(QStringLiteral("--number"), QStringLiteral("--avatar"));
     } else if (args.kind == CommandArgs::Kind::Export && args.number.isEmpty() &&
-               args.avatarFile.isEmpty()) {
+               args.avatarFile.isEmpty() && args.designFile.isEmpty()) {
         args.error = cli::missing(QStringLiteral("--number / --avatar"));
     } else if (args.kind == CommandArgs::Kind::Batch && args.numbersFile.isEmpty()) {
         args.error = cli::missing(QStringLiteral("--numbers"));

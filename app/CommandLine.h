@@ -16,6 +16,7 @@ struct CommandArgs {
     QString number;      // export --number
     QString avatarFile;  // export --avatar
     QString numbersFile; // batch --numbers, "-" for standard input
+    QString designFile;  // --design: a .pelomir design the avatars go under
     QStringList stickers;
     QStringList texts;
     std::optional<int> side;

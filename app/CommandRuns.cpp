@@ -9,6 +9,7 @@
 #include "features/BatchMessages.h"
 #include "features/BatchNumbers.h"
 #include "features/BatchRun.h"
+#include "features/DesignHandler.h"
 #include "features/ImportHandler.h"
 #include "features/Messages.h"
 #include "platform/os/Terminal.h"
@@ -162,6 +163,13 @@ std::optional<NumberList> numbersFor(const CommandArgs& args, int* status) {
 std::unique_ptr<AvatarDocument> designFor(const CommandArgs& args) {
     std::unique_ptr<AvatarDocument> design = CommandDesign::empty();
     QString problem;
+    if (!args.designFile.isEmpty()) {
+        problem = readDesignInto(args.designFile, *design);
+        if (!problem.isEmpty()) {
+            tell(messages::firstParagraph(problem));
+            return nullptr;
+        }
+    }
     if (!CommandDesign::addLayers(*design, args.stickers, args.texts, &problem)) {
         tell(messages::firstParagraph(problem));
         return nullptr;
@@ -196,18 +204,23 @@ int runExport(const CommandArgs& args) {
         tell(cli::unknownFormat(args.out));
         return kExitUsage;
     }
-    QString problem;
-    const PictureRef picture = exportAvatar(args, &problem);
-    if (!picture) {
-        tell(messages::firstParagraph(problem));
-        return kExitFailed;
-    }
     const std::unique_ptr<AvatarDocument> document = designFor(args);
     if (!document) {
         return kExitFailed;
     }
-    document->setPicture(Layer::Avatar, picture);
-    document->setFraming(Framing::arrivalFor(picture->image().size()));
+    // A design keeps its own avatar unless another is given, and its framing either way.
+    if (!args.avatarFile.isEmpty() || !args.number.isEmpty()) {
+        QString problem;
+        const PictureRef picture = exportAvatar(args, &problem);
+        if (!picture) {
+            tell(messages::firstParagraph(problem));
+            return kExitFailed;
+        }
+        const Framing framing = document->framing();
+        document->setPicture(Layer::Avatar, picture);
+        document->setFraming(
+            args.designFile.isEmpty() ? Framing::arrivalFor(picture->image().size()) : framing);
+    }
     const QByteArray bytes =
         encodeExport(exportImage(*document, args.side.value_or(640), args.round), *format);
     if (bytes.isEmpty()) {

@@ -14,10 +14,12 @@ QString shown(const QString& path) {
 }
 
 const char* const kHelpZh = R"(用法：
-  pelomir                          打开窗口
-  pelomir export [--number QQ号码 | --avatar 图片] [--sticker 名称或图片]...
-                 [--text 文字]... [--size 150|640|1024|2048] [--round] -o 输出文件
-  pelomir batch --numbers 文件|- [--sticker 名称或图片]... [--text 文字]...
+  pelomir [作品.pelomir]            打开窗口（和作品）
+  pelomir export [--number QQ号码 | --avatar 图片] [--design 作品.pelomir]
+                 [--sticker 名称或图片]... [--text 文字]... [--size 150|640|1024|2048]
+                 [--round] -o 输出文件
+  pelomir batch --numbers 文件|- [--design 作品.pelomir] [--sticker 名称或图片]...
+                [--text 文字]...
                 [--size 150|640|1024|2048] [--round] [--format png|jpg] [--jobs 1-4]
                 -o 文件夹
   pelomir --list-stickers          列出内置贴纸的中文名和英文名
@@ -26,7 +28,9 @@ const char* const kHelpZh = R"(用法：
 export 制作一张头像：头像取自 QQ号码（先取 640 × 640 的大图，没有时用 100 × 100 的
 小图）或图片文件；--sticker 放上内置贴纸（如 皇冠 或 crown）或图片文件，--text 放上
 文字，都像在窗口里新添加的一样摆放。--size 是边长（默认 640；150 与“保存高清图片”
-相同），--round 做成圆形、四角透明。格式按输出文件的扩展名：.png、.jpg 或 .jpeg。
+相同），--round 做成圆形、四角透明。格式按输出文件的扩展名：.png、.jpg、.jpeg、.gif
+或 .webp。--design 按“保存作品…”存下的作品摆放一切（只给作品时用它自己的头像），
+--sticker 和 --text 再加在它上面。
 
 batch 为一批QQ号码各做一张：号码每行一个，或用空格、逗号、顿号隔开（- 从标准输入
 读取），写成 文件夹/<号码>.png（--format jpg 时 .jpg；--size 150 默认 .jpg）。最多同时
@@ -40,10 +44,12 @@ batch 为一批QQ号码各做一张：号码每行一个，或用空格、逗号
 )";
 
 const char* const kHelpEn = R"(Usage:
-  pelomir                          open the window
-  pelomir export [--number QQ | --avatar PICTURE] [--sticker NAME_OR_PICTURE]...
-                 [--text WORDS]... [--size 150|640|1024|2048] [--round] -o OUT
-  pelomir batch --numbers FILE|- [--sticker NAME_OR_PICTURE]... [--text WORDS]...
+  pelomir [DESIGN.pelomir]         open the window (with the design)
+  pelomir export [--number QQ | --avatar PICTURE] [--design DESIGN.pelomir]
+                 [--sticker NAME_OR_PICTURE]... [--text WORDS]... [--size 150|640|1024|2048]
+                 [--round] -o OUT
+  pelomir batch --numbers FILE|- [--design DESIGN.pelomir] [--sticker NAME_OR_PICTURE]...
+                [--text WORDS]...
                 [--size 150|640|1024|2048] [--round] [--format png|jpg] [--jobs 1-4]
                 -o DIR
   pelomir --list-stickers          list the built-in stickers' Chinese and ASCII names
@@ -54,7 +60,9 @@ export makes one avatar picture: the avatar of a QQ number (its 640 x 640 pictur
 as 皇冠 or crown) or a picture file over it, --text lays words over it, each placed as the
 window places a new one. --size is the side in pixels (640 unless given; 150 is what the
 window's save writes), --round makes it round with transparent corners. The format follows
-OUT's ending: .png, .jpg or .jpeg.
+OUT's ending: .png, .jpg, .jpeg, .gif or .webp. --design places everything as a design saved
+with 保存作品… placed it (given alone, with the design's own avatar); --sticker and --text are
+laid over it.
 
 batch makes one for each QQ number in FILE (one a line, or separated by spaces, commas or
 、; - reads standard input) as DIR/<number>.png (.jpg with --format jpg, and by default with

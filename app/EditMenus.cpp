@@ -218,6 +218,11 @@ void EditMenus::buildAvatarMenu() {
     addRemoveIcon(*m_avatarMenu, m_shared[0]);
     add(*m_avatarMenu, messages::MenuExportHd, kExportKeys, [this] { m_editor.requestExport(); });
     add(*m_avatarMenu, messages::MenuBatch, {}, [this] { Q_EMIT batchRequested(); });
+    m_avatarMenu->addSeparator();
+    add(*m_avatarMenu, messages::MenuSaveDesign, kSaveDesignKeys,
+        [this] { m_editor.requestSaveDesign(); });
+    add(*m_avatarMenu, messages::MenuOpenDesign, kOpenDesignKeys,
+        [this] { m_editor.requestOpenDesign(); });
 }
 
 void EditMenus::buildIconMenu() {

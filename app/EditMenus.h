@@ -34,6 +34,8 @@ public:
     static constexpr QKeyCombination kAddStickerKeys = Qt::CTRL | Qt::SHIFT | Qt::Key_T;
     static constexpr QKeyCombination kAddTextKeys = Qt::CTRL | Qt::Key_T;
     static constexpr QKeyCombination kLayersKeys = Qt::CTRL | Qt::Key_L;
+    static constexpr QKeyCombination kSaveDesignKeys = Qt::CTRL | Qt::ALT | Qt::Key_S;
+    static constexpr QKeyCombination kOpenDesignKeys = Qt::CTRL | Qt::ALT | Qt::Key_O;
 
     EditMenus(const WindowControls& controls, EditController& editor, AvatarDocument& document);
     ~EditMenus() override;

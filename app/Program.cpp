@@ -3,6 +3,7 @@
 #include "app/WindowAssembly.h"
 #include "app/WindowDescription.h"
 #include "features/BackgroundWork.h"
+#include "features/DesignHandler.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/os/RunDirectory.h"
 #include "platform/os/RunningMark.h"
@@ -13,10 +14,24 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 
 namespace pelomir {
+
+namespace {
+
+// `pelomir FILE.pelomir`, as the file manager starts it: the design to open once the window
+// shows, as a full path (the current folder changes), or none.
+QString designArgument(const QStringList& arguments) {
+    if (arguments.size() == 2 && !arguments[1].startsWith(QLatin1Char('-'))) {
+        return QFileInfo(arguments[1]).absoluteFilePath();
+    }
+    return {};
+}
+
+} // namespace
 
 int runProgram(int& argc, char** argv, const std::function<void(WindowAssembly&)>& onLoaded) {
     if (!startup::displayAvailable()) {
@@ -43,6 +58,7 @@ int runProgram(int& argc, char** argv, const std::function<void(WindowAssembly&)
     QGuiApplication::setDesktopFileName(QStringLiteral("example.pelomir.pelomir"));
     // A steady caret: a blinking one wakes the program twice a second while idle.
     QApplication::setCursorFlashTime(0);
+    const QString design = designArgument(QApplication::arguments());
     QDir::setCurrent(programRunDirectory());
     if (!descriptionReadable()) {
         startup::fail(QStringLiteral("载入窗口模板数据段出错!"));
@@ -55,6 +71,9 @@ int runProgram(int& argc, char** argv, const std::function<void(WindowAssembly&)
         onLoaded(*window);
     }
     window->show();
+    if (!design.isEmpty()) {
+        window->design().openPath(design);
+    }
     const int code = QApplication::exec();
     if (backgroundWorkRunning() > 0) {
         // A file being written is finished, or the picture would be lost; a decode or a

@@ -11,6 +11,7 @@
 #include "app/WindowDescription.h"
 #include "features/AnimationClock.h"
 #include "features/AvatarRenderer.h"
+#include "features/DesignHandler.h"
 #include "features/DownloadHandler.h"
 #include "features/EditController.h"
 #include "features/ExportHandler.h"
@@ -67,7 +68,7 @@ struct WindowAssembly::Handlers {
         : desktop(window), relay(desktop), download(relay),
           save(document, view, relay, programRunDirectory()), editor(document, view, relay),
           exporter(document, relay, download), exportProgress(exporter, window),
-          hold(*window, close), clock(document) {
+          design(document, editor, relay), hold(*window, close), clock(document) {
         desktop.setReport(messages::CopyDetailsButton, failureReport);
     }
     DesktopPrompts desktop;
@@ -77,6 +78,7 @@ struct WindowAssembly::Handlers {
     EditController editor;
     ExportHandler exporter;
     ExportProgress exportProgress;
+    DesignHandler design;
     InputHold hold;
     AnimationClock clock;
     QString downloadCaption;
@@ -262,6 +264,7 @@ void WindowAssembly::bindButtons() {
             h.exporter.exportAvatar();
         }
     });
+    bindDesign();
     // A download's picture is one step to take back.
     QObject::connect(&h.download, &DownloadHandler::arrived, &h.editor,
                      [&h](PictureRef picture) { h.editor.changePicture(Layer::Avatar, picture); });
@@ -313,6 +316,32 @@ void WindowAssembly::bindButtons() {
     QObject::connect(number, &QLineEdit::returnPressed, number, [this] { fetch(); });
     // A number being typed is a download to come: load the HTTP library meanwhile.
     QObject::connect(number, &QLineEdit::textEdited, &h.download, &DownloadHandler::prepare);
+}
+
+// 保存作品 and 打开作品, not during an import; while a design is read, Esc drops it.
+void WindowAssembly::bindDesign() {
+    Handlers& h = *m_handlers;
+    QObject::connect(&h.editor, &EditController::saveDesignRequested, &h.design, [&h] {
+        if (!h.editor.importer().busy()) {
+            h.design.saveDesign();
+        }
+    });
+    QObject::connect(&h.editor, &EditController::openDesignRequested, &h.design, [&h] {
+        if (!h.editor.importer().busy()) {
+            h.design.openDesign();
+        }
+    });
+    QObject::connect(&h.design, &DesignHandler::busyChanged, m_window.get(), [&h](bool busy) {
+        if (!busy) {
+            return h.hold.end();
+        }
+        h.hold.begin(
+            [&h] {
+                h.design.cancel();
+                h.editor.hint().show(messages::DesignCancelled, EditController::kNoteMs);
+            },
+            {}, [&h] { h.editor.hint().show(messages::DesignUnderWay, EditController::kNoteMs); });
+    });
 }
 
 // A picture's web address, dropped or pasted, is fetched as an avatar is (the same limits,
@@ -387,8 +416,9 @@ void WindowAssembly::bindWindow() {
 }
 
 // Ctrl+S saves, Ctrl+O imports the avatar and Ctrl+Shift+O the icon, as their buttons do,
-// Ctrl+Shift+S exports, Ctrl+Shift+T adds a sticker from a file, Ctrl+T words and Ctrl+L opens
-// the layers' list, wherever the focus is; not while a download runs.
+// Ctrl+Shift+S exports, Ctrl+Shift+T adds a sticker from a file, Ctrl+T words, Ctrl+L opens
+// the layers' list, Ctrl+Alt+S saves the design and Ctrl+Alt+O opens one, wherever the focus
+// is; not while a download runs.
 void WindowAssembly::bindShortcuts() {
     const auto bind = [this](const QKeySequence& keys, const std::function<void()>& action) {
         auto* shortcut = new QShortcut(keys, m_window.get());
@@ -404,6 +434,8 @@ void WindowAssembly::bindShortcuts() {
     bind(QKeySequence(Qt::CTRL | Qt::Key_O), press(m_c.import));
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), press(m_c.iconImport));
     bind(EditMenus::kExportKeys, [this] { editor().requestExport(); });
+    bind(EditMenus::kSaveDesignKeys, [this] { editor().requestSaveDesign(); });
+    bind(EditMenus::kOpenDesignKeys, [this] { editor().requestOpenDesign(); });
     bind(EditMenus::kAddStickerKeys, [this] { editor().importSticker(); });
     bind(EditMenus::kAddTextKeys, [this] { m_menus->addText(); });
     bind(EditMenus::kLayersKeys, [this] { m_menus->openLayers(); });
@@ -434,6 +466,10 @@ ExportHandler& WindowAssembly::exporter() const {
 
 AnimationClock& WindowAssembly::clock() const {
     return m_handlers->clock;
+}
+
+DesignHandler& WindowAssembly::design() const {
+    return m_handlers->design;
 }
 
 EditController& WindowAssembly::editor() const {

@@ -12,6 +12,7 @@ namespace pelomir {
 
 class AnimationClock;
 class BatchDialog;
+class DesignHandler;
 class DownloadHandler;
 class EditController;
 class EditMenus;
@@ -44,6 +45,7 @@ public:
     ExportHandler& exporter() const;
     // Plays the avatar's animation.
     AnimationClock& clock() const;
+    DesignHandler& design() const;
     // The picture boxes' wheel, menus and the gallery of built-in icons.
     EditMenus& menus() const { return *m_menus; }
     // 批量制作…: the batch window, opened, or raised when it is open.
@@ -61,6 +63,7 @@ private:
     SkinControl* createControl(const ControlDescription& d);
     void showPictures(const WindowDescription& description);
     void bindButtons();
+    void bindDesign();
     void bindDocument();
     void bindWindow();
     void bindAddressDrops();

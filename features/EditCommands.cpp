@@ -95,4 +95,34 @@ std::vector<PictureRef> StickerCommand::pictures() const {
     return held;
 }
 
+DesignCommand::DesignCommand(AvatarDocument& document, DesignContent after)
+    : m_document(document), m_before(DesignContent::of(document)), m_after(std::move(after)) {
+    setText(messages::StepOpenDesign);
+}
+
+void DesignCommand::undo() {
+    if (!m_forgotten) {
+        m_before.applyTo(m_document);
+    }
+}
+
+void DesignCommand::redo() {
+    if (!m_forgotten) {
+        m_after.applyTo(m_document);
+    }
+}
+
+void DesignCommand::forget() {
+    m_forgotten = true;
+    m_before = {};
+    m_after = {};
+}
+
+std::vector<PictureRef> DesignCommand::pictures() const {
+    std::vector<PictureRef> held = m_before.pictures();
+    const std::vector<PictureRef> after = m_after.pictures();
+    held.insert(held.end(), after.begin(), after.end());
+    return held;
+}
+
 } // namespace pelomir

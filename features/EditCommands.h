@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/AvatarDocument.h"
+#include "features/DesignContent.h"
 
 #include <QUndoCommand>
 #include <optional>
@@ -108,6 +109,25 @@ private:
     StickerStack m_before;
     StickerStack m_after;
     int m_run;
+    bool m_forgotten = false;
+};
+
+// A whole design put in the document's place (a design file opened), as one step.
+class DesignCommand : public QUndoCommand, public PictureHolder {
+public:
+    DesignCommand(AvatarDocument& document, DesignContent after);
+
+    void undo() override;
+    void redo() override;
+
+    void forget() override;
+    bool forgotten() const override { return m_forgotten; }
+    std::vector<PictureRef> pictures() const override;
+
+private:
+    AvatarDocument& m_document;
+    DesignContent m_before;
+    DesignContent m_after;
     bool m_forgotten = false;
 };
 

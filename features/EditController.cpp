@@ -120,6 +120,13 @@ bool EditController::intakeSticker(const std::function<bool()>& start) {
     return result;
 }
 
+void EditController::openDesign(DesignContent content) {
+    settle();
+    m_stickers.select(-1);
+    content.stickers = m_stickers.adopted(std::move(content.stickers));
+    m_history.openDesign(content);
+}
+
 void EditController::changePicture(Layer layer, PictureRef picture) {
     settle(); // an open run of arrow presses or wheel steps comes first
     m_history.changePicture(layer, std::move(picture));

@@ -67,6 +67,11 @@ public:
     bool addText(const StickerText::Choice& choice);
     // The HD export was asked for (the avatar's menu, Ctrl+Shift+S).
     void requestExport() { Q_EMIT exportRequested(); }
+    // 保存作品 / 打开作品 were asked for (the avatar's menu, their keys).
+    void requestSaveDesign() { Q_EMIT saveDesignRequested(); }
+    void requestOpenDesign() { Q_EMIT openDesignRequested(); }
+    // A design read from a file in place of the document, as one step, nothing selected.
+    void openDesign(DesignContent content);
 
     // The wheel turned over a layer by steps (positive away from the user), the pointer at a
     // point in box coordinates: the avatar zooms; the icon scales, or turns with Shift (by 1
@@ -100,6 +105,8 @@ public:
 
 Q_SIGNALS:
     void exportRequested();
+    void saveDesignRequested();
+    void openDesignRequested();
     // A drop or paste offered only a picture's web address, for that layer.
     void addressOffered(Layer layer, const QUrl& address);
 

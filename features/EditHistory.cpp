@@ -70,6 +70,11 @@ void EditHistory::changeStickers(const StickerStack& stickers, int run, const QS
     }
 }
 
+void EditHistory::openDesign(const DesignContent& content) {
+    m_stack.push(new DesignCommand(m_document, content));
+    forgetOldPictures();
+}
+
 void EditHistory::removeIcon() {
     if (m_document.picture(Layer::Icon)) {
         m_stack.push(new PictureCommand(m_document, Layer::Icon, nullptr));

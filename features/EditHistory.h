@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/AvatarDocument.h"
+#include "features/DesignContent.h"
 
 #include <QUndoStack>
 #include <optional>
@@ -39,6 +40,9 @@ public:
     // The stickers as they are to be, as a step named so, or part of a run of changes of that
     // name (the same run number; -1 is a step alone); nothing when they are as shown.
     void changeStickers(const StickerStack& stickers, int run, const QString& name);
+
+    // A whole design in place of what the document holds, as one step.
+    void openDesign(const DesignContent& content);
 
     // The icon taken away, as one step; nothing when there is none.
     void removeIcon();

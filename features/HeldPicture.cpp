@@ -3,8 +3,11 @@
 #include "platform/imaging/BoxPlan.h"
 #include "platform/imaging/PictureDecoder.h"
 #include "platform/imaging/PictureStream.h"
+#include "platform/imaging/PictureSignature.h"
 #include "platform/imaging/RowScaler.h"
 
+#include <QFileInfo>
+#include <algorithm>
 #include <mutex>
 
 namespace pelomir {
@@ -23,16 +26,18 @@ QImage scalePart(const QImage& image, const QRect& part, QSize pixels) {
 
 } // namespace
 
-HeldPicture::HeldPicture(DecodedPicture decoded, QString avatarNumber)
-    : m_decoded(std::move(decoded)), m_avatarNumber(std::move(avatarNumber)) {
+HeldPicture::HeldPicture(DecodedPicture decoded, QString avatarNumber, QByteArray fileBytes)
+    : m_decoded(std::move(decoded)), m_avatarNumber(std::move(avatarNumber)),
+      m_fileBytes(std::move(fileBytes)) {
     if (m_decoded.image.format() != QImage::Format_ARGB32_Premultiplied) {
         m_decoded.image = readyToDraw(std::move(m_decoded.image));
     }
     m_decoded.image.setDevicePixelRatio(1);
 }
 
-HeldPicture::HeldPicture(AnimationFrames animation, QString avatarNumber)
-    : m_avatarNumber(std::move(avatarNumber)), m_animation(std::move(animation)) {
+HeldPicture::HeldPicture(AnimationFrames animation, QString avatarNumber, QByteArray fileBytes)
+    : m_avatarNumber(std::move(avatarNumber)), m_animation(std::move(animation)),
+      m_fileBytes(std::move(fileBytes)) {
     m_decoded.status = DecodedPicture::Status::Ok;
     m_decoded.image = m_animation.frames.front();
     m_decoded.sourceSize = m_animation.canvas;
@@ -110,7 +115,7 @@ QImage HeldPicture::scaled(const QRect& part, QSize pixels, qreal devicePixelRat
 }
 
 qsizetype HeldPicture::heldBytes() const {
-    qsizetype sum = image().sizeInBytes();
+    qsizetype sum = image().sizeInBytes() + m_fileBytes.size();
     for (const Scaled& kept : m_scaled) {
         sum += kept.image.isNull() ? 0 : kept.image.sizeInBytes();
     }
@@ -140,23 +145,30 @@ void decodeBegins() {
 }
 
 // A still picture that may be an animation's first frame is read again for its frames: an
-// animation that cannot be held whole refuses the picture.
-HeldDecode held(DecodedPicture decoded, const QString& avatarNumber, PictureStream* again) {
+// animation that cannot be held whole refuses the picture. fileBytes: what it was decoded from,
+// kept for a design file when not too large.
+HeldDecode held(DecodedPicture decoded, const QString& avatarNumber, PictureStream* again,
+                QByteArray fileBytes = {}) {
     if (!decoded.ok() || decoded.image.isNull()) {
         return {nullptr, decoded.ok() ? DecodedPicture::Status::Damaged : decoded.status};
+    }
+    if (fileBytes.size() > HeldPicture::kMaxKeptFileBytes) {
+        fileBytes.clear();
     }
     if (again && again->ok()) {
         DecodedAnimation moving = PictureDecoder::decodeAnimation(*again, decoded.frameCount);
         if (moving.ok()) {
-            return {std::make_shared<const HeldPicture>(std::move(moving.animation), avatarNumber),
+            return {std::make_shared<const HeldPicture>(std::move(moving.animation), avatarNumber,
+                                                        std::move(fileBytes)),
                     DecodedPicture::Status::Ok};
         }
         if (moving.status != DecodedPicture::Status::Empty) {
             return {nullptr, moving.status};
         }
     }
-    return {std::make_shared<const HeldPicture>(std::move(decoded), avatarNumber),
-            DecodedPicture::Status::Ok};
+    return {
+        std::make_shared<const HeldPicture>(std::move(decoded), avatarNumber, std::move(fileBytes)),
+        DecodedPicture::Status::Ok};
 }
 
 } // namespace
@@ -169,11 +181,31 @@ void setDecodeHookForTesting(std::function<void()> hook) {
 HeldDecode holdPicture(const QByteArray& bytes, const QString& avatarNumber) {
     decodeBegins();
     PictureStream again(bytes);
-    return held(PictureDecoder::decode(bytes, kMost, DisplayMode::Fit), avatarNumber, &again);
+    return held(PictureDecoder::decode(bytes, kMost, DisplayMode::Fit), avatarNumber, &again,
+                bytes);
 }
 
+// A small file is read whole, refused as the streaming decode would refuse it, and kept.
 HeldDecode holdFile(const QString& path, qint64 maxBytes, BoundedFileReader::Outcome* readOutcome) {
     decodeBegins();
+    using Outcome = BoundedFileReader::Outcome;
+    const qint64 keptAtMost = std::min(maxBytes, HeldPicture::kMaxKeptFileBytes);
+    if (QFileInfo(path).size() <= keptAtMost) {
+        const BoundedFileReader::Result read = BoundedFileReader::read(
+            path, keptAtMost, PictureSignature::kHeadBytes,
+            [](QByteArrayView head) { return PictureSignature::of(head) != PictureFormat::None; });
+        if (read.outcome != Outcome::TooLarge) { // grown meanwhile: the stream decides
+            if (readOutcome) {
+                *readOutcome = read.outcome;
+            }
+            if (read.outcome != Outcome::Ok) {
+                return HeldDecode{};
+            }
+            PictureStream again(read.bytes);
+            return held(PictureDecoder::decode(read.bytes, kMost, DisplayMode::Fit), {}, &again,
+                        read.bytes);
+        }
+    }
     DecodedPicture still =
         PictureDecoder::decodeFile(path, kMost, DisplayMode::Fit, readOutcome, maxBytes);
     if (!still.ok()) {

@@ -349,4 +349,37 @@ QString layerTextName(const QString& words) {
         .arg(line.size() > kShown ? line.left(kShown) + QStringLiteral("…") : line);
 }
 
+QString designDamaged(const QString& path) {
+    return QStringLiteral("作品文件已损坏，无法打开：\n%1\n\n当前的头像没有改变。")
+        .arg(shown(path));
+}
+
+QString designNewer(const QString& path) {
+    return QStringLiteral("这个作品文件由较新版本的 Pelomir 保存，本程序无法打开：\n%1\n\n"
+                          "请更新 Pelomir 后再打开。")
+        .arg(shown(path));
+}
+
+QString designMismatch(const QString& path) {
+    return QStringLiteral("作品文件里的内容与它的说明不符（图片缺失、多余或无法显示），"
+                          "无法打开：\n%1\n\n当前的头像没有改变。")
+        .arg(shown(path));
+}
+
+QString designTooLarge(const QString& path, qint64 mostBytes) {
+    return QStringLiteral("作品文件太大（解开后超过 %1 MB），无法安全打开：\n%2")
+        .arg(mostBytes / (1024 * 1024))
+        .arg(shown(path));
+}
+
+QString notADesign(const QString& path) {
+    return QStringLiteral("这不是 Pelomir 的作品文件：\n%1\n\n作品文件以 .pelomir 结尾，"
+                          "由“保存作品…”保存。")
+        .arg(shown(path));
+}
+
+QString designNotSaved(const QString& path, const QString& reason) {
+    return QStringLiteral("作品没有保存：\n%1\n\n%2").arg(shown(path), reason);
+}
+
 } // namespace pelomir::messages

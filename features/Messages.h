@@ -259,4 +259,24 @@ inline const QString ReportVersion = QStringLiteral("版本");
 inline const QString ReportLog = QStringLiteral("最近的日志");
 inline const QString ReportNoLog = QStringLiteral("（没有记录）");
 
+// Design files (.pelomir): 保存作品 and 打开作品.
+inline const QString MenuSaveDesign = QStringLiteral("保存作品…");
+inline const QString MenuOpenDesign = QStringLiteral("打开作品…");
+inline const QString SaveDesignTitle = QStringLiteral("保存作品");
+inline const QString OpenDesignTitle = QStringLiteral("打开作品");
+inline const QString DesignSavedTitle = QStringLiteral("Zelvor提示：作品已保存");
+inline const QString DesignFailedTitle = QStringLiteral("Zelvor提示：打开作品失败");
+inline const QString DesignNotSavedTitle = QStringLiteral("Zelvor提示：保存作品失败");
+inline const QString DesignFilter = QStringLiteral("Pelomir 作品 (*.pelomir)");
+inline const QString StepOpenDesign = QStringLiteral("打开作品");
+inline const QString DesignUnderWay = QStringLiteral("正在打开作品，按Esc键取消");
+inline const QString DesignCancelled = QStringLiteral("已取消打开作品");
+// Why a design file was not opened: its path and what was wrong with it.
+QString designDamaged(const QString& path);
+QString designNewer(const QString& path);
+QString designMismatch(const QString& path);
+QString designTooLarge(const QString& path, qint64 mostBytes);
+QString notADesign(const QString& path);
+QString designNotSaved(const QString& path, const QString& reason);
+
 } // namespace pelomir::messages

@@ -76,6 +76,13 @@ bool StickerControl::push(Sticker sticker, const QString& step) {
     return true;
 }
 
+StickerStack StickerControl::adopted(StickerStack stickers) {
+    for (Sticker& sticker : stickers) {
+        sticker.id = ++m_lastId;
+    }
+    return stickers;
+}
+
 int StickerControl::indexOf(quint64 id) const {
     const StickerStack& all = m_document.stickers();
     for (size_t i = 0; i < all.size(); ++i) {

@@ -84,6 +84,8 @@ public:
     bool removeAt(int index);
     // From one place in the stack to another, the others closing up.
     bool moveTo(int from, int to);
+    // Stickers from elsewhere (a design file) with ids of this control's own.
+    StickerStack adopted(StickerStack stickers);
 
     // Ends a run now: the next change starts a step of its own.
     void settle();

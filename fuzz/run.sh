@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, ASan + UBSan) if needed and runs each for a time.
-#   fuzz/run.sh <seconds> [target...]     targets: picture_fuzzer http_fuzzer (default: both)
+#   fuzz/run.sh <seconds> [target...]     targets: picture_fuzzer http_fuzzer design_fuzzer
+#                                         (default: all three)
 # Environment:
 #   FUZZ_BUILD_DIR   build directory (default: build/fuzz)
 #   FUZZ_WORKERS     processes per target (default: 1)
@@ -14,13 +15,13 @@ cd "$(dirname "$0")/.."
 REPO=$PWD
 
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
-    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 SECONDS_EACH=$1
 shift
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(picture_fuzzer http_fuzzer)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(picture_fuzzer http_fuzzer design_fuzzer)
 BUILD=${FUZZ_BUILD_DIR:-$REPO/build/fuzz}
 WORKERS=${FUZZ_WORKERS:-1}
 
@@ -32,6 +33,10 @@ cmake --build "$BUILD" -j "${FUZZ_JOBS:-4}" --target make_corpus "${TARGETS[@]}"
 
 rm -rf "$BUILD/seeds"
 "$BUILD/fuzz/make_corpus" "$REPO/tests/fixtures" "$BUILD/seeds"
+if [[ " ${TARGETS[*]} " == *" design_fuzzer "* ]]; then
+    PELOMIR_DESIGN_SEEDS=$BUILD/seeds/design "$BUILD/fuzz/design_fuzzer" \
+        "$REPO/tests/fixtures/alpha.png" "$REPO/tests/fixtures/grid.gif"
+fi
 
 # One process of a target, restarted after a find when FUZZ_KEEP_GOING=1, until the deadline.
 # Processes of one target share its corpus directory and pick up each other's finds.

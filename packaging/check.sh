@@ -10,7 +10,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 APP_ID=example.pelomir.pelomir
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
-          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libwebp-dev libfontconfig-dev libxcb1-dev fonts-wqy-microhei dpkg-dev desktop-file-utils
+          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libwebp-dev zlib1g-dev libfontconfig-dev libxcb1-dev fonts-wqy-microhei dpkg-dev desktop-file-utils
           appstream lintian file xvfb xauth x11-utils xdotool weston qt6-wayland)
 
 step() { printf '\n== %s\n' "$*"; }
@@ -49,7 +49,8 @@ dpkg-deb -I "$deb"
 dpkg-deb -c "$deb" | awk '{print $6}' | tee "$build/contents.txt"
 for f in usr/bin/pelomir "usr/share/applications/$APP_ID.desktop" \
     "usr/share/metainfo/$APP_ID.metainfo.xml" usr/share/man/man1/pelomir.1.gz \
-    usr/share/doc/pelomir/copyright usr/share/doc/pelomir/changelog.Debian.gz; do
+    usr/share/doc/pelomir/copyright usr/share/doc/pelomir/changelog.Debian.gz \
+    "usr/share/mime/packages/$APP_ID.xml"; do
     grep -qx "./$f" "$build/contents.txt" || { echo "missing from the package: $f"; exit 1; }
 done
 for size in 16 24 32 48 64 128 256; do
@@ -76,6 +77,10 @@ apt-get install --simulate "$deb" >/dev/null
 apt-get install -y "$deb"
 desktop-file-validate "/usr/share/applications/$APP_ID.desktop"
 appstreamcli validate --no-net "/usr/share/metainfo/$APP_ID.metainfo.xml"
+if [ -e /usr/share/mime/globs2 ]; then # shared-mime-info's trigger has run
+    grep -q '^[0-9]*:application/x-pelomir:\*\.pelomir$' /usr/share/mime/globs2 ||
+        { echo "the desktop does not know *.pelomir"; exit 1; }
+fi
 code=0
 QT_QPA_PLATFORM=offscreen timeout 3 /usr/bin/pelomir || code=$?
 [ "$code" -eq 124 ] || { echo "the installed program ended by itself with $code"; exit 1; }

@@ -9,6 +9,7 @@ RequestExecutionLevel user
 !define NAME "Pelomir"
 !define SHORTCUT "Pelomir 头像制作"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Pelomir"
+!define DESIGN_CLASS "Pelomir.Design"
 ; What Windows returns when a program needs rights it was not started with.
 !define ERROR_ELEVATION_REQUIRED 740
 
@@ -329,6 +330,15 @@ Section "Pelomir"
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+  ; Design files (.pelomir) open in the program, in the same hive (HKCU or HKLM).
+  WriteRegStr SHCTX "Software\Classes\.pelomir" "" "${DESIGN_CLASS}"
+  WriteRegStr SHCTX "Software\Classes\.pelomir" "Content Type" "application/x-pelomir"
+  WriteRegStr SHCTX "Software\Classes\.pelomir\OpenWithProgids" "${DESIGN_CLASS}" ""
+  WriteRegStr SHCTX "Software\Classes\${DESIGN_CLASS}" "" "Pelomir 作品"
+  WriteRegStr SHCTX "Software\Classes\${DESIGN_CLASS}\DefaultIcon" "" "$INSTDIR\pelomir.exe,0"
+  WriteRegStr SHCTX "Software\Classes\${DESIGN_CLASS}\shell\open\command" "" '"$INSTDIR\pelomir.exe" "%1"'
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)' ; SHCNE_ASSOCCHANGED
 SectionEnd
 
 Section "Uninstall"
@@ -339,4 +349,12 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  ; The file type, and .pelomir only while it still names it.
+  DeleteRegKey SHCTX "Software\Classes\${DESIGN_CLASS}"
+  DeleteRegValue SHCTX "Software\Classes\.pelomir\OpenWithProgids" "${DESIGN_CLASS}"
+  ReadRegStr $0 SHCTX "Software\Classes\.pelomir" ""
+  ${If} $0 == "${DESIGN_CLASS}"
+    DeleteRegKey SHCTX "Software\Classes\.pelomir"
+  ${EndIf}
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd

@@ -1,10 +1,13 @@
 #include "app/CommandDesign.h"
+#include "features/DesignContent.h"
+#include "features/DesignFile.h"
 #include "features/ExportPicture.h"
 #include "features/ImportHandler.h"
 #include "support/AvatarServer.h"
 #include "support/TestFiles.h"
 #include "support/TestPictures.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +72,7 @@ private Q_SLOTS:
     void badUsage();
     void exportIsTheRenderersPicture();
     void exportOfANumber();
+    void designPlacesEverything();
     void helpInTheUsersLanguage();
 };
 
@@ -176,6 +180,42 @@ void CommandLineTest::exportIsTheRenderersPicture() {
                                      &problem));
     QCOMPARE(document->stickers().size(), size_t(3));
     QVERIFY(written == encodeExport(exportImage(*document, 1024, true), ExportFormat::Png));
+}
+
+// A design saved in the window, exported from the command line: the same picture as the
+// window's export of it; given another avatar, that one under the design's framing and layers.
+void CommandLineTest::designPlacesEverything() {
+    QTemporaryDir folder;
+    const std::unique_ptr<AvatarDocument> document = CommandDesign::empty();
+    QString problem;
+    const PictureRef avatar = readPictureFile(test::fixturePath("grid.png"), &problem).picture;
+    QVERIFY(avatar);
+    document->setPicture(Layer::Avatar, avatar);
+    document->setFraming({true, 2.0, {0.4, 0.6}});
+    QVERIFY(CommandDesign::addLayers(*document, {"crown"}, {"Hi"}, &problem));
+    const QString design = folder.filePath("group.pelomir");
+    QVERIFY(test::writeFile(design,
+                            DesignFile::write(DesignContent::of(*document), document->boxSize())));
+
+    const Ran alone = runPelomir({"export", "--design", design, "-o", folder.filePath("a.png")});
+    QCOMPARE(alone.status, 0);
+    QVERIFY(test::contentOf(folder.filePath("a.png")) ==
+            encodeExport(exportImage(*document, 640, false), ExportFormat::Png));
+
+    const QString other = test::fixturePath("alpha.png");
+    const Ran given = runPelomir(
+        {"export", "--avatar", other, "--design", design, "-o", folder.filePath("b.png")});
+    QCOMPARE(given.status, 0);
+    document->setPicture(Layer::Avatar, readPictureFile(other, &problem).picture);
+    document->setFraming({true, 2.0, {0.4, 0.6}});
+    QVERIFY(test::contentOf(folder.filePath("b.png")) ==
+            encodeExport(exportImage(*document, 640, false), ExportFormat::Png));
+
+    QVERIFY(test::writeFile(folder.filePath("bad.pelomir"), "PK not a zip"));
+    const Ran bad = runPelomir(
+        {"export", "--design", folder.filePath("bad.pelomir"), "-o", folder.filePath("c.png")});
+    QCOMPARE(bad.status, 1);
+    QVERIFY(!QFileInfo::exists(folder.filePath("c.png")));
 }
 
 void CommandLineTest::exportOfANumber() {

@@ -2,6 +2,7 @@
 // one folder per target) through the very checks the targets run; see fuzz/README.md for what
 // each one was. Each must also be dealt with quickly, and a picture must not flood the log:
 // Qt's decoders warn once per problem, not once per entry a damaged header claims.
+#include "fuzz/DesignCheck.h"
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/ScriptedServer.h"
 #include "support/TestFiles.h"
@@ -71,6 +72,16 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         const QString problem = fuzz::checkHttpAnswers(*m_server, input);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY2(clock.elapsed() < kMaxMilliseconds, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void designInput_data() { addInputsOf(QStringLiteral("design")); }
+    void designInput() {
+        QFETCH(QString, path);
+        QElapsedTimer clock;
+        clock.start();
+        const QString problem = fuzz::checkDesignInput(test::contentOf(path));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY2(clock.elapsed() < kMaxMilliseconds, qPrintable(QString::number(clock.elapsed())));
     }

@@ -15,6 +15,12 @@ inline QByteArray contentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Writes the whole file; false when it cannot.
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // Everything in the folder by name, hidden and system files included, to spot leftovers.
 inline QStringList entriesOf(const QString& dir) {
     return QDir(dir).entryList(
