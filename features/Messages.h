@@ -60,7 +60,8 @@ inline const QString CancelButton = QStringLiteral("取消");
 inline const QString PngFilter = QStringLiteral("PNG 图片 (*.png)");
 inline const QString JpegFilter = QStringLiteral("JPEG 图片 (*.jpg *.jpeg)");
 inline const QString PictureFilesFilter = QStringLiteral(
-    "图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif *.tif *.tiff *.ico *.webp)");
+    "图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif *.tif *.tiff *.ico *.webp *.heic "
+    "*.heif *.avif *.jxl)");
 inline const QString AllFilesFilter = QStringLiteral("所有文件 (*)");
 // A library the program loads when it needs it is missing: "程序安装不完整（缺少 libcurl）…".
 QString installationIncomplete(const QString& library);

@@ -2,7 +2,9 @@
 
 #include "platform/imaging/BmpReader.h"
 #include "platform/imaging/GifReader.h"
+#include "platform/imaging/HeifReader.h"
 #include "platform/imaging/JpegReader.h"
+#include "platform/imaging/JxlReader.h"
 #include "platform/imaging/PngReader.h"
 #include "platform/imaging/QtPictureReader.h"
 #include "platform/imaging/TiffReader.h"
@@ -18,8 +20,9 @@ using Status = DecodedPicture::Status;
 using Reader = DecodedPicture (*)(PictureStream&, QSize, DisplayMode);
 
 // Readers that need the whole file at hand. BMP, GIF, ICO and WebP files are small in
-// practice. libtiff reads the data it is not given mapped more strictly, and refuses some
-// tiled files that it reads from memory: a file must decode as its bytes do.
+// practice; libheif and libjxl decode the whole picture before the first row anyway. libtiff reads
+// the data it is not given mapped more strictly, and refuses some tiled files that it reads from
+// memory: a file must decode as its bytes do.
 template <DecodedPicture (*decodeWhole)(const QByteArray&, QSize, DisplayMode)>
 DecodedPicture whole(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
     const QByteArray bytes = stream.readRest();
@@ -39,6 +42,11 @@ Reader readerFor(PictureFormat format) {
         return whole<decodeGif>;
     case PictureFormat::Tiff:
         return whole<decodeTiff>;
+    case PictureFormat::Heif:
+    case PictureFormat::Avif:
+        return whole<decodeHeif>;
+    case PictureFormat::Jxl:
+        return whole<decodeJxl>;
     case PictureFormat::Ico:
     case PictureFormat::Cur:
     case PictureFormat::WebP:
