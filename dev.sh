@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake ninja-build pkg-config git qt6-base-dev qt6-image-formats-plugins
-          qt6-translations-l10n libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev
+          qt6-translations-l10n libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libheif-dev libjxl-dev
           libfontconfig-dev libxcb1-dev fonts-wqy-microhei clang-format libssl-dev xvfb xauth)
 
 # The Windows build: MinGW-w64, the tools that unpack Debian's source packages and build

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, ASan + UBSan) if needed and runs each for a time.
-#   fuzz/run.sh <seconds> [target...]     targets: picture_fuzzer http_fuzzer (default: both)
+#   fuzz/run.sh <seconds> [target...]     targets: picture_fuzzer http_fuzzer heif_fuzzer
+#                                         jxl_fuzzer (default: all)
 # Environment:
 #   FUZZ_BUILD_DIR   build directory (default: build/fuzz)
 #   FUZZ_WORKERS     processes per target (default: 1)
@@ -14,13 +15,13 @@ cd "$(dirname "$0")/.."
 REPO=$PWD
 
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
-    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 SECONDS_EACH=$1
 shift
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(picture_fuzzer http_fuzzer)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(picture_fuzzer http_fuzzer heif_fuzzer jxl_fuzzer)
 BUILD=${FUZZ_BUILD_DIR:-$REPO/build/fuzz}
 WORKERS=${FUZZ_WORKERS:-1}
 
