@@ -17,7 +17,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git qt6-base-dev qt6-imag
 
 # The Windows build: MinGW-w64, the tools that unpack Debian's source packages and build
 # them, Wine for the tests, NSIS and zip for the artefacts.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm meson
                   dpkg-dev xz-utils bzip2 wine wine64 nsis zip)
 
 as_root() {

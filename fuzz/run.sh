@@ -44,7 +44,7 @@ run_worker() { # target worker deadline
     while :; do
         local left=$((deadline - $(date +%s)))
         [ "$left" -gt 0 ] || return 0
-        ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$REPO/tests/lsan.supp" \
+        ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$BUILD/lsan-$kind.supp" \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             /usr/bin/time -a -f "%U %S" -o "$cpu" \
             "$BUILD/fuzz/$target" -max_total_time="$left" -timeout=10 -rss_limit_mb=2048 \
@@ -53,6 +53,12 @@ run_worker() { # target worker deadline
         [ "${FUZZ_KEEP_GOING:-0}" = 1 ] || return 1
     done
 }
+
+# The tests' suppressions, and a target's own where it has them (fuzz/<kind>-lsan.supp).
+for target in "${TARGETS[@]}"; do
+    kind=${target%_fuzzer}
+    cat "$REPO/tests/lsan.supp" $(ls "$REPO/fuzz/$kind-lsan.supp" 2>/dev/null) >"$BUILD/lsan-$kind.supp"
+done
 
 deadline=$(($(date +%s) + SECONDS_EACH))
 pids=()

@@ -25,6 +25,11 @@ struct HandleRelease {
 struct ImageRelease {
     void operator()(heif_image* image) const { libheif().heif_image_release(image); }
 };
+struct NclxFree {
+    void operator()(heif_color_profile_nclx* nclx) const {
+        libheif().heif_nclx_color_profile_free(nclx);
+    }
+};
 struct OptionsFree {
     void operator()(heif_decoding_options* options) const {
         libheif().heif_decoding_options_free(options);
@@ -64,8 +69,10 @@ QColorSpace iccProfileOf(const heif_image_handle* handle) {
 
 QColorSpace nclxProfileOf(const heif_image_handle* handle) {
     heif_color_profile_nclx* nclx = nullptr;
-    if (libheif().heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok ||
-        !nclx) {
+    const heif_error error = libheif().heif_image_handle_get_nclx_color_profile(handle, &nclx);
+    // Freed even on an error: the profile may be allocated before its box is found wanting.
+    const std::unique_ptr<heif_color_profile_nclx, NclxFree> profile(nclx);
+    if (error.code != heif_error_Ok || !profile) {
         return {};
     }
     CodedColours colours;
@@ -74,7 +81,6 @@ QColorSpace nclxProfileOf(const heif_image_handle* handle) {
     colours.green = {nclx->color_primary_green_x, nclx->color_primary_green_y};
     colours.blue = {nclx->color_primary_blue_x, nclx->color_primary_blue_y};
     colours.transfer = int(nclx->transfer_characteristics);
-    libheif().heif_nclx_color_profile_free(nclx);
     return colours.colourSpace();
 }
 

@@ -19,10 +19,10 @@ struct DecoderDestroy {
 
 constexpr JxlPixelFormat kRgba8 = {4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
 
+// libjxl turns the picture upright as it decodes, and reports the upright size.
 QSize uprightSize(const JxlBasicInfo& info) {
-    const QSize stored(int(std::min<uint32_t>(info.xsize, INT_MAX)),
-                       int(std::min<uint32_t>(info.ysize, INT_MAX)));
-    return info.orientation >= JXL_ORIENT_TRANSPOSE ? stored.transposed() : stored;
+    return QSize(int(std::min<uint32_t>(info.xsize, INT_MAX)),
+                 int(std::min<uint32_t>(info.ysize, INT_MAX)));
 }
 
 QPointF whiteOf(const JxlColorEncoding& e) {

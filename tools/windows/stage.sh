@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Puts pelomir.exe together with everything it loads into one folder, as the zip and the
-# installer ship it: the Qt libraries and plugins, libcurl, the MinGW run time, Qt's Chinese
+# installer ship it: the Qt libraries and plugins, libcurl, the picture libraries loaded at run
+# time, the MinGW run time, Qt's Chinese
 # translations and a qt.conf that points Qt at the folder. Fails when a library is left
 # that Windows itself does not provide.
 #   tools/windows/stage.sh <pelomir.exe> <folder> <dependency prefix>...
@@ -76,8 +77,9 @@ done
 # libcurl is loaded when the first download starts, so no import names it.
 cp "$(find_dll libcurl.dll)" "$out/libcurl.dll"
 copy_imports "$out/libcurl.dll"
-# Nor libjpeg and libtiff, loaded when the first JPEG or TIFF is read.
-for dll in libjpeg-62.dll libjpeg.dll libtiff.dll libtiff-6.dll; do
+# Nor libjpeg, libtiff, libheif and libjxl, loaded when the first JPEG, TIFF, HEIC or AVIF,
+# or JPEG XL is read; their own imports (libde265, dav1d, brotli, lcms2) come with them.
+for dll in libjpeg-62.dll libjpeg.dll libtiff.dll libtiff-6.dll libheif.dll libjxl.dll; do
     path="$(find_dll "$dll")" || continue
     cp "$path" "$out/$dll"
     copy_imports "$out/$dll"
