@@ -166,11 +166,19 @@ use_prefix_pkgconfig() {
     export PKG_CONFIG_LIBDIR="${dirs[*]}"
 }
 
+# The licence texts a package ships with, into <prefix>/share/licenses/<name>/.
+install_licence() { # source prefix name file...
+    local src="$1" out="$2" name="$3" f
+    shift 3
+    for f in "$@"; do install -Dm644 "$src/$f" "$out/share/licenses/$name/$f"; done
+}
+
 build_libde265() { # the HEVC decoder libheif reads HEIC with
     configure_cmake "$1" "$2" -DBUILD_SHARED_LIBS=ON -DENABLE_SDL=OFF -DENABLE_DECODER=OFF \
         -DENABLE_ENCODER=OFF
     cmake --build . --parallel "$jobs"
     cmake --install .
+    install_licence "$1" "$2" libde265 COPYING
 }
 
 build_dav1d() { # the AV1 decoder libheif reads AVIF with; meson, with a cross file of its own
@@ -192,6 +200,7 @@ CROSS
         --default-library shared -Denable_tools=false -Denable_tests=false build "$1"
     ninja -C build -j "$jobs"
     ninja -C build install
+    install_licence "$1" "$2" dav1d COPYING
 }
 
 build_libheif() { # HEIC through libde265 and AVIF through dav1d; no encoders, no plugins
@@ -203,6 +212,7 @@ build_libheif() { # HEIC through libde265 and AVIF through dav1d; no encoders, n
         -DBUILD_TESTING=OFF -DWITH_FUZZERS=OFF
     cmake --build . --parallel "$jobs"
     cmake --install .
+    install_licence "$1" "$2" libheif COPYING
 }
 
 build_lcms2() { # the colour management libjxl is built with (autotools)
@@ -210,12 +220,14 @@ build_lcms2() { # the colour management libjxl is built with (autotools)
         --without-jpeg --without-tiff --without-zlib CC=$triplet-gcc-posix
     make -j "$jobs"
     make install
+    install_licence "$1" "$2" lcms2 COPYING
 }
 
 build_brotli() {
     configure_cmake "$1" "$2" -DBUILD_SHARED_LIBS=ON -DBROTLI_DISABLE_TESTS=ON
     cmake --build . --parallel "$jobs"
     cmake --install .
+    install_licence "$1" "$2" brotli LICENSE
 }
 
 build_highway() { # linked into libjxl
@@ -224,6 +236,7 @@ build_highway() { # linked into libjxl
         -DHWY_ENABLE_INSTALL=ON
     cmake --build . --parallel "$jobs"
     cmake --install .
+    install_licence "$1" "$2" highway LICENSE
 }
 
 build_libjxl() { # the library only, with the system's (here: the prefixes') dependencies
@@ -241,6 +254,7 @@ build_libjxl() { # the library only, with the system's (here: the prefixes') dep
         -DJPEGXL_WARNINGS_AS_ERRORS=OFF
     cmake --build . --parallel "$jobs"
     cmake --install .
+    install_licence "$1" "$2" libjxl LICENSE PATENTS
 }
 
 main() {

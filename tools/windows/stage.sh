@@ -85,6 +85,10 @@ for dll in libjpeg-62.dll libjpeg.dll libtiff.dll libtiff-6.dll libheif.dll libj
     copy_imports "$out/$dll"
 done
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$out/translations/"
+# The licences of the libraries that came with theirs (LGPL ones among them).
+for p in "${prefixes[@]}"; do
+    [ -d "$p/share/licenses" ] && mkdir -p "$out/licenses" && cp -r "$p/share/licenses/." "$out/licenses/"
+done
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$out/qt.conf"
 find "$out" -name '*.dll' -o -name '*.exe' | xargs $triplet-strip --strip-unneeded
 echo "stage: $(find "$out" -type f | wc -l) files, $(du -sh "$out" | cut -f1)" >&2
