@@ -140,6 +140,8 @@ def main():
     png(src("deep.png"), 64, 64, lambda x, y: (0x8000, 0x4000, 0xC000), depth=16)
     png(src("icc.png"), 64, 64, lambda x, y: RED, icc=swapped_icc())
     png(src("flat.png"), 64, 64, lambda x, y: (200, 100, 50))
+    png(src("red.png"), 32, 32, lambda x, y: RED)
+    png(src("blue.png"), 32, 32, lambda x, y: BLUE)
 
     heic = ["heif-enc", "-q", "95", "-p", "chroma=444"]
     run(*heic, src("quadrants.png"), "-o", out("quadrants.heic"))
@@ -156,6 +158,8 @@ def main():
     run(*avif, "-d", "12", src("deep.png"), out("deep12.avif"))
     # Display P3 primaries, sRGB curve, BT.601 matrix, in the nclx box.
     run(*avif, "--cicp", "12/13/6", src("flat.png"), out("p3.avif"))
+    # Two frames, red then blue, with the first as the primary still image.
+    run(*avif, src("red.png"), src("blue.png"), out("sequence.avif"))
 
     run("cjxl", "-d", "0", src("quadrants.png"), out("quadrants.jxl"))
     run("cjxl", os.path.join(FIXTURES, "rotated.jpg"), out("rotated.jxl"))

@@ -91,6 +91,8 @@ private Q_SLOTS:
         // Stored red under a profile that swaps red and green: green on screen.
         QTest::newRow("heic, ICC profile")
             << "icc.heic" << QSize(64, 64) << PixelProbes{{{32, 32}, Qt::green}};
+        QTest::newRow("avif sequence, its first frame")
+            << "sequence.avif" << QSize(32, 32) << PixelProbes{{{16, 16}, Qt::red}};
         QTest::newRow("avif, nclx Display P3")
             << "p3.avif" << QSize(64, 64) << PixelProbes{{{32, 32}, p3InSrgb()}};
     }
