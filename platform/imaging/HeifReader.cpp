@@ -5,6 +5,7 @@
 #include "platform/imaging/HeifApi.h"
 #include "platform/imaging/PictureSignature.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -145,8 +146,10 @@ DecodedPicture decodePrimary(const heif_image_handle* handle, qint64 fileBytes, 
         handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options.get());
     const std::unique_ptr<heif_image, ImageRelease> image(decoded);
     if (error.code != heif_error_Ok || !image) {
-        return DecodedPicture::refused(error.code == heif_error_Ok ? Status::Damaged
-                                                                   : statusOf(error));
+        // Past the size limit here is a part larger than the picture itself.
+        const bool tooLarge = error.subcode == heif_suberror_Security_limit_exceeded;
+        return DecodedPicture::refused(error.code == heif_error_Ok || tooLarge ? Status::Damaged
+                                                                               : statusOf(error));
     }
     const bool premultiplied = libheif().heif_image_handle_has_alpha_channel(handle) &&
                                libheif().heif_image_handle_is_premultiplied_alpha(handle);
@@ -176,6 +179,12 @@ DecodedPicture decodeHeif(const QByteArray& bytes, QSize boxPixels, DisplayMode 
     if (!hasDecoderFor(format)) {
         return DecodedPicture::refused(Status::NotInstalled);
     }
+    // No part of the picture (a tile grid's or an overlay's canvas, its alpha) is larger on a
+    // side than the picture: a crafted canvas would otherwise take gigabytes.
+    const int side = std::max(libheif().heif_image_handle_get_width(handle.get()),
+                              libheif().heif_image_handle_get_height(handle.get()));
+    libheif().heif_context_set_maximum_image_size_limit(context.get(),
+                                                        std::clamp(side + 1, 1, limits::kMaxSide));
     DecodedPicture picture = decodePrimary(handle.get(), bytes.size(), boxPixels, mode);
     if (picture.ok()) {
         const QColorSpace profile = profileOf(handle.get());
