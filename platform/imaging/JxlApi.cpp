@@ -8,6 +8,8 @@ const JxlApi* JxlApi::instance() {
     static const LoadedApi<JxlApi> jxl(
 #if defined(Q_OS_WIN)
         {{"libjxl"}},
+#elif defined(Q_OS_MACOS)
+        {{"libjxl.0.7"}, {"jxl"}},
 #else
         // The soname carries the minor number while the ABI is not yet stable.
         {{"libjxl.so.0.7"}},
