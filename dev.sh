@@ -16,12 +16,13 @@ cd "$(dirname "$0")"
 # The fonts after WenQuanYi are the ones tools/make_assets letters the artwork with.
 PACKAGES=(build-essential cmake ninja-build pkg-config git qt6-base-dev qt6-image-formats-plugins
           qt6-translations-l10n libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libwebp-dev zlib1g-dev
+          libheif-dev libjxl-dev
           libfontconfig-dev libxcb1-dev fonts-wqy-microhei clang-format libssl-dev xvfb xauth
           fonts-dejavu-core fonts-urw-base35)
 
 # The Windows build: MinGW-w64, the tools that unpack Debian's source packages and build
 # them, Wine for the tests, NSIS and zip for the artefacts, osslsigncode to sign them.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm meson
                   dpkg-dev xz-utils bzip2 wine wine64 nsis zip osslsigncode openssl)
 
 as_root() {

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
-          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libwebp-dev zlib1g-dev libfontconfig-dev fonts-wqy-microhei libbenchmark-dev
+          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libwebp-dev zlib1g-dev libheif-dev libjxl-dev libfontconfig-dev fonts-wqy-microhei libbenchmark-dev
           libvips-tools libjpeg-turbo-progs hyperfine time xvfb xauth curl procps python3
           linux-perf)
 

@@ -100,7 +100,7 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Pelomir fetches the public avatar of a QQ number, or imports a picture\n\
 from the disk, lets the user drag a small decorative icon over it, and\n\
 saves the result as a sharp JPEG picture. It reads JPG, PNG, BMP, GIF,\n\
-TIFF, ICO and WebP pictures.")
+TIFF, ICO, WebP, HEIC, AVIF and JPEG XL pictures.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Pelomir)
 set(CPACK_STRIP_FILES ON)
 if(CMAKE_STRIP AND UNIX AND NOT APPLE)
@@ -117,9 +117,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # is named here: the WebP reader, Qt's own texts in Chinese, and a font with
 # Chinese characters.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl, libjpeg and libtiff are loaded at run time, so shlibdeps cannot see them.
+# libcurl, libjpeg, libtiff, libheif and libjxl are loaded at run time, so shlibdeps cannot
+# see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libcurl4 (>= 7.85), libjpeg62-turbo, libtiff6, qt6-image-formats-plugins, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk")
+  "libcurl4 (>= 7.85), libjpeg62-turbo, libtiff6, libheif1, libjxl0.7, qt6-image-formats-plugins, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk")
 # X11 support is part of libqt6gui6; Wayland sessions run it through
 # XWayland without the Wayland plugin. The GTK theme gives GTK desktops their
 # own file dialog.

@@ -36,6 +36,12 @@ QString endingOf(const QByteArray& bytes) {
         return QStringLiteral("tif");
     case PictureFormat::WebP:
         return QStringLiteral("webp");
+    case PictureFormat::Heif:
+        return QStringLiteral("heic");
+    case PictureFormat::Avif:
+        return QStringLiteral("avif");
+    case PictureFormat::Jxl:
+        return QStringLiteral("jxl");
     case PictureFormat::Png:
     case PictureFormat::None:
         break;
@@ -45,7 +51,7 @@ QString endingOf(const QByteArray& bytes) {
 
 bool pictureEntryName(const QString& name) {
     static const QRegularExpression pattern(
-        QStringLiteral("^picture-[1-9][0-9]?\\.(png|jpg|gif|bmp|tif|ico|webp)$"));
+        QStringLiteral("^picture-[1-9][0-9]?\\.(png|jpg|gif|bmp|tif|ico|webp|heic|avif|jxl)$"));
     return pattern.match(name).hasMatch();
 }
 

@@ -36,7 +36,7 @@ QString statusText(int status) {
 
 // The way out of a failed download.
 const QString kCheckNetwork = QStringLiteral("请检查网络连接后再试。");
-const QString kPictureLibraries = QStringLiteral("libjpeg 或 libtiff");
+const QString kPictureLibraries = QStringLiteral("libjpeg、libtiff、libheif 或 libjxl");
 const QString kImportInstead = QStringLiteral(
     "服务器上可能没有这个号码的头像：可以点“导入”，从电脑里选一张图片（本地导入）。");
 
@@ -78,6 +78,11 @@ std::optional<KindLimit> kindLimit(DecodedPicture::Status status) {
                                         "无法在有限的内存里打开"),
                          QStringLiteral("请另存为普通的 JPG 或 PNG，"
                                         "或分成小条存放的 TIFF 后再试。")};
+    case Status::TooLargeWhole:
+        return KindLimit{QStringLiteral("图片像素太多，HEIC、AVIF 和 JPEG XL 图片要整张解码，"
+                                        "无法在有限的内存里打开"),
+                         QStringLiteral("请把图片缩小到5000万像素以内，"
+                                        "或另存为普通的 JPG 或 PNG 后再试。")};
     case Status::TooManyScans:
         return KindLimit{QStringLiteral("图片的扫描层太多：这张渐进式 JPEG 分的层太多，"
                                         "打开要花太长时间"),
@@ -301,7 +306,7 @@ QString fileNotShown(const QString& path, DecodedPicture::Status status) {
             .arg(shown(path));
     }
     return QStringLiteral("这个文件不是能显示的图片：\n%1\n\n"
-                          "支持 JPG、PNG、BMP、GIF、TIFF、ICO 和 WebP 图片。")
+                          "支持 JPG、PNG、BMP、GIF、TIFF、ICO、WebP、HEIC、AVIF 和 JPEG XL 图片。")
         .arg(shown(path));
 }
 
@@ -319,7 +324,7 @@ QString dataNotShown(DecodedPicture::Status status) {
         return QStringLiteral("图片太大，无法安全打开。\n\n请换一张不超过1.5亿像素的图片。");
     }
     return QStringLiteral("这不是能显示的图片，可能已经损坏。\n\n"
-                          "支持 JPG、PNG、BMP、GIF、TIFF、ICO 和 WebP 图片。");
+                          "支持 JPG、PNG、BMP、GIF、TIFF、ICO、WebP、HEIC、AVIF 和 JPEG XL 图片。");
 }
 
 QString severalFiles(bool dropped, int count, const QString& used) {

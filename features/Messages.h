@@ -67,7 +67,8 @@ inline const QString GifFilter = QStringLiteral("GIF 动画 (*.gif)");
 inline const QString WebpFilter = QStringLiteral("WebP 动画 (*.webp)");
 inline const QString ExportProgressText = QStringLiteral("正在导出动画……");
 inline const QString PictureFilesFilter = QStringLiteral(
-    "图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif *.tif *.tiff *.ico *.webp)");
+    "图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif *.tif *.tiff *.ico *.webp *.heic "
+    "*.heif *.avif *.jxl)");
 inline const QString AllFilesFilter = QStringLiteral("所有文件 (*)");
 // A library the program loads when it needs it is missing: "程序安装不完整（缺少 libcurl）…".
 QString installationIncomplete(const QString& library);

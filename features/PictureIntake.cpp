@@ -32,8 +32,8 @@ void setHeadReadHookForTesting(std::function<void(const QString& path)> hook) {
 }
 
 bool hasPictureName(const QString& path) {
-    static const QStringList endings{"jpg", "jpeg", "jpe",  "jfif", "png", "bmp",
-                                     "gif", "tif",  "tiff", "ico",  "webp"};
+    static const QStringList endings{"jpg",  "jpeg", "jpe",  "jfif", "png",  "bmp",  "gif", "tif",
+                                     "tiff", "ico",  "webp", "heic", "heif", "avif", "jxl"};
     return endings.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
 }
 

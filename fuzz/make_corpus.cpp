@@ -3,7 +3,9 @@
 //   make_corpus <fixtures dir> <output dir>
 //
 // <output dir>/picture: the test fixtures, small pictures of every kind the boxes read, and
-// cut and damaged copies of each, and the PNG suite's pictures as they are. <output dir>/http:
+// cut and damaged copies of each, and the PNG suite's pictures as they are. <output dir>/heif
+// and <output dir>/jxl: the HEIC and AVIF, and the JPEG XL fixtures, with their damaged copies,
+// for the targets that take only those. <output dir>/http:
 // answers of the avatar server, good and bad, in the http_fuzzer's input layout. The output is the
 // same on every run.
 #include <QBuffer>
@@ -20,6 +22,8 @@
 namespace {
 
 QString g_pictureDir;
+QString g_heifDir;
+QString g_jxlDir;
 QString g_httpDir;
 
 // Named after the content, as libFuzzer names its own finds.
@@ -93,9 +97,9 @@ QList<QByteArray> encodedSamples() {
     return out;
 }
 
-QList<QByteArray> fixtures(const QString& dir) {
+QList<QByteArray> fixtures(const QString& dir, const QStringList& patterns = {}) {
     QList<QByteArray> out;
-    for (const QFileInfo& info : QDir(dir).entryInfoList(QDir::Files, QDir::Name)) {
+    for (const QFileInfo& info : QDir(dir).entryInfoList(patterns, QDir::Files, QDir::Name)) {
         QFile file(info.filePath());
         if (file.open(QIODevice::ReadOnly)) {
             out.append(file.readAll());
@@ -136,6 +140,17 @@ void writePictures(const QString& fixtureDir) {
     }
     for (const QByteArray& png : fixtures(fixtureDir + QStringLiteral("/pngsuite"))) {
         put(g_pictureDir, png);
+    }
+    const std::pair<QString, QStringList> kinds[] = {
+        {g_heifDir, {QStringLiteral("*.heic"), QStringLiteral("*.avif")}},
+        {g_jxlDir, {QStringLiteral("*.jxl")}}};
+    for (const auto& [dir, patterns] : kinds) {
+        for (const QByteArray& base : fixtures(fixtureDir, patterns)) {
+            put(dir, base);
+            for (const QByteArray& variant : damaged(base, random)) {
+                put(dir, variant);
+            }
+        }
     }
 }
 
@@ -221,15 +236,19 @@ int main(int argc, char** argv) {
     const QString fixtureDir = QString::fromLocal8Bit(argv[1]);
     const QDir out(QString::fromLocal8Bit(argv[2]));
     g_pictureDir = out.filePath(QStringLiteral("picture"));
+    g_heifDir = out.filePath(QStringLiteral("heif"));
+    g_jxlDir = out.filePath(QStringLiteral("jxl"));
     g_httpDir = out.filePath(QStringLiteral("http"));
-    if (!QDir().mkpath(g_pictureDir) || !QDir().mkpath(g_httpDir)) {
+    if (!QDir().mkpath(g_pictureDir) || !QDir().mkpath(g_heifDir) || !QDir().mkpath(g_jxlDir) ||
+        !QDir().mkpath(g_httpDir)) {
         std::fprintf(stderr, "make_corpus: cannot create %s\n", argv[2]);
         return 1;
     }
     writePictures(fixtureDir);
     writeAnswers(fixtureDir);
-    std::printf("make_corpus: %lld picture and %lld answer seeds in %s\n",
-                qlonglong(QDir(g_pictureDir).count() - 2), qlonglong(QDir(g_httpDir).count() - 2),
+    std::printf("make_corpus: %lld picture, %lld HEIF, %lld JPEG XL and %lld answer seeds in %s\n",
+                qlonglong(QDir(g_pictureDir).count() - 2), qlonglong(QDir(g_heifDir).count() - 2),
+                qlonglong(QDir(g_jxlDir).count() - 2), qlonglong(QDir(g_httpDir).count() - 2),
                 argv[2]);
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang, libFuzzer, ASan + UBSan) if needed and runs each for a time.
 #   fuzz/run.sh <seconds> [target...]     targets: picture_fuzzer http_fuzzer design_fuzzer
-#                                         (default: all three)
+#                                         heif_fuzzer jxl_fuzzer (default: all)
 # Environment:
 #   FUZZ_BUILD_DIR   build directory (default: build/fuzz)
 #   FUZZ_WORKERS     processes per target (default: 1)
@@ -21,7 +21,7 @@ fi
 SECONDS_EACH=$1
 shift
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(picture_fuzzer http_fuzzer design_fuzzer)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(picture_fuzzer http_fuzzer design_fuzzer heif_fuzzer jxl_fuzzer)
 BUILD=${FUZZ_BUILD_DIR:-$REPO/build/fuzz}
 WORKERS=${FUZZ_WORKERS:-1}
 
@@ -48,7 +48,7 @@ run_worker() { # target worker deadline
     while :; do
         local left=$((deadline - $(date +%s)))
         [ "$left" -gt 0 ] || return 0
-        ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$REPO/tests/lsan.supp" \
+        ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$BUILD/lsan-$kind.supp" \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             /usr/bin/time -a -f "%U %S" -o "$cpu" \
             "$BUILD/fuzz/$target" -max_total_time="$left" -timeout=10 -rss_limit_mb=2048 \
@@ -57,6 +57,12 @@ run_worker() { # target worker deadline
         [ "${FUZZ_KEEP_GOING:-0}" = 1 ] || return 1
     done
 }
+
+# The tests' suppressions, and a target's own where it has them (fuzz/<kind>-lsan.supp).
+for target in "${TARGETS[@]}"; do
+    kind=${target%_fuzzer}
+    cat "$REPO/tests/lsan.supp" $(ls "$REPO/fuzz/$kind-lsan.supp" 2>/dev/null) >"$BUILD/lsan-$kind.supp"
+done
 
 deadline=$(($(date +%s) + SECONDS_EACH))
 pids=()

@@ -10,7 +10,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 APP_ID=example.pelomir.pelomir
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
-          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libwebp-dev zlib1g-dev libfontconfig-dev libxcb1-dev fonts-wqy-microhei dpkg-dev desktop-file-utils
+          libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libwebp-dev zlib1g-dev libheif-dev libjxl-dev libfontconfig-dev libxcb1-dev fonts-wqy-microhei dpkg-dev desktop-file-utils
           appstream lintian file xvfb xauth x11-utils xdotool weston qt6-wayland)
 
 step() { printf '\n== %s\n' "$*"; }
@@ -59,7 +59,7 @@ for size in 16 24 32 48 64 128 256; do
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in "qt6-image-formats-plugins" "qt6-translations-l10n" "fonts-wqy-microhei | fonts-noto-cjk" libqt6gui6 libcurl4 \
-    libjpeg62-turbo libwebpdemux2 libwebpmux3; do
+    libjpeg62-turbo libwebpdemux2 libwebpmux3 libheif1 libjxl0.7; do
     grep -qF "$d" <<<"$depends" || { echo "the package does not depend on $d"; exit 1; }
 done
 lintian --fail-on error,warning --info "$deb"

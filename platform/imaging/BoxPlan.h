@@ -11,6 +11,8 @@ namespace pelomir {
 namespace limits {
 constexpr int kMaxSide = 65535;
 constexpr qint64 kMaxPixels = 150'000'000;
+// Pictures whose library decodes them whole before handing over a row (HEIF, AVIF, JPEG XL).
+constexpr qint64 kMaxWholePixels = 50'000'000;
 } // namespace limits
 
 bool tooManyPixels(QSize size);

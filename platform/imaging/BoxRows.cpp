@@ -42,6 +42,15 @@ void setStreamedPixelLimit(qint64 pixels) {
     g_pixelLimit = std::min(pixels, limits::kMaxPixels);
 }
 
+void rgbaToPremultiplied(const uchar* from, QRgb* to, int width, bool premultiplied) {
+    for (int x = 0; x < width; ++x, from += 4) {
+        const int a = from[3];
+        to[x] = premultiplied ? qRgba(std::min<int>(from[0], a), std::min<int>(from[1], a),
+                                      std::min<int>(from[2], a), a)
+                              : qPremultiply(qRgba(from[0], from[1], from[2], a));
+    }
+}
+
 BoxRows::BoxRows(QSize stored, Transformations transform, QSize boxPixels, DisplayMode mode)
     : m_stored(stored), m_transform(transform),
       m_used(usedPart(stored, transform, planFor(shownSize(stored, transform), boxPixels, mode))),

@@ -18,6 +18,9 @@ DecodedPicture::Status checkStreamedSize(QSize stored, qint64 fileBytes);
 // as long on each pixel, so that believable large pictures would take it for hangs.
 void setStreamedPixelLimit(qint64 pixels);
 
+// A row of RGBA bytes, straight or already premultiplied, as premultiplied ARGB.
+void rgbaToPremultiplied(const uchar* from, QRgb* to, int width, bool premultiplied);
+
 // Takes the rows of a picture as stored, top to bottom, each as premultiplied ARGB, into
 // what a box keeps of it, and turns that upright at the end. Rows that never arrive stay
 // transparent.

@@ -18,7 +18,8 @@ struct DecodedPicture {
     // memory set aside for decoding. The rest are within the pixel limit too, but take more
     // than a picture of their kind may: TooLargeProgressive, a progressive (or multi-scan)
     // JPEG's coefficients; TooLargeBlocks, a TIFF strip or row of tiles read at once;
-    // TooManyScans, a JPEG's scans, each a pass over the whole picture. TooManyFrames and
+    // TooManyScans, a JPEG's scans, each a pass over the whole picture; TooLargeWhole, a
+    // picture that its library decodes whole (HEIF, AVIF, JPEG XL). TooManyFrames and
     // TooLargeAnimation: an animation with more frames, or more pixels in all of its frames,
     // than one may hold. NotInstalled: the library that reads the format cannot be loaded.
     enum class Status {
@@ -33,6 +34,7 @@ struct DecodedPicture {
         TooManyScans,
         TooManyFrames,
         TooLargeAnimation,
+        TooLargeWhole,
         NotInstalled,
     };
     Status status = Status::Empty;

@@ -4,7 +4,9 @@
 #include "platform/imaging/BmpReader.h"
 #include "platform/imaging/GifAnimation.h"
 #include "platform/imaging/GifReader.h"
+#include "platform/imaging/HeifReader.h"
 #include "platform/imaging/JpegReader.h"
+#include "platform/imaging/JxlReader.h"
 #include "platform/imaging/PngReader.h"
 #include "platform/imaging/QtPictureReader.h"
 #include "platform/imaging/TiffReader.h"
@@ -22,8 +24,9 @@ using Status = DecodedPicture::Status;
 using Reader = DecodedPicture (*)(PictureStream&, QSize, DisplayMode);
 
 // Readers that need the whole file at hand. BMP, GIF, ICO and WebP files are small in
-// practice. libtiff reads the data it is not given mapped more strictly, and refuses some
-// tiled files that it reads from memory: a file must decode as its bytes do.
+// practice; libheif and libjxl decode the whole picture before the first row anyway. libtiff reads
+// the data it is not given mapped more strictly, and refuses some tiled files that it reads from
+// memory: a file must decode as its bytes do.
 template <DecodedPicture (*decodeWhole)(const QByteArray&, QSize, DisplayMode)>
 DecodedPicture whole(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
     const QByteArray bytes = stream.readRest();
@@ -43,6 +46,11 @@ Reader readerFor(PictureFormat format) {
         return whole<decodeGif>;
     case PictureFormat::Tiff:
         return whole<decodeTiff>;
+    case PictureFormat::Heif:
+    case PictureFormat::Avif:
+        return whole<decodeHeif>;
+    case PictureFormat::Jxl:
+        return whole<decodeJxl>;
     case PictureFormat::Ico:
     case PictureFormat::Cur:
     case PictureFormat::WebP:
@@ -93,6 +101,8 @@ const char* statusName(Status status) {
         return "too many animation frames";
     case Status::TooLargeAnimation:
         return "animation frames too large";
+    case Status::TooLargeWhole:
+        return "too large to decode whole";
     case Status::NotInstalled:
         break;
     }
@@ -100,8 +110,8 @@ const char* statusName(Status status) {
 }
 
 const char* formatName(PictureFormat format) {
-    static const char* const names[] = {"unknown", "BMP", "GIF",  "JPEG", "PNG",
-                                        "ICO",     "CUR", "TIFF", "WebP"};
+    static const char* const names[] = {"unknown", "BMP",  "GIF",  "JPEG", "PNG",  "ICO",
+                                        "CUR",     "TIFF", "WebP", "HEIF", "AVIF", "JPEG XL"};
     return names[int(format)];
 }
 

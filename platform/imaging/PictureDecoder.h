@@ -10,11 +10,11 @@
 
 namespace pelomir {
 
-// Decodes a picture file by content (never by name): BMP, GIF (first frame), JPEG, PNG, ICO
-// (largest image), TIFF, WebP; from its bytes in memory, or from the file itself. Every frame
-// of an animated GIF, PNG or WebP comes from decodeAnimation.
-// boxPixels is the box's size in device pixels; a box with no area yet gets a
-// 1 x 1 image, so that a picture that decodes always has one.
+// Decodes a picture file by content (never by name): BMP, GIF (first frame), JPEG, PNG,
+// ICO (largest image), TIFF, WebP, HEIF and AVIF (the primary image), JPEG XL (first frame);
+// from its bytes in memory, or from the file itself. Every frame of an animated GIF, PNG or
+// WebP comes from decodeAnimation. boxPixels is the box's size in device pixels; a box with no
+// area yet gets a 1 x 1 image, so that a picture that decodes always has one.
 //
 // Each format with a reader of its own is dispatched by its signature to a function of
 // this shape:

@@ -128,6 +128,9 @@ QByteArray formatBySignature(const QByteArray& head) {
         return "tiff";
     case PictureFormat::WebP:
         return "webp";
+    case PictureFormat::Heif:
+    case PictureFormat::Avif:
+    case PictureFormat::Jxl: // read by their own readers, never through Qt
     case PictureFormat::None:
         break;
     }

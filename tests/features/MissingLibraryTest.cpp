@@ -24,7 +24,8 @@
 
 using namespace pelomir;
 
-// The window of a program whose installation lacks libcurl, libjpeg and libtiff: each is
+// The window of a program whose installation lacks libcurl, libjpeg, libtiff, libheif and
+// libjxl: each is
 // loaded when first needed, and each is missed with the same advice.
 class MissingLibraryTest : public QObject {
     Q_OBJECT
@@ -39,10 +40,11 @@ private:
 private Q_SLOTS:
     void initTestCase() {
 #ifdef Q_OS_WIN
-        qputenv("PELOMIR_TEST_MISSING_LIBRARIES", "libcurl.dll,libcurl-d.dll,libjpeg-62,libjpeg,"
-                                                  "libjpeg-8,libjpeg-7,libtiff,libtiff-6");
+        qputenv("PELOMIR_TEST_MISSING_LIBRARIES",
+                "libcurl.dll,libcurl-d.dll,libjpeg-62,libjpeg,libjpeg-8,libjpeg-7,libtiff,"
+                "libtiff-6,libheif,libheif-1,libjxl");
 #else
-        qputenv("PELOMIR_TEST_MISSING_LIBRARIES", "curl,jpeg,tiff");
+        qputenv("PELOMIR_TEST_MISSING_LIBRARIES", "curl,jpeg,tiff,heif,libjxl.so.0.7");
 #endif
         m_main = WindowAssembly::load(mainWindowDescription());
         m_main->setPrompts(&m_prompts);
@@ -79,18 +81,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("jpeg") << QStringLiteral("photo.jpg");
         QTest::newRow("tiff") << QStringLiteral("scan.tif");
+        QTest::newRow("heic") << QStringLiteral("photo.heic");
+        QTest::newRow("jxl") << QStringLiteral("photo.jxl");
     }
     void importSaysReinstall() {
         QFETCH(QString, name);
         const QString path = m_folder.filePath(name);
-        const char* format = name.endsWith("jpg") ? "JPEG" : "TIFF";
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(test::encoded(test::filled({40, 40}, Qt::red), format));
+        if (name.endsWith("heic") || name.endsWith("jxl")) {
+            file.write(
+                test::fixtureBytes(name.endsWith("jxl") ? "quadrants.jxl" : "quadrants.heic"));
+        } else {
+            const char* format = name.endsWith("jpg") ? "JPEG" : "TIFF";
+            file.write(test::encoded(test::filled({40, 40}, Qt::red), format));
+        }
         file.close();
         const PictureRef before = m_main->document().picture(Layer::Avatar);
         QVERIFY(!test::importFile(m_main->editor().importer(), Layer::Avatar, path));
-        QCOMPARE(lastMessage(), "程序安装不完整（缺少 libjpeg 或 libtiff），请重新安装 Pelomir。");
+        QCOMPARE(
+            lastMessage(),
+            "程序安装不完整（缺少 libjpeg、libtiff、libheif 或 libjxl），请重新安装 Pelomir。");
         QCOMPARE(m_main->document().picture(Layer::Avatar), before);
         QVERIFY(QFile::remove(path));
     }

@@ -168,6 +168,104 @@ build_curl() { # HTTP(S) through Windows' own TLS (Schannel), zlib linked in
     cmake --install .
 }
 
+# pkg-config looks only in the prefixes built before, never on the build machine.
+use_prefix_pkgconfig() {
+    local IFS=':' dirs=()
+    for p in "${deps_path[@]}"; do dirs+=("$p/lib/pkgconfig"); done
+    export PKG_CONFIG_LIBDIR="${dirs[*]}"
+}
+
+# The licence texts a package ships with, into <prefix>/share/licenses/<name>/.
+install_licence() { # source prefix name file...
+    local src="$1" out="$2" name="$3" f
+    shift 3
+    for f in "$@"; do install -Dm644 "$src/$f" "$out/share/licenses/$name/$f"; done
+}
+
+build_libde265() { # the HEVC decoder libheif reads HEIC with
+    configure_cmake "$1" "$2" -DBUILD_SHARED_LIBS=ON -DENABLE_SDL=OFF -DENABLE_DECODER=OFF \
+        -DENABLE_ENCODER=OFF
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+    install_licence "$1" "$2" libde265 COPYING
+}
+
+build_dav1d() { # the AV1 decoder libheif reads AVIF with; meson, with a cross file of its own
+    cat >cross.txt <<CROSS
+[binaries]
+c = '$triplet-gcc-posix'
+cpp = '$triplet-g++-posix'
+ar = '$triplet-ar'
+strip = '$triplet-strip'
+windres = '$triplet-windres'
+nasm = 'nasm'
+[host_machine]
+system = 'windows'
+cpu_family = 'x86_64'
+cpu = 'x86_64'
+endian = 'little'
+CROSS
+    meson setup --cross-file cross.txt --prefix "$2" --libdir lib --buildtype release \
+        --default-library shared -Denable_tools=false -Denable_tests=false build "$1"
+    ninja -C build -j "$jobs"
+    ninja -C build install
+    install_licence "$1" "$2" dav1d COPYING
+}
+
+build_libheif() { # HEIC through libde265 and AVIF through dav1d; no encoders, no plugins
+    use_prefix_pkgconfig
+    configure_cmake "$1" "$2" -DBUILD_SHARED_LIBS=ON -DWITH_LIBDE265=ON -DWITH_DAV1D=ON \
+        -DWITH_X265=OFF -DWITH_AOM_DECODER=OFF -DWITH_AOM_ENCODER=OFF -DWITH_RAV1E=OFF \
+        -DWITH_SvtEnc=OFF -DWITH_JPEG_DECODER=OFF -DWITH_JPEG_ENCODER=OFF \
+        -DWITH_EXAMPLES=OFF -DWITH_GDK_PIXBUF=OFF -DENABLE_PLUGIN_LOADING=OFF \
+        -DBUILD_TESTING=OFF -DWITH_FUZZERS=OFF
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+    install_licence "$1" "$2" libheif COPYING
+}
+
+build_lcms2() { # the colour management libjxl is built with (autotools)
+    "$1/configure" --host=$triplet --prefix="$2" --enable-shared --disable-static \
+        --without-jpeg --without-tiff --without-zlib CC=$triplet-gcc-posix
+    make -j "$jobs"
+    make install
+    install_licence "$1" "$2" lcms2 COPYING
+}
+
+build_brotli() {
+    configure_cmake "$1" "$2" -DBUILD_SHARED_LIBS=ON -DBROTLI_DISABLE_TESTS=ON
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+    install_licence "$1" "$2" brotli LICENSE
+}
+
+build_highway() { # linked into libjxl
+    configure_cmake "$1" "$2" -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF \
+        -DHWY_ENABLE_TESTS=OFF -DHWY_ENABLE_EXAMPLES=OFF -DHWY_ENABLE_CONTRIB=OFF \
+        -DHWY_ENABLE_INSTALL=ON
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+    install_licence "$1" "$2" highway LICENSE
+}
+
+build_libjxl() { # the library only, with the system's (here: the prefixes') dependencies
+    use_prefix_pkgconfig
+    # Its CMake files take lcms2's headers from where a system keeps them.
+    local p
+    for p in "${deps_path[@]}"; do [[ $p == */lcms2-* ]] && export CPATH="$p/include"; done
+    configure_cmake "$1" "$2" -DBUILD_SHARED_LIBS=ON -DBUILD_TESTING=OFF \
+        -DJPEGXL_ENABLE_TOOLS=OFF -DJPEGXL_ENABLE_DEVTOOLS=OFF -DJPEGXL_ENABLE_BENCHMARK=OFF \
+        -DJPEGXL_ENABLE_EXAMPLES=OFF -DJPEGXL_ENABLE_MANPAGES=OFF -DJPEGXL_ENABLE_DOXYGEN=OFF \
+        -DJPEGXL_ENABLE_JNI=OFF -DJPEGXL_ENABLE_SJPEG=OFF -DJPEGXL_ENABLE_OPENEXR=OFF \
+        -DJPEGXL_ENABLE_SKCMS=OFF -DJPEGXL_ENABLE_PLUGINS=OFF -DJPEGXL_ENABLE_VIEWERS=OFF \
+        -DJPEGXL_ENABLE_TCMALLOC=OFF -DJPEGXL_FORCE_SYSTEM_BROTLI=ON \
+        -DJPEGXL_FORCE_SYSTEM_HWY=ON -DJPEGXL_FORCE_SYSTEM_LCMS2=ON \
+        -DJPEGXL_WARNINGS_AS_ERRORS=OFF
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+    install_licence "$1" "$2" libjxl LICENSE PATENTS
+}
+
 main() {
     component qtbase qt6-base
     component imageformats qt6-imageformats
@@ -176,6 +274,13 @@ main() {
     component libtiff tiff
     component libwebp libwebp
     component curl curl
+    component libde265 libde265
+    component dav1d dav1d
+    component libheif libheif
+    component lcms2 lcms2
+    component brotli brotli
+    component highway highway
+    component libjxl jpeg-xl
 }
 
 main "$@"; exit

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Puts pelomir.exe together with everything it loads into one folder, as the zip and the
-# installer ship it: the Qt libraries and plugins, libcurl, the MinGW run time, Qt's Chinese
+# installer ship it: the Qt libraries and plugins, libcurl, the picture libraries loaded at run
+# time, the MinGW run time, Qt's Chinese
 # translations and a qt.conf that points Qt at the folder. Fails when a library is left
 # that Windows itself does not provide.
 #   tools/windows/stage.sh <pelomir.exe> <folder> <dependency prefix>...
@@ -78,13 +79,18 @@ done
 # libcurl is loaded when the first download starts, so no import names it.
 cp "$(find_dll libcurl.dll)" "$out/libcurl.dll"
 copy_imports "$out/libcurl.dll"
-# Nor libjpeg and libtiff, loaded when the first JPEG or TIFF is read.
-for dll in libjpeg-62.dll libjpeg.dll libtiff.dll libtiff-6.dll; do
+# Nor libjpeg, libtiff, libheif and libjxl, loaded when the first JPEG, TIFF, HEIC or AVIF,
+# or JPEG XL is read; their own imports (libde265, dav1d, brotli, lcms2) come with them.
+for dll in libjpeg-62.dll libjpeg.dll libtiff.dll libtiff-6.dll libheif.dll libjxl.dll; do
     path="$(find_dll "$dll")" || continue
     cp "$path" "$out/$dll"
     copy_imports "$out/$dll"
 done
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$out/translations/"
+# The licences of the libraries that came with theirs (LGPL ones among them).
+for p in "${prefixes[@]}"; do
+    [ -d "$p/share/licenses" ] && mkdir -p "$out/licenses" && cp -r "$p/share/licenses/." "$out/licenses/"
+done
 printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' >"$out/qt.conf"
 find "$out" -name '*.dll' -o -name '*.exe' | xargs $triplet-strip --strip-unneeded
 echo "stage: $(find "$out" -type f | wc -l) files, $(du -sh "$out" | cut -f1)" >&2

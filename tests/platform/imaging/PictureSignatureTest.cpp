@@ -23,6 +23,13 @@ QByteArray iconHead(int type, int count, char entryReserved = 0) {
     return head;
 }
 
+// A HEIF file type box: its size, the major brand, version 0 and the compatible brands.
+QByteArray fileType(quint32 size, const QByteArray& brands) {
+    QByteArray head(4, '\0');
+    head[3] = char(size);
+    return head + "ftyp" + brands.left(4) + QByteArray(4, '\0') + brands.mid(4);
+}
+
 QByteArray bitmapHead(int infoSize) {
     QByteArray head("BM", 2);
     head.append(12, '\0');
@@ -48,6 +55,10 @@ private Q_SLOTS:
         QTest::newRow("tiff") << "grid.tiff" << QList<int>{4, 8, 12, 30};
         QTest::newRow("ico") << "icon.ico" << QList<int>{22, 30, 54, 70};
         QTest::newRow("webp") << "alpha.webp" << QList<int>{12, 16, 20, 30};
+        QTest::newRow("heic") << "quadrants.heic" << QList<int>{32, 100, 300};
+        QTest::newRow("avif") << "quadrants.avif" << QList<int>{32, 100, 300};
+        QTest::newRow("jxl codestream") << "quadrants.jxl" << QList<int>{2, 12, 30};
+        QTest::newRow("jxl container") << "rotated.jxl" << QList<int>{12, 40, 100};
     }
     void cutHeaderIsDamaged() {
         QFETCH(QString, fixture);
@@ -90,7 +101,17 @@ private Q_SLOTS:
         QTest::newRow("tiff, big-endian") << QByteArray("MM\0*\0\0\0\x08", 8) << F::Tiff;
         QTest::newRow("bigtiff") << QByteArray("II+\0\x08\0\0\0", 8) << F::Tiff;
         QTest::newRow("webp") << fixtureBytes("alpha.webp") << F::WebP;
+        QTest::newRow("heic") << fixtureBytes("quadrants.heic") << F::Heif;
+        QTest::newRow("heif, sequence brand") << fileType(20, "msf1hevc") << F::Heif;
+        QTest::newRow("avif") << fixtureBytes("quadrants.avif") << F::Avif;
+        QTest::newRow("avif under a general brand") << fileType(24, "mif1miafavif") << F::Avif;
+        QTest::newRow("avif sequence") << fileType(20, "avismsf1") << F::Avif;
+        QTest::newRow("jxl codestream") << fixtureBytes("quadrants.jxl") << F::Jxl;
+        QTest::newRow("jxl container") << fixtureBytes("rotated.jxl") << F::Jxl;
         // Near misses.
+        QTest::newRow("mp4 video") << fileType(24, "isomiso2mp41") << F::None;
+        QTest::newRow("brand past the type box's end") << fileType(20, "isomisomavif") << F::None;
+        QTest::newRow("type box cut short") << fileType(24, "mif1").left(12) << F::None;
         QTest::newRow("text") << fixtureBytes("notes.txt") << F::None;
         QTest::newRow("nothing") << QByteArray() << F::None;
         QTest::newRow("zeros") << QByteArray(64, '\0') << F::None;
