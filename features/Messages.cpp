@@ -72,7 +72,7 @@ std::optional<KindLimit> kindLimit(DecodedPicture::Status status) {
                          QStringLiteral("请把图片缩小到2000万像素以内，"
                                         "或另存为普通（非渐进式）的 JPG 或 PNG 后再试。")};
     case Status::TooLargeBlocks:
-        return KindLimit{QStringLiteral("图片的数据块太大：这张 TIFF 图片一次要读入超过64MB，"
+        return KindLimit{QStringLiteral("图片的数据块太大：这张 TIFF 图片一次要读入超过96MB，"
                                         "无法在有限的内存里打开"),
                          QStringLiteral("请另存为普通的 JPG 或 PNG，"
                                         "或分成小条存放的 TIFF 后再试。")};
@@ -81,6 +81,10 @@ std::optional<KindLimit> kindLimit(DecodedPicture::Status status) {
                                         "打开要花太长时间"),
                          QStringLiteral("渐进式 JPEG 最多可以分300层，图片越大，可以分的层越少。"
                                         "图片也可能已损坏。请另存为普通的 JPG 或 PNG 后再试。")};
+    case Status::TooLargeToHold:
+        return KindLimit{QStringLiteral("图片文件太大：这种格式的图片要整个读入内存，"
+                                        "文件不能超过64MB"),
+                         QStringLiteral("请另存为普通的 JPG 或 PNG 后再试。")};
     default:
         return std::nullopt;
     }

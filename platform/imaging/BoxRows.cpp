@@ -70,6 +70,10 @@ DecodedPicture BoxRows::finish(int frameCount) {
     DecodedPicture picture;
     picture.status = DecodedPicture::Status::Ok;
     picture.image = upright(m_scaler.result(), m_transform);
+    if (m_profile.isValid()) {
+        picture.image.setColorSpace(m_profile);
+        picture.image = readyToDraw(std::move(picture.image));
+    }
     picture.sourceSize = shownSize(m_stored, m_transform);
     picture.frameCount = frameCount;
     return picture;

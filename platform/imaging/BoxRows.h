@@ -4,6 +4,7 @@
 #include "platform/imaging/DecodedPicture.h"
 #include "platform/imaging/RowScaler.h"
 
+#include <QColorSpace>
 #include <QRgb>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     void addRow(const QRgb* row);
     // Rows that stay transparent.
     void addClearRows(int count);
+    // The colours' profile, which finish() converts to sRGB; none for sRGB.
+    void setProfile(const QColorSpace& profile) { m_profile = profile; }
 
     DecodedPicture finish(int frameCount = 1);
 
@@ -42,6 +45,7 @@ private:
     QRect m_used;
     RowScaler m_scaler;
     std::vector<QRgb> m_clear;
+    QColorSpace m_profile;
 };
 
 } // namespace pelomir

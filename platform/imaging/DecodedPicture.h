@@ -18,7 +18,8 @@ struct DecodedPicture {
     // memory set aside for decoding. The rest are within the pixel limit too, but take more
     // than a picture of their kind may: TooLargeProgressive, a progressive (or multi-scan)
     // JPEG's coefficients; TooLargeBlocks, a TIFF strip or row of tiles read at once;
-    // TooManyScans, a JPEG's scans, each a pass over the whole picture. NotInstalled: the
+    // TooManyScans, a JPEG's scans, each a pass over the whole picture; TooLargeToHold, the
+    // file itself, of a kind that is read whole (limits::kMaxHeldBytes). NotInstalled: the
     // library that reads the format cannot be loaded.
     enum class Status {
         Ok,
@@ -30,6 +31,7 @@ struct DecodedPicture {
         TooLargeProgressive,
         TooLargeBlocks,
         TooManyScans,
+        TooLargeToHold,
         NotInstalled,
     };
     Status status = Status::Empty;

@@ -17,12 +17,20 @@ namespace {
 using Status = DecodedPicture::Status;
 using Reader = DecodedPicture (*)(PictureStream&, QSize, DisplayMode);
 
-// Readers that need the whole file at hand. BMP, GIF, ICO and WebP files are small in
-// practice. libtiff reads the data it is not given mapped more strictly, and refuses some
-// tiled files that it reads from memory: a file must decode as its bytes do.
+// Readers that need the whole file at hand, up to limits::kMaxHeldBytes of it. GIF, ICO and
+// WebP files are small in practice.
 template <DecodedPicture (*decodeWhole)(const QByteArray&, QSize, DisplayMode)>
 DecodedPicture whole(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
-    const QByteArray bytes = stream.readRest();
+    if (stream.size() - stream.pos() > limits::kMaxHeldBytes) {
+        return DecodedPicture::refused(Status::TooLargeToHold);
+    }
+    QByteArray bytes;
+    for (QByteArrayView view = stream.next(); !view.isEmpty(); view = stream.next()) {
+        if (bytes.size() + view.size() > limits::kMaxHeldBytes) {
+            return DecodedPicture::refused(Status::TooLargeToHold); // grew since it was opened
+        }
+        bytes.append(view);
+    }
     return stream.ok() ? decodeWhole(bytes, boxPixels, mode) : DecodedPicture{};
 }
 
@@ -34,11 +42,11 @@ Reader readerFor(PictureFormat format) {
     case PictureFormat::Jpeg:
         return decodeJpeg;
     case PictureFormat::Bmp:
-        return whole<decodeBmp>;
+        return decodeBmp;
     case PictureFormat::Gif:
         return whole<decodeGif>;
     case PictureFormat::Tiff:
-        return whole<decodeTiff>;
+        return decodeTiff;
     case PictureFormat::Ico:
     case PictureFormat::Cur:
     case PictureFormat::WebP:

@@ -234,7 +234,7 @@ void BadFileTest::fileIsShownOrRefused_data() {
         << icon << bytes << "scans.jpg" << test::makeProgressiveJpeg(QSize(24, 16), 640) << "300层"
         << QSize() << 0 << Probes{};
     QTest::newRow("tiff of 20 MP in one strip")
-        << avatar << bytes << "strip.tif" << test::makeDeflateTiff(QSize(5000, 4000), 0) << "64MB"
+        << avatar << bytes << "strip.tif" << test::makeYCbCrTiff(QSize(5000, 4000)) << "96MB"
         << QSize() << 0 << Probes{};
     QTest::newRow("48-megapixel photo")
         << avatar << bytes << "camera.jpg" << test::makeLargeJpeg(QSize(8000, 6000)) << QString()

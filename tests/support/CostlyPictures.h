@@ -17,4 +17,12 @@ QByteArray makeProgressiveJpegHeader(QSize size);
 // tileSide is 0, otherwise in square tiles of that side.
 QByteArray makeDeflateTiff(QSize size, int tileSide);
 
+// A deflated 4:2:0 YCbCr TIFF of mid grey in one strip, which libtiff's RGBA interface reads.
+QByteArray makeYCbCrTiff(QSize size);
+// The head of an uncompressed 8-bit RGB TIFF in one strip, which starts where the head ends:
+// the file's zero-filled rest makes it black.
+QByteArray makeUncompressedTiffHead(QSize size);
+// The head of a bottom-up BMP (a grey palette below 16 bits), its pixels right after it.
+QByteArray makeBmpHead(QSize size, int bitCount, int compression = 0);
+
 } // namespace pelomir::test

@@ -146,33 +146,46 @@ void TiffReaderTest::refusesDamagedFiles() {
 }
 
 void TiffReaderTest::boundsTheBlockReadAtOnce_data() {
+    QTest::addColumn<QByteArray>("tiff");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<int>("tileSide");
     QTest::addColumn<Status>("status");
+    QTest::addColumn<QColor>("colour");
 
-    QTest::newRow("planes apart, small") << QSize(64, 48) << 0 << Status::Ok;
-    QTest::newRow("tiles, small") << QSize(100, 80) << 32 << Status::Ok;
+    const QColor deflated(0x60, 0x60, 0x60);
+    const QColor ycbcr(0x80, 0x80, 0x80);
+    QTest::newRow("planes apart, small")
+        << makeDeflateTiff(QSize(64, 48), 0) << QSize(64, 48) << Status::Ok << deflated;
+    QTest::newRow("tiles, small") << makeDeflateTiff(QSize(100, 80), 32) << QSize(100, 80)
+                                  << Status::Ok << deflated;
+    QTest::newRow("tiles, small, cut at the right")
+        << makeDeflateTiff(QSize(70, 80), 32) << QSize(70, 80) << Status::Ok << deflated;
     QTest::newRow("planes apart, 20 MP in one strip")
-        << QSize(5000, 4000) << 0 << Status::TooLargeBlocks;
-    QTest::newRow("144 MP in tiles of 2048")
-        << QSize(12000, 12000) << 2048 << Status::TooLargeBlocks;
+        << makeDeflateTiff(QSize(5000, 4000), 0) << QSize(5000, 4000) << Status::Ok << deflated;
+    QTest::newRow("144 MP in tiles of 2048") << makeDeflateTiff(QSize(12000, 12000), 2048)
+                                             << QSize(12000, 12000) << Status::Ok << deflated;
+    QTest::newRow("YCbCr, small") << makeYCbCrTiff(QSize(64, 48)) << QSize(64, 48) << Status::Ok
+                                  << ycbcr;
+    // libtiff's RGBA interface takes the strip whole.
+    QTest::newRow("YCbCr, 20 MP in one strip")
+        << makeYCbCrTiff(QSize(5000, 4000)) << QSize(5000, 4000) << Status::TooLargeBlocks
+        << QColor();
 }
 
-// Within the pixel limit, but a strip or row of tiles is read whole: above the memory set
-// aside for one, the picture is refused for its layout, not its size.
+// Strips, planes and tiles are read a band at a time, whatever their size; where libtiff must
+// take a strip whole, above the memory set aside for one the picture is refused for its
+// layout, not its size.
 void TiffReaderTest::boundsTheBlockReadAtOnce() {
+    QFETCH(QByteArray, tiff);
     QFETCH(QSize, size);
-    QFETCH(int, tileSide);
     QFETCH(Status, status);
+    QFETCH(QColor, colour);
 
-    const QByteArray tiff = makeDeflateTiff(size, tileSide);
     QVERIFY(tiff.size() < 1'000'000);
     const DecodedPicture picture = decodeTiff(tiff, QSize(60, 60), DisplayMode::Stretch);
     QCOMPARE(picture.status, status);
     if (status == Status::Ok) {
         QCOMPARE(picture.sourceSize, size);
-        const QString wrong =
-            probeMismatches(picture.image, {{{30, 30}, QColor(0x60, 0x60, 0x60)}}, 2);
+        const QString wrong = probeMismatches(picture.image, {{{30, 30}, colour}}, 2);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 }
