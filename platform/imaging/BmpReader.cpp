@@ -3,6 +3,7 @@
 #include "platform/imaging/BmpRle.h"
 #include "platform/imaging/BoxRows.h"
 
+#include <QColorSpace>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -21,6 +22,9 @@ constexpr int kCoreHeader = 12;    // OS/2 1.x: 16-bit sides, palette of 3-byte 
 constexpr int kInfoHeader = 40;    // Windows 3 and later
 constexpr int kOs2Header = 64;     // OS/2 2.x, also cut to 16 bytes or more
 constexpr int kMasksInHeader = 52; // V2 and later hold the masks themselves
+constexpr int kV5Header = 124;
+constexpr quint32 kEmbeddedProfile = 0x4d424544; // 'MBED'
+constexpr qint64 kMaxProfileBytes = 4 * 1024 * 1024;
 // The headers, masks and palette lie within this many bytes of the start.
 constexpr qint64 kHeadBytes = kFileHeader + 4096 + 16 + 256 * 4;
 // Plain rows are read this many bytes at a time.
@@ -55,6 +59,8 @@ struct Channel {
 
 struct BmpInfo {
     QSize size;
+    qint64 profileAt = 0; // an embedded colour profile, from the start of the file
+    qint64 profileBytes = 0;
     bool topDown = false;
     int bitCount = 0;
     int compression = Rgb;
@@ -193,7 +199,24 @@ Status parseBmp(const QByteArray& head, qint64 fileBytes, BmpInfo& info) {
         return Status::Damaged; // indices into a palette that is not there
     }
     info.stride = (qint64(info.size.width()) * info.bitCount + 31) / 32 * 4;
+    if (headerSize >= kV5Header && le32(header + 56) == kEmbeddedProfile) {
+        info.profileAt = kFileHeader + qint64(le32(header + 112));
+        info.profileBytes = le32(header + 116);
+    }
     return Status::Ok;
+}
+
+// A profile is applied when Qt can use it; one linked by file name is not looked for.
+QColorSpace profileOf(PictureStream& stream, const BmpInfo& info) {
+    if (info.profileBytes <= 0 || info.profileBytes > kMaxProfileBytes ||
+        !stream.seek(info.profileAt)) {
+        return {};
+    }
+    QByteArray profile(qsizetype(info.profileBytes), '\0');
+    if (stream.read(profile.data(), profile.size()) != profile.size()) {
+        return {};
+    }
+    return QColorSpace::fromIccProfile(profile);
 }
 
 // Whether the file holds every row; the last one may lack its padding.
@@ -312,14 +335,15 @@ DecodedPicture readRle(const QByteArray& data, const BmpInfo& info, BoxRows& row
 }
 
 // The compressed pixels, held whole: RLE rows may jump about the picture.
-DecodedPicture readRle(PictureStream& stream, const BmpInfo& info, QSize boxPixels,
-                       DisplayMode mode) {
+DecodedPicture readRle(PictureStream& stream, const BmpInfo& info, const QColorSpace& profile,
+                       QSize boxPixels, DisplayMode mode) {
     if (stream.size() - info.pixelsAt > limits::kMaxHeldBytes || !stream.seek(info.pixelsAt)) {
         return DecodedPicture::refused(Status::TooLargeToHold);
     }
     QByteArray data(qsizetype(stream.size() - info.pixelsAt), '\0');
     data.truncate(qsizetype(stream.read(data.data(), data.size())));
     BoxRows rows(info.size, QImageIOHandler::TransformationNone, boxPixels, mode);
+    rows.setProfile(profile);
     return readRle(data, info, rows);
 }
 
@@ -341,13 +365,15 @@ DecodedPicture decodeBmp(PictureStream& stream, QSize boxPixels, DisplayMode mod
     if (const Status sized = checkStreamedSize(info.size, stream.size()); sized != Status::Ok) {
         return DecodedPicture::refused(sized);
     }
+    const QColorSpace profile = profileOf(stream, info);
     if (info.compression == Rle8 || info.compression == Rle4) {
-        return readRle(stream, info, boxPixels, mode);
+        return readRle(stream, info, profile, boxPixels, mode);
     }
     BoxRows rows(info.size,
                  info.topDown ? QImageIOHandler::TransformationNone
                               : QImageIOHandler::TransformationFlip,
                  boxPixels, mode);
+    rows.setProfile(profile);
     return readPlain(stream, info, rows);
 }
 

@@ -61,4 +61,44 @@ QList<QSize> iconEntrySizes(QByteArrayView file) {
     return sizes;
 }
 
+QImage withIconMask(QByteArrayView file, int entry, QImage image) {
+    const qsizetype at = kDirectoryHead + qsizetype(entry) * kEntryBytes;
+    if (entry < 0 || at + kEntryBytes > file.size() ||
+        qFromLittleEndian<quint16>(file.data() + 4) <= entry) {
+        return image;
+    }
+    const quint32 offset = le32(file, at + 12);
+    if (offset >= quint64(file.size()) || file.size() - offset < 40) {
+        return image;
+    }
+    const QByteArrayView bitmap = file.sliced(offset);
+    const quint32 header = le32(bitmap, 0);
+    const qint64 width = qint32(le32(bitmap, 4));
+    const qint64 height = qint32(le32(bitmap, 8)) / 2;
+    if (header < 40 || header > 4096 || qFromLittleEndian<quint16>(bitmap.data() + 14) != 24 ||
+        image.size() != QSize(int(width), int(height))) {
+        return image;
+    }
+    const qint64 maskStride = (width + 31) / 32 * 4;
+    const qint64 maskAt = header + (width * 24 + 31) / 32 * 4 * height;
+    // A V5 header's embedded profile may follow the colours instead of a mask.
+    const quint32 profileAt = header >= 124 ? le32(bitmap, 112) : 0;
+    const qint64 maskEnd = maskAt + maskStride * height;
+    if (maskEnd > bitmap.size() || (profileAt > 0 && maskEnd > profileAt)) {
+        return image; // no mask: opaque
+    }
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* mask =
+            reinterpret_cast<const uchar*>(bitmap.data()) + maskAt + maskStride * (height - 1 - y);
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (mask[x / 8] & (0x80 >> (x % 8))) {
+                row[x] = 0;
+            }
+        }
+    }
+    return image;
+}
+
 } // namespace pelomir

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QImage>
 #include <QList>
 #include <QSize>
 
@@ -10,5 +11,9 @@ namespace pelomir {
 // IHDR, a bitmap's info header), not the directory's one-byte claims, which Qt goes by.
 // A side too long for an int comes as -1. Entries whose header lies past the end are left out.
 QList<QSize> iconEntrySizes(QByteArrayView file);
+
+// The picture of the icon's entry as decoded, with the pixels that a 24-bit bitmap entry's
+// AND mask clears made transparent (Qt keeps them opaque); other entries as they are.
+QImage withIconMask(QByteArrayView file, int entry, QImage image);
 
 } // namespace pelomir

@@ -284,7 +284,7 @@ QSize scaledBy(QSize stored, unsigned num) {
 std::optional<QSize> nearScale(jpeg_decompress_struct* cinfo, QSize stored, QSize target) {
     for (const unsigned num : {4u, 2u, 1u}) {
         const QSize out = scaledBy(stored, num);
-        if (out.width() <= target.width() && out.height() <= target.height() &&
+        if (out != stored && out.width() <= target.width() && out.height() <= target.height() &&
             out.width() * 10 >= target.width() * 9 && out.height() * 10 >= target.height() * 9) {
             cinfo->scale_denom = 8;
             cinfo->scale_num = num;
@@ -294,14 +294,15 @@ std::optional<QSize> nearScale(jpeg_decompress_struct* cinfo, QSize stored, QSiz
     return std::nullopt;
 }
 
-// The smallest DCT scale that still gives at least the target's pixels.
+// The smallest DCT scale that still gives at least the target's pixels. A scale that rounds
+// up to the stored size (a picture of a few pixels) saves nothing and would only blur it.
 void chooseScale(jpeg_decompress_struct* cinfo, QSize stored, QSize target) {
     cinfo->scale_denom = 8;
     cinfo->scale_num = 8;
     for (unsigned num = 1; num < 8; ++num) {
         const QSize out = scaledBy(stored, num);
         if (out.width() >= target.width() && out.height() >= target.height()) {
-            cinfo->scale_num = num;
+            cinfo->scale_num = out == stored ? 8 : num;
             return;
         }
     }

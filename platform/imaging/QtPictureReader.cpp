@@ -1,6 +1,7 @@
 #include "platform/imaging/QtPictureReader.h"
 
 #include "platform/imaging/BoxPlan.h"
+#include "platform/imaging/ExifOrientation.h"
 #include "platform/imaging/IconEntries.h"
 #include "platform/imaging/PictureSignature.h"
 
@@ -167,12 +168,17 @@ DecodedPicture decodeWithQt(const QByteArray& bytes, QSize boxPixels, DisplayMod
     }
     DecodedPicture result = DecodedPicture::refused(Status::Ok);
     const bool sizeKnown = stored != QSize();
+    // Qt's WebP plugin leaves the EXIF orientation to the caller; such a picture is read whole.
+    const Transformations turn = webpOrientation(bytes);
     const QSize shown = shownSize(stored, reader.transformation());
-    const bool shaped =
-        sizeKnown && configureReader(reader, stored, planFor(shown, boxPixels, mode));
-    const QImage image = reader.read();
+    const bool shaped = sizeKnown && turn == QImageIOHandler::TransformationNone &&
+                        configureReader(reader, stored, planFor(shown, boxPixels, mode));
+    QImage image = upright(reader.read(), turn);
     if (image.isNull()) {
         return DecodedPicture::refused(unreadable(bytes));
+    }
+    if (reader.format() == "ico" || reader.format() == "cur") {
+        image = withIconMask(bytes, reader.currentImageNumber(), std::move(image));
     }
     if (!sizeKnown && checkDeclaredSize(image.size()) != Status::Ok) {
         return DecodedPicture::refused(checkDeclaredSize(image.size()));

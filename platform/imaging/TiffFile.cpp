@@ -1,5 +1,6 @@
 #include "platform/imaging/TiffFile.h"
 
+#include <QByteArrayView>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -17,7 +18,7 @@ constexpr tmsize_t kMaxAllocation = 256 * 1024 * 1024;
 TiffFile::TiffFile(PictureStream& stream) : m_stream(stream) {
     TIFFOpenOptions* options = libtiff().TIFFOpenOptionsAlloc();
     libtiff().TIFFOpenOptionsSetErrorHandlerExtR(options, onError, this);
-    libtiff().TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, nullptr);
+    libtiff().TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, this);
     libtiff().TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxAllocation);
     m_tiff = libtiff().TIFFClientOpenExt("picture", "r", this, read, write, seek, close, size, map,
                                          unmap, options);
@@ -77,8 +78,21 @@ int TiffFile::onError(TIFF*, void* self, const char*, const char*, va_list) {
     return 1;
 }
 
-int TiffFile::onWarning(TIFF*, void*, const char*, const char*, va_list) {
-    return 1; // unknown tags and the like: nothing the picture depends on
+// Unknown tags and the like are nothing the picture depends on; libjpeg's reports of corrupt
+// or missing data (new- and old-style JPEG strips) are damage, which it would fill with grey.
+int TiffFile::onWarning(TIFF*, void* self, const char* module, const char* format,
+                        va_list arguments) {
+    const QByteArrayView from(module ? module : "");
+    if (from != "JPEGLib" && from != "LibJpeg") {
+        return 1;
+    }
+    char message[256] = {};
+    std::vsnprintf(message, sizeof message, format, arguments);
+    const QByteArrayView text(message);
+    if (text.startsWith("Corrupt JPEG data") || text.startsWith("Premature end")) {
+        static_cast<TiffFile*>(self)->m_failed = true;
+    }
+    return 1;
 }
 
 } // namespace pelomir

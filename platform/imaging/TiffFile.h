@@ -28,7 +28,8 @@ private:
     static int map(thandle_t, tdata_t*, toff_t*);
     static void unmap(thandle_t, tdata_t, toff_t);
     static int onError(TIFF*, void* self, const char*, const char*, va_list);
-    static int onWarning(TIFF*, void*, const char*, const char*, va_list);
+    static int onWarning(TIFF*, void* self, const char* module, const char* format,
+                         va_list arguments);
 
     PictureStream& m_stream;
     qint64 m_at = 0;

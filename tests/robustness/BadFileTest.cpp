@@ -221,6 +221,10 @@ void BadFileTest::fileIsShownOrRefused_data() {
     QTest::newRow("tiff cut in its pixels")
         << avatar << bytes << "cut.tif" << fixtureBytes("truncated.tiff") << damaged << QSize() << 0
         << Probes{};
+    const QByteArray oldJpegTiff = fixtureBytes("pillow/old-style-jpeg-compression.tif");
+    QTest::newRow("old-style jpeg tiff cut")
+        << icon << bytes << "scan.tif" << oldJpegTiff.left(oldJpegTiff.size() / 4) << damaged
+        << QSize() << 0 << Probes{};
     QTest::newRow("gif bomb") << icon << bytes << "bomb.gif" << gifBomb(65535) << "太大" << QSize()
                               << 0 << Probes{};
     // Under the pixel limit, but 50 bytes cannot hold 144 megapixels.
@@ -229,7 +233,7 @@ void BadFileTest::fileIsShownOrRefused_data() {
     // Within the pixel limit, but too costly for their kind: the message names the limit.
     QTest::newRow("progressive jpeg too large to hold")
         << avatar << bytes << "big.jpg" << test::makeProgressiveJpegHeader(QSize(9000, 6000))
-        << "2000万像素" << QSize() << 0 << Probes{};
+        << "120MB" << QSize() << 0 << Probes{};
     QTest::newRow("jpeg of 640 scans")
         << icon << bytes << "scans.jpg" << test::makeProgressiveJpeg(QSize(24, 16), 640) << "300层"
         << QSize() << 0 << Probes{};

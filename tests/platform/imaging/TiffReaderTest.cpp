@@ -21,6 +21,11 @@ PixelProbes opaqueGridCells() {
     return {{{0, 0}, Qt::red}, {{1, 0}, Qt::green}, {{2, 0}, Qt::blue}, {{1, 1}, Qt::yellow}};
 }
 
+QByteArray zeroed(QByteArray bytes, qsizetype from, qsizetype count) {
+    bytes.replace(from, count, QByteArray(count, '\0'));
+    return bytes;
+}
+
 } // namespace
 
 class TiffReaderTest : public QObject {
@@ -33,6 +38,8 @@ private Q_SLOTS:
     void turnsUprightForEachMode();
     void refusesDamagedFiles_data();
     void refusesDamagedFiles();
+    void takesIntactJpegStrips_data();
+    void takesIntactJpegStrips();
     void boundsTheBlockReadAtOnce_data();
     void boundsTheBlockReadAtOnce();
 };
@@ -134,6 +141,17 @@ void TiffReaderTest::refusesDamagedFiles_data() {
     QTest::newRow("cut in its header") << grid.left(6) << Status::Damaged;
     QTest::newRow("directory past the end")
         << QByteArray("II*\0\xff\xff\0\0", 8) + grid.mid(8) << Status::Damaged;
+    // JPEG-coded strips: libjpeg would fill what is missing or corrupt with grey.
+    const QByteArray oldStyle = fixtureBytes("pillow/old-style-jpeg-compression.tif");
+    const QByteArray newStyle = fixtureBytes("pillow/tiff_strip_ycbcr_jpeg_2x2_sampling.tif");
+    QTest::newRow("old-style JPEG cut to a quarter")
+        << oldStyle.left(oldStyle.size() / 4) << Status::Damaged;
+    // Its one strip runs from 768 to the end.
+    QTest::newRow("old-style JPEG with zeroed bytes in its strip")
+        << zeroed(oldStyle, oldStyle.size() / 2, 64) << Status::Damaged;
+    // The twelfth of 23 strips, of some 1000 bytes each, from 3309 on.
+    QTest::newRow("JPEG strips with zeroed bytes")
+        << zeroed(newStyle, newStyle.size() / 2, 64) << Status::Damaged;
 }
 
 void TiffReaderTest::refusesDamagedFiles() {
@@ -143,6 +161,25 @@ void TiffReaderTest::refusesDamagedFiles() {
     const DecodedPicture picture = decodeTiff(bytes, QSize(60, 60), DisplayMode::Stretch);
     QCOMPARE(picture.status, status);
     QVERIFY(picture.image.isNull());
+}
+
+void TiffReaderTest::takesIntactJpegStrips_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("old-style") << "pillow/old-style-jpeg-compression.tif" << QSize(4160, 870);
+    QTest::newRow("new-style") << "pillow/tiff_strip_ycbcr_jpeg_2x2_sampling.tif"
+                               << QSize(480, 360);
+}
+
+// libjpeg's notes on the way (an old-style file's deprecated layout) are not damage.
+void TiffReaderTest::takesIntactJpegStrips() {
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+
+    const DecodedPicture picture = decodeTiff(fixtureBytes(file), QSize(60, 60), DisplayMode::Fit);
+    QCOMPARE(picture.status, Status::Ok);
+    QCOMPARE(picture.sourceSize, size);
 }
 
 void TiffReaderTest::boundsTheBlockReadAtOnce_data() {
