@@ -8,6 +8,7 @@
 #include <QImageWriter>
 #include <QTest>
 #include <QtEndian>
+#include <cmath>
 
 using namespace pelomir;
 using namespace pelomir::test;
@@ -103,6 +104,98 @@ QImage asStored(const QString& fixture) {
     return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+void putBig(QByteArray& out, quint32 value, int bytes) {
+    char b[4];
+    qToBigEndian(value, b);
+    out.append(b + 4 - bytes, bytes);
+}
+
+double linear(double level) {
+    return level <= 0.04045 ? level / 12.92 : std::pow((level + 0.055) / 1.055, 2.4);
+}
+
+// An RGB profile of one lookup table (lut16Type, towards XYZ) that swaps red and green: its
+// input curves make the levels linear, so that its grid of 33 points, a linear map, holds
+// the colours exactly. Some 215 KB: more than one APP2 marker holds.
+QByteArray swappingLutProfile() {
+    constexpr int kGrid = 33;
+    constexpr int kEntries = 4096;
+    // Linear sRGB to XYZ (D50), the connection space.
+    constexpr double kToXyz[3][3] = {{0.4360747, 0.3850649, 0.1430804},
+                                     {0.2225045, 0.7168786, 0.0606169},
+                                     {0.0139322, 0.0971045, 0.7141733}};
+    QByteArray tag("mft2\0\0\0\0\x03\x03", 10);
+    tag += char(kGrid);
+    tag += '\0';
+    for (int i = 0; i < 9; ++i) {
+        putBig(tag, i % 4 == 0 ? 0x10000 : 0, 4);
+    }
+    putBig(tag, kEntries, 2);
+    putBig(tag, 2, 2);
+    for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < kEntries; ++i) {
+            putBig(tag, quint32(std::lround(linear(i / double(kEntries - 1)) * 65535)), 2);
+        }
+    }
+    for (int r = 0; r < kGrid; ++r) {
+        for (int g = 0; g < kGrid; ++g) {
+            for (int b = 0; b < kGrid; ++b) {
+                const double rgb[3] = {g / double(kGrid - 1), r / double(kGrid - 1),
+                                       b / double(kGrid - 1)};
+                for (const auto& row : kToXyz) {
+                    const double xyz = row[0] * rgb[0] + row[1] * rgb[1] + row[2] * rgb[2];
+                    putBig(tag, quint32(std::lround(xyz * 32768)), 2);
+                }
+            }
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        putBig(tag, 0, 2);
+        putBig(tag, 65535, 2);
+    }
+    QByteArray header(128, '\0');
+    header.replace(8, 4, QByteArray("\x02\x10\0\0", 4));
+    header.replace(12, 12, "mntrRGB XYZ ");
+    header.replace(36, 4, "acsp");
+    QByteArray table;
+    putBig(table, 1, 4);
+    table += "A2B0";
+    putBig(table, 128 + 16, 4);
+    putBig(table, quint32(tag.size()), 4);
+    QByteArray profile = header + table + tag;
+    QByteArray size;
+    putBig(size, quint32(profile.size()), 4);
+    return profile.replace(0, 4, size);
+}
+
+// The JPEG with the profile in APP2 markers after its start.
+QByteArray withProfile(const QByteArray& jpeg, const QByteArray& profile) {
+    constexpr qsizetype kPerMarker = 65519;
+    const int count = int((profile.size() + kPerMarker - 1) / kPerMarker);
+    QByteArray markers;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray part = profile.mid(i * kPerMarker, kPerMarker);
+        markers += "\xff\xe2";
+        putBig(markers, quint32(2 + 14 + part.size()), 2);
+        markers += QByteArray("ICC_PROFILE\0", 12);
+        markers += char(i + 1);
+        markers += char(count);
+        markers += part;
+    }
+    return jpeg.left(2) + markers + jpeg.mid(2);
+}
+
+QImage swappedRedGreen(const QImage& image) {
+    QImage swapped = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < swapped.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(swapped.scanLine(y));
+        for (int x = 0; x < swapped.width(); ++x) {
+            row[x] = qRgba(qGreen(row[x]), qRed(row[x]), qBlue(row[x]), qAlpha(row[x]));
+        }
+    }
+    return swapped;
+}
+
 QImage turned(const QImage& image, int degrees) {
     return image.transformed(QTransform().rotate(degrees));
 }
@@ -146,6 +239,11 @@ void ReferenceLookTest::looksAsItsReference_data() {
     const QImage plain = gradient(false).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QTest::newRow("BMP with an embedded profile")
         << v5Bmp(gradient(true), swappingSpace().iccProfile()) << plain;
+    // The reference: the same JPEG without the profile, red and green swapped back.
+    const QByteArray jpeg = encoded(gradient(true), "JPEG", 95);
+    QTest::newRow("JPEG with a large profile of lookup tables")
+        << withProfile(jpeg, swappingLutProfile())
+        << swappedRedGreen(PictureDecoder::decode(jpeg, kBox, DisplayMode::Fit).image);
     QTest::newRow("TIFF with an embedded profile")
         << written(withSpace(gradient(true), swappingSpace()), "tiff") << plain;
 }
