@@ -3,7 +3,6 @@
 #include "platform/imaging/BmpRle.h"
 #include "platform/imaging/BoxRows.h"
 
-#include <QColorSpace>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -206,8 +205,8 @@ Status parseBmp(const QByteArray& head, qint64 fileBytes, BmpInfo& info) {
     return Status::Ok;
 }
 
-// A profile is applied when Qt can use it; one linked by file name is not looked for.
-QColorSpace profileOf(PictureStream& stream, const BmpInfo& info) {
+// An embedded profile; one linked by file name is not looked for.
+QByteArray profileOf(PictureStream& stream, const BmpInfo& info) {
     if (info.profileBytes <= 0 || info.profileBytes > kMaxProfileBytes ||
         !stream.seek(info.profileAt)) {
         return {};
@@ -216,7 +215,7 @@ QColorSpace profileOf(PictureStream& stream, const BmpInfo& info) {
     if (stream.read(profile.data(), profile.size()) != profile.size()) {
         return {};
     }
-    return QColorSpace::fromIccProfile(profile);
+    return profile;
 }
 
 // Whether the file holds every row; the last one may lack its padding.
@@ -335,7 +334,7 @@ DecodedPicture readRle(const QByteArray& data, const BmpInfo& info, BoxRows& row
 }
 
 // The compressed pixels, held whole: RLE rows may jump about the picture.
-DecodedPicture readRle(PictureStream& stream, const BmpInfo& info, const QColorSpace& profile,
+DecodedPicture readRle(PictureStream& stream, const BmpInfo& info, const QByteArray& profile,
                        QSize boxPixels, DisplayMode mode) {
     if (stream.size() - info.pixelsAt > limits::kMaxHeldBytes || !stream.seek(info.pixelsAt)) {
         return DecodedPicture::refused(Status::TooLargeToHold);
@@ -365,7 +364,7 @@ DecodedPicture decodeBmp(PictureStream& stream, QSize boxPixels, DisplayMode mod
     if (const Status sized = checkStreamedSize(info.size, stream.size()); sized != Status::Ok) {
         return DecodedPicture::refused(sized);
     }
-    const QColorSpace profile = profileOf(stream, info);
+    const QByteArray profile = profileOf(stream, info);
     if (info.compression == Rle8 || info.compression == Rle4) {
         return readRle(stream, info, profile, boxPixels, mode);
     }

@@ -4,7 +4,6 @@
 #include "platform/imaging/DecodedPicture.h"
 #include "platform/imaging/RowScaler.h"
 
-#include <QColorSpace>
 #include <QRgb>
 #include <vector>
 
@@ -34,8 +33,8 @@ public:
     void addRow(const QRgb* row);
     // Rows that stay transparent.
     void addClearRows(int count);
-    // The colours' profile, which finish() converts to sRGB; none for sRGB.
-    void setProfile(const QColorSpace& profile) { m_profile = profile; }
+    // The colours' embedded ICC profile, which finish() applies; none for sRGB.
+    void setProfile(const QByteArray& icc) { m_icc = icc; }
 
     DecodedPicture finish(int frameCount = 1);
 
@@ -45,7 +44,7 @@ private:
     QRect m_used;
     RowScaler m_scaler;
     std::vector<QRgb> m_clear;
-    QColorSpace m_profile;
+    QByteArray m_icc;
 };
 
 } // namespace pelomir

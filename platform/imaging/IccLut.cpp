@@ -1,5 +1,8 @@
 #include "platform/imaging/IccLut.h"
 
+#include "platform/imaging/BoxPlan.h"
+
+#include <QColorSpace>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -174,6 +177,21 @@ QRgb IccLut::toSrgb(QRgb pixel) const {
         rgb[c] = int(std::lround(toSrgbLevel(linear) * 255));
     }
     return qRgba(rgb[0], rgb[1], rgb[2], qAlpha(pixel));
+}
+
+QImage withProfileApplied(QImage image, const QByteArray& icc) {
+    if (icc.isEmpty()) {
+        return image;
+    }
+    const QColorSpace space = QColorSpace::fromIccProfile(icc);
+    if (space.isValid()) {
+        image.setColorSpace(space);
+        return readyToDraw(std::move(image));
+    }
+    if (const std::optional<IccLut> lut = IccLut::fromProfile(icc)) {
+        lut->apply(image);
+    }
+    return image;
 }
 
 void IccLut::apply(QImage& image) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
 #include <optional>
@@ -36,5 +37,10 @@ private:
     std::vector<float> m_table;     // m_grid^3 x 3, 0..1
     std::vector<float> m_outCurves; // 3 x m_outEntries, 0..1
 };
+
+// A decoded image (premultiplied ARGB) with the colours of an embedded ICC profile turned
+// to sRGB: through Qt's colour spaces where they read the profile, otherwise its lookup table;
+// as it is without a profile of either kind.
+QImage withProfileApplied(QImage image, const QByteArray& icc);
 
 } // namespace pelomir

@@ -2,7 +2,6 @@
 
 #include "platform/imaging/TiffBands.h"
 
-#include <QColorSpace>
 #include <vector>
 
 namespace pelomir {
@@ -98,15 +97,13 @@ DecodedPicture readRgba(const TiffFile& file, const TiffSamples& samples, BoxRow
     return status == Status::Ok ? rows.finish() : DecodedPicture::refused(status);
 }
 
-// An embedded ICC profile, when Qt can use it.
-QColorSpace profileOf(TIFF* tiff) {
+QByteArray profileOf(TIFF* tiff) {
     uint32_t length = 0;
     void* data = nullptr;
     if (!libtiff().TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &length, &data) || !data) {
         return {};
     }
-    return QColorSpace::fromIccProfile(
-        QByteArray(static_cast<const char*>(data), qsizetype(length)));
+    return QByteArray(static_cast<const char*>(data), qsizetype(length));
 }
 
 DecodedPicture readPixels(PictureStream& stream, const TiffFile& file, const TiffSamples& samples,
