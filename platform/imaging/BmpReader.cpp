@@ -347,7 +347,7 @@ DecodedPicture readRle(PictureStream& stream, const BmpInfo& info, const QByteAr
 }
 
 QByteArray readHead(PictureStream& stream) {
-    QByteArray head(qsizetype(std::min(stream.size(), kHeadBytes)), '\0');
+    QByteArray head(qsizetype(kHeadBytes), '\0');
     stream.seek(0);
     head.truncate(qsizetype(stream.read(head.data(), head.size())));
     return head;
