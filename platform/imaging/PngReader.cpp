@@ -2,6 +2,7 @@
 
 #include "platform/imaging/BoxPlan.h"
 #include "platform/imaging/ExifOrientation.h"
+#include "platform/imaging/IccLut.h"
 #include "platform/imaging/PictureStream.h"
 #include "platform/imaging/PngRowSink.h"
 
@@ -168,20 +169,23 @@ bool readEnd(png_structp png) {
     return true;
 }
 
-// A colour profile that Qt understands, unless the file says it is sRGB.
-QColorSpace profileOf(png_structp png, png_infop info) {
+// The embedded colour profile, unless the file says it is sRGB; empty when neither Qt nor
+// IccLut can use it.
+QByteArray profileOf(png_structp png, png_infop info) {
     if (png_get_valid(png, info, PNG_INFO_sRGB)) {
         return {};
     }
     png_charp name = nullptr;
     int compression = 0;
-    png_bytep profile = nullptr;
+    png_bytep data = nullptr;
     png_uint_32 length = 0;
-    if (!png_get_iCCP(png, info, &name, &compression, &profile, &length) || length == 0) {
+    if (!png_get_iCCP(png, info, &name, &compression, &data, &length) || length == 0) {
         return {};
     }
-    return QColorSpace::fromIccProfile(
-        QByteArray(reinterpret_cast<const char*>(profile), int(length)));
+    const QByteArray profile(reinterpret_cast<const char*>(data), qsizetype(length));
+    const bool usable =
+        QColorSpace::fromIccProfile(profile).isValid() || IccLut::fromProfile(profile).has_value();
+    return usable ? profile : QByteArray();
 }
 
 // The orientation of an eXIf chunk before the pixels, or of ImageMagick's text.
@@ -195,8 +199,8 @@ Transformations orientationOf(const PngFile& file) {
 }
 
 DecodedPicture readPixels(PngFile& file, QSize size, QSize boxPixels, DisplayMode mode) {
-    const QColorSpace profile = profileOf(file.png(), file.info());
-    if (!setRgba(file.png(), file.info(), profile.isValid())) {
+    const QByteArray profile = profileOf(file.png(), file.info());
+    if (!setRgba(file.png(), file.info(), !profile.isEmpty())) {
         return DecodedPicture::refused(Status::Damaged);
     }
     const bool interlaced = png_get_interlace_type(file.png(), file.info()) != PNG_INTERLACE_NONE;
@@ -218,13 +222,10 @@ DecodedPicture readPixels(PngFile& file, QSize size, QSize boxPixels, DisplayMod
     if (image.isNull()) {
         return DecodedPicture::refused(Status::NotAPicture);
     }
-    if (profile.isValid()) {
-        image.setColorSpace(profile);
-    }
     DecodedPicture result;
     result.status = Status::Ok;
     result.sourceSize = shown;
-    result.image = readyToDraw(upright(image, turn));
+    result.image = withProfileApplied(readyToDraw(upright(image, turn)), profile);
     result.frameCount = 1;
     return result;
 }

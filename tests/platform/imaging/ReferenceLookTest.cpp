@@ -244,6 +244,10 @@ void ReferenceLookTest::looksAsItsReference_data() {
     QTest::newRow("JPEG with a large profile of lookup tables")
         << withProfile(jpeg, swappingLutProfile())
         << swappedRedGreen(PictureDecoder::decode(jpeg, kBox, DisplayMode::Fit).image);
+    const QByteArray iccp =
+        pngChunk("iCCP", QByteArray("lut\0\0", 5) + qCompress(swappingLutProfile(), 9).sliced(4));
+    QTest::newRow("PNG with a profile of lookup tables")
+        << withPngChunks(makeRgbPng(gradient(true), false), iccp) << plain;
     QTest::newRow("TIFF with an embedded profile")
         << written(withSpace(gradient(true), swappingSpace()), "tiff") << plain;
 }
