@@ -240,6 +240,10 @@ void BadFileTest::fileIsShownOrRefused_data() {
     QTest::newRow("tiff of 20 MP in one strip")
         << avatar << bytes << "strip.tif" << test::makeYCbCrTiff(QSize(5000, 4000)) << "96MB"
         << QSize() << 0 << Probes{};
+    // Read a row of tiles at a time, within the memory a picture may take.
+    QTest::newRow("144-megapixel tiff in tiles")
+        << avatar << bytes << "tiles.tif" << test::makeDeflateTiff(QSize(12000, 12000), 2048)
+        << QString() << QSize(12000, 12000) << 1 << Probes{{{75, 75}, QColor(0x60, 0x60, 0x60)}};
     QTest::newRow("48-megapixel photo")
         << avatar << bytes << "camera.jpg" << test::makeLargeJpeg(QSize(8000, 6000)) << QString()
         << QSize(8000, 6000) << 1 << Probes{{{37, 75}, Qt::red}, {{112, 75}, Qt::blue}};
