@@ -38,6 +38,33 @@ void interleave(const uchar* plane, int width, int sample, const TiffSamples& sa
     }
 }
 
+// A row of tiles as libtiff hands it out, tileBytes at a time, each row rowBytes long.
+struct TileBand {
+    qint64 tileBytes;
+    qint64 rowBytes;
+    uint32_t tileWidth;
+    int height; // of a row of tiles, within the picture
+};
+
+// The scanlines of the row of tiles at top, count of them, side by side into lines.
+bool readTileRow(const TiffFile& file, const TiffSamples& samples, const TileBand& band, int top,
+                 int count, uchar* tile, uchar* lines) {
+    const qint64 line = samples.scanlineBytes();
+    const qint64 pixelBits = qint64(samples.samplesPerPixel()) * samples.bitsPerSample();
+    for (qint64 left = 0; left < samples.width(); left += band.tileWidth) {
+        if (libtiff().TIFFReadTile(file.handle(), tile, uint32_t(left), uint32_t(top), 0, 0) < 0 ||
+            file.failed()) {
+            return false;
+        }
+        const qint64 from = left * pixelBits / 8;
+        const qint64 take = std::min(band.rowBytes, line - from);
+        for (int y = 0; y < count; ++y) {
+            std::memcpy(lines + y * line + from, tile + y * band.rowBytes, size_t(take));
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 DecodedPicture readTiffScanlines(const TiffFile& file, const TiffSamples& samples, BoxRows& rows) {
@@ -79,14 +106,17 @@ DecodedPicture readTiffPlanes(PictureStream& stream, const TiffFile& file,
     RowBuffers buffers(samples.scanlineBytes(), width);
     const int height = samples.height();
     for (int y = 0; y < height; ++y) {
-        for (int s = 0; s < planes && rows.wantsNextRow(); ++s) {
+        // Every row is read, wanted or not: most codecs cannot skip ahead.
+        for (int s = 0; s < planes; ++s) {
             const TiffFile& handle = *handles[size_t(s)];
             if (libtiff().TIFFReadScanline(handle.handle(), plane.data(), uint32_t(y),
                                            uint16_t(s)) < 0 ||
                 handle.failed()) {
                 return DecodedPicture::refused(Status::Damaged);
             }
-            interleave(plane.data(), width, s, samples, buffers.scanline.data());
+            if (rows.wantsNextRow()) {
+                interleave(plane.data(), width, s, samples, buffers.scanline.data());
+            }
         }
         addRow(samples, buffers.scanline.data(), buffers, rows);
     }
@@ -99,41 +129,29 @@ DecodedPicture readTiffTiles(const TiffFile& file, const TiffSamples& samples, B
     uint32_t tileHeight = 0;
     libtiff().TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
     libtiff().TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
-    const qint64 tileBytes = qint64(libtiff().TIFFTileSize64(tiff));
-    const qint64 tileRowBytes = qint64(libtiff().TIFFTileRowSize64(tiff));
-    const qint64 line = samples.scanlineBytes();
-    const int height = samples.height();
-    const int band = int(std::min<uint32_t>(tileHeight, uint32_t(height)));
+    const TileBand band{qint64(libtiff().TIFFTileSize64(tiff)),
+                        qint64(libtiff().TIFFTileRowSize64(tiff)), tileWidth,
+                        int(std::min<uint32_t>(tileHeight, uint32_t(samples.height())))};
     // Tiles are whole bytes wide: their width is a multiple of 16.
     const qint64 pixelBits = qint64(samples.samplesPerPixel()) * samples.bitsPerSample();
-    if (tileWidth == 0 || tileHeight == 0 || tileRowBytes * 8 < pixelBits * tileWidth ||
-        tileBytes < tileRowBytes * tileHeight) {
+    if (tileWidth == 0 || tileHeight == 0 || band.rowBytes * 8 < pixelBits * tileWidth ||
+        band.tileBytes < band.rowBytes * tileHeight) {
         return DecodedPicture::refused(Status::Damaged);
     }
-    if (line * band + tileBytes > kMaxTiffBandBytes) {
+    if (samples.scanlineBytes() * band.height + band.tileBytes > kMaxTiffBandBytes) {
         return DecodedPicture::refused(Status::TooLargeBlocks);
     }
-    std::vector<uchar> tile(static_cast<size_t>(tileBytes));
-    std::vector<uchar> lines(size_t(line * band));
+    std::vector<uchar> tile(static_cast<size_t>(band.tileBytes));
+    std::vector<uchar> lines(static_cast<size_t>(samples.scanlineBytes() * band.height));
     RowBuffers buffers(0, rows.width());
-    const int width = samples.width();
-    for (int top = 0; top < height; top += int(tileHeight)) {
-        const int count = std::min(int(tileHeight), height - top);
-        for (qint64 left = 0; left < width; left += tileWidth) {
-            if (libtiff().TIFFReadTile(tiff, tile.data(), uint32_t(left), uint32_t(top), 0, 0) <
-                    0 ||
-                file.failed()) {
-                return DecodedPicture::refused(Status::Damaged);
-            }
-            const qint64 from = left * pixelBits / 8;
-            const qint64 take = std::min(tileRowBytes, line - from);
-            for (int y = 0; y < count; ++y) {
-                std::memcpy(lines.data() + y * line + from, tile.data() + y * tileRowBytes,
-                            size_t(take));
-            }
+    // A tile as high as the picture or higher makes one band.
+    for (int top = 0; top < samples.height(); top += band.height) {
+        const int count = std::min(band.height, samples.height() - top);
+        if (!readTileRow(file, samples, band, top, count, tile.data(), lines.data())) {
+            return DecodedPicture::refused(Status::Damaged);
         }
         for (int y = 0; y < count; ++y) {
-            addRow(samples, lines.data() + y * line, buffers, rows);
+            addRow(samples, lines.data() + y * samples.scanlineBytes(), buffers, rows);
         }
     }
     return rows.finish();

@@ -119,7 +119,7 @@ QByteArray makeProgressiveJpegHeader(QSize size) {
            QByteArray("\xff\xda", 2) + be16(int(scan.size()) + 2) + scan + QByteArray(64, '\0');
 }
 
-QByteArray makeDeflateTiff(QSize size, int tileSide) {
+QByteArray makeDeflateTiff(QSize size, int tileSide, int orientation) {
     const bool tiled = tileSide > 0;
     const qint64 blockBytes =
         tiled ? qint64(tileSide) * tileSide * 3 : qint64(size.width()) * size.height();
@@ -132,8 +132,9 @@ QByteArray makeDeflateTiff(QSize size, int tileSide) {
     std::vector<TiffEntry> entries{{256, 4, {quint32(size.width())}},
                                    {257, 4, {quint32(size.height())}},
                                    {258, 3, {8, 8, 8}},
-                                   {259, 3, {8}},  // deflate
-                                   {262, 3, {2}}}; // RGB
+                                   {259, 3, {8}}, // deflate
+                                   {262, 3, {2}}, // RGB
+                                   {274, 3, {quint32(orientation)}}};
     if (tiled) {
         entries.push_back({277, 3, {3}});
         entries.push_back({284, 3, {1}});

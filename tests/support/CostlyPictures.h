@@ -14,8 +14,8 @@ QByteArray makeProgressiveJpeg(QSize size, int scans);
 QByteArray makeProgressiveJpegHeader(QSize size);
 
 // An 8-bit RGB TIFF of one colour, deflated: its planes apart in one strip each when
-// tileSide is 0, otherwise in square tiles of that side.
-QByteArray makeDeflateTiff(QSize size, int tileSide);
+// tileSide is 0, otherwise in square tiles of that side; orientation as the tag gives it.
+QByteArray makeDeflateTiff(QSize size, int tileSide, int orientation = 1);
 
 // A deflated 4:2:0 YCbCr TIFF of mid grey in one strip, which libtiff's RGBA interface reads.
 QByteArray makeYCbCrTiff(QSize size);

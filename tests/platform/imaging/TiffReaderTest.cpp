@@ -187,25 +187,33 @@ void TiffReaderTest::boundsTheBlockReadAtOnce_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<Status>("status");
     QTest::addColumn<QColor>("colour");
+    QTest::addColumn<DisplayMode>("mode");
 
     const QColor deflated(0x60, 0x60, 0x60);
     const QColor ycbcr(0x80, 0x80, 0x80);
-    QTest::newRow("planes apart, small")
-        << makeDeflateTiff(QSize(64, 48), 0) << QSize(64, 48) << Status::Ok << deflated;
+    QTest::newRow("planes apart, small") << makeDeflateTiff(QSize(64, 48), 0) << QSize(64, 48)
+                                         << Status::Ok << deflated << DisplayMode::Stretch;
     QTest::newRow("tiles, small") << makeDeflateTiff(QSize(100, 80), 32) << QSize(100, 80)
-                                  << Status::Ok << deflated;
+                                  << Status::Ok << deflated << DisplayMode::Stretch;
     QTest::newRow("tiles, small, cut at the right")
-        << makeDeflateTiff(QSize(70, 80), 32) << QSize(70, 80) << Status::Ok << deflated;
+        << makeDeflateTiff(QSize(70, 80), 32) << QSize(70, 80) << Status::Ok << deflated
+        << DisplayMode::Stretch;
+    // Cropped from the stored picture's end: the rows before it are read all the same.
+    QTest::newRow("planes apart, turned half way, cropped")
+        << makeDeflateTiff(QSize(300, 200), 0, 3) << QSize(300, 200) << Status::Ok << deflated
+        << DisplayMode::TopLeft;
     QTest::newRow("planes apart, 20 MP in one strip")
-        << makeDeflateTiff(QSize(5000, 4000), 0) << QSize(5000, 4000) << Status::Ok << deflated;
-    QTest::newRow("144 MP in tiles of 2048") << makeDeflateTiff(QSize(12000, 12000), 2048)
-                                             << QSize(12000, 12000) << Status::Ok << deflated;
+        << makeDeflateTiff(QSize(5000, 4000), 0) << QSize(5000, 4000) << Status::Ok << deflated
+        << DisplayMode::Stretch;
+    QTest::newRow("144 MP in tiles of 2048")
+        << makeDeflateTiff(QSize(12000, 12000), 2048) << QSize(12000, 12000) << Status::Ok
+        << deflated << DisplayMode::Stretch;
     QTest::newRow("YCbCr, small") << makeYCbCrTiff(QSize(64, 48)) << QSize(64, 48) << Status::Ok
-                                  << ycbcr;
+                                  << ycbcr << DisplayMode::Stretch;
     // libtiff's RGBA interface takes the strip whole.
     QTest::newRow("YCbCr, 20 MP in one strip")
         << makeYCbCrTiff(QSize(5000, 4000)) << QSize(5000, 4000) << Status::TooLargeBlocks
-        << QColor();
+        << QColor() << DisplayMode::Stretch;
 }
 
 // Strips, planes and tiles are read a band at a time, whatever their size; where libtiff must
@@ -218,7 +226,8 @@ void TiffReaderTest::boundsTheBlockReadAtOnce() {
     QFETCH(QColor, colour);
 
     QVERIFY(tiff.size() < 1'000'000);
-    const DecodedPicture picture = decodeTiff(tiff, QSize(60, 60), DisplayMode::Stretch);
+    QFETCH(DisplayMode, mode);
+    const DecodedPicture picture = decodeTiff(tiff, QSize(60, 60), mode);
     QCOMPARE(picture.status, status);
     if (status == Status::Ok) {
         QCOMPARE(picture.sourceSize, size);
