@@ -110,6 +110,23 @@ void putBig(QByteArray& out, quint32 value, int bytes) {
     out.append(b + 4 - bytes, bytes);
 }
 
+QByteArray iccProfile(const char* pcs, const QByteArray& a2b0) {
+    QByteArray header(128, '\0');
+    header.replace(8, 4, QByteArray("\x02\x10\0\0", 4));
+    header.replace(12, 8, "mntrRGB ");
+    header.replace(20, 4, pcs);
+    header.replace(36, 4, "acsp");
+    QByteArray table;
+    putBig(table, 1, 4);
+    table += "A2B0";
+    putBig(table, 128 + 16, 4);
+    putBig(table, quint32(a2b0.size()), 4);
+    QByteArray profile = header + table + a2b0;
+    QByteArray size;
+    putBig(size, quint32(profile.size()), 4);
+    return profile.replace(0, 4, size);
+}
+
 double linear(double level) {
     return level <= 0.04045 ? level / 12.92 : std::pow((level + 0.055) / 1.055, 2.4);
 }
@@ -153,19 +170,51 @@ QByteArray swappingLutProfile() {
         putBig(tag, 0, 2);
         putBig(tag, 65535, 2);
     }
-    QByteArray header(128, '\0');
-    header.replace(8, 4, QByteArray("\x02\x10\0\0", 4));
-    header.replace(12, 12, "mntrRGB XYZ ");
-    header.replace(36, 4, "acsp");
-    QByteArray table;
-    putBig(table, 1, 4);
-    table += "A2B0";
-    putBig(table, 128 + 16, 4);
-    putBig(table, quint32(tag.size()), 4);
-    QByteArray profile = header + table + tag;
-    QByteArray size;
-    putBig(size, quint32(profile.size()), 4);
-    return profile.replace(0, 4, size);
+    return iccProfile("XYZ ", tag);
+}
+
+// An 8-bit table (lut8Type) towards Lab of two points a side: the lightness follows red,
+// a and b are 0, so every colour comes out grey.
+QByteArray lightnessFromRedProfile() {
+    QByteArray tag("mft1\0\0\0\0\x03\x03\x02\0", 12);
+    for (int i = 0; i < 9; ++i) {
+        putBig(tag, i % 4 == 0 ? 0x10000 : 0, 4);
+    }
+    for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < 256; ++i) {
+            tag += char(i);
+        }
+    }
+    for (int corner = 0; corner < 8; ++corner) {
+        tag += char(corner & 4 ? 255 : 0); // L 0 or 100, by red
+        tag += char(128);
+        tag += char(128);
+    }
+    for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < 256; ++i) {
+            tag += char(i);
+        }
+    }
+    return iccProfile("Lab ", tag);
+}
+
+// The grey of CIE lightness 100 * red / 255, in sRGB.
+QImage lightnessOfRed(const QImage& image) {
+    QImage grey = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < grey.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const double l = qRed(row[x]) * 100.0 / 255;
+            const double f = (l + 16) / 116;
+            const double lum =
+                f > 6.0 / 29 ? f * f * f : 3 * (6.0 / 29) * (6.0 / 29) * (f - 4.0 / 29);
+            const double level =
+                lum <= 0.0031308 ? 12.92 * lum : 1.055 * std::pow(lum, 1 / 2.4) - 0.055;
+            const int v = int(std::lround(level * 255));
+            row[x] = qRgb(v, v, v);
+        }
+    }
+    return grey;
 }
 
 // The JPEG with the profile in APP2 markers after its start.
@@ -248,6 +297,11 @@ void ReferenceLookTest::looksAsItsReference_data() {
         pngChunk("iCCP", QByteArray("lut\0\0", 5) + qCompress(swappingLutProfile(), 9).sliced(4));
     QTest::newRow("PNG with a profile of lookup tables")
         << withPngChunks(makeRgbPng(gradient(true), false), iccp) << plain;
+    const QByteArray labIccp = pngChunk(
+        "iCCP", QByteArray("lab\0\0", 5) + qCompress(lightnessFromRedProfile(), 9).sliced(4));
+    QTest::newRow("PNG with an 8-bit profile towards Lab")
+        << withPngChunks(makeRgbPng(gradient(false), false), labIccp)
+        << lightnessOfRed(gradient(false));
     QTest::newRow("TIFF with an embedded profile")
         << written(withSpace(gradient(true), swappingSpace()), "tiff") << plain;
 }
