@@ -97,6 +97,7 @@ DecodedPicture readRgba(const TiffFile& file, const TiffSamples& samples, BoxRow
     return status == Status::Ok ? rows.finish() : DecodedPicture::refused(status);
 }
 
+// The embedded ICC profile; empty without one.
 QByteArray profileOf(TIFF* tiff) {
     uint32_t length = 0;
     void* data = nullptr;
