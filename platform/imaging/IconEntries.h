@@ -16,4 +16,12 @@ QList<QSize> iconEntrySizes(QByteArrayView file);
 // AND mask clears made transparent (Qt keeps them opaque); other entries as they are.
 QImage withIconMask(QByteArrayView file, int entry, QImage image);
 
+// The icon with each bitmap entry's V4 or V5 info header cut to a plain 40-byte one (its
+// channel masks kept after it), which Qt's reader takes for a plain one, misplacing every
+// pixel; empty when no entry has such a header.
+QByteArray withPlainBitmapHeaders(QByteArrayView file);
+
+// The colour profile embedded in the entry's bitmap (a V5 header's); empty without one.
+QByteArray iconEntryProfile(QByteArrayView file, int entry);
+
 } // namespace pelomir

@@ -2,6 +2,7 @@
 
 #include "platform/imaging/BoxPlan.h"
 #include "platform/imaging/ExifOrientation.h"
+#include "platform/imaging/IccLut.h"
 #include "platform/imaging/IconEntries.h"
 #include "platform/imaging/PictureSignature.h"
 
@@ -154,7 +155,11 @@ void pinFormat(QImageReader& reader, const QByteArray& head) {
     }
 }
 
-DecodedPicture decodeWithQt(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
+DecodedPicture decodeWithQt(const QByteArray& file, QSize boxPixels, DisplayMode mode) {
+    const PictureFormat kind = PictureSignature::of(file);
+    const bool icon = kind == PictureFormat::Ico || kind == PictureFormat::Cur;
+    const QByteArray plain = icon ? withPlainBitmapHeaders(file) : QByteArray();
+    const QByteArray& bytes = plain.isEmpty() ? file : plain;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -177,8 +182,10 @@ DecodedPicture decodeWithQt(const QByteArray& bytes, QSize boxPixels, DisplayMod
     if (image.isNull()) {
         return DecodedPicture::refused(unreadable(bytes));
     }
+    QByteArray profile;
     if (reader.format() == "ico" || reader.format() == "cur") {
         image = withIconMask(bytes, reader.currentImageNumber(), std::move(image));
+        profile = iconEntryProfile(file, reader.currentImageNumber());
     }
     if (!sizeKnown && checkDeclaredSize(image.size()) != Status::Ok) {
         return DecodedPicture::refused(checkDeclaredSize(image.size()));
@@ -189,7 +196,7 @@ DecodedPicture decodeWithQt(const QByteArray& bytes, QSize boxPixels, DisplayMod
     if (shaped && image.size() != plan.size) {
         plan = planFor(image.size(), boxPixels, mode);
     }
-    result.image = readyToDraw(applyPlan(image, plan));
+    result.image = withProfileApplied(readyToDraw(applyPlan(image, plan)), profile);
     result.frameCount = reader.supportsAnimation() ? std::max(1, reader.imageCount()) : 1;
     return result;
 }

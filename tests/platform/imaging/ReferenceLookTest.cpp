@@ -84,6 +84,28 @@ QByteArray v5Bmp(const QImage& image, const QByteArray& profile) {
     return out + profile;
 }
 
+// The same bitmap as an icon's one entry: twice as high for its mask (all clear: opaque),
+// which comes before the profile.
+QByteArray v5Icon(const QImage& image, const QByteArray& profile) {
+    QByteArray bitmap = v5Bmp(image, profile).mid(14);
+    const qsizetype pixels = bitmap.size() - 124 - profile.size();
+    const qsizetype mask = (image.width() + 31) / 32 * 4 * image.height();
+    bitmap.insert(124 + pixels, QByteArray(mask, '\0'));
+    QByteArray field;
+    put(field, quint32(image.height() * 2), 4);
+    bitmap.replace(8, 4, field);
+    field.clear();
+    put(field, quint32(124 + pixels + mask), 4);
+    bitmap.replace(112, 4, field);
+    QByteArray icon("\0\0\1\0\1\0", 6);
+    icon += char(image.width());
+    icon += char(image.height());
+    icon += QByteArray("\0\0\1\0\x18\0", 6);
+    put(icon, quint32(bitmap.size()), 4);
+    put(icon, 22, 4);
+    return icon + bitmap;
+}
+
 QByteArray written(const QImage& image, const char* format) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -302,6 +324,10 @@ void ReferenceLookTest::looksAsItsReference_data() {
     QTest::newRow("PNG with an 8-bit profile towards Lab")
         << withPngChunks(makeRgbPng(gradient(false), false), labIccp)
         << lightnessOfRed(gradient(false));
+    QTest::newRow("ICO entry with a V5 header")
+        << fixtureBytes("image-rs/bmp_v5_with_icc.ico") << asStored("bmpsuite/rgb24.bmp");
+    QTest::newRow("ICO with an embedded profile")
+        << v5Icon(gradient(true), swappingSpace().iccProfile()) << plain;
     QTest::newRow("TIFF with an embedded profile")
         << written(withSpace(gradient(true), swappingSpace()), "tiff") << plain;
 }
