@@ -90,10 +90,7 @@ QImage withIconMask(QByteArrayView file, int entry, QImage image) {
     }
     const qint64 maskStride = (width + 31) / 32 * 4;
     const qint64 maskAt = header + (width * 24 + 31) / 32 * 4 * height;
-    // A V5 header's embedded profile may follow the colours instead of a mask.
-    const quint32 profileAt = header >= 124 ? le32(bitmap, 112) : 0;
-    const qint64 maskEnd = maskAt + maskStride * height;
-    if (maskEnd > bitmap.size() || (profileAt > 0 && maskEnd > profileAt)) {
+    if (maskAt + maskStride * height > bitmap.size()) {
         return image; // no mask: opaque
     }
     image.convertTo(QImage::Format_ARGB32_Premultiplied);

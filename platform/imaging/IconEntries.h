@@ -13,7 +13,8 @@ namespace pelomir {
 QList<QSize> iconEntrySizes(QByteArrayView file);
 
 // The picture of the icon's entry as decoded, with the pixels that a 24-bit bitmap entry's
-// AND mask clears made transparent (Qt keeps them opaque); other entries as they are.
+// AND mask clears made transparent (Qt keeps them opaque); other entries as they are. The
+// entry's header is a plain one (withPlainBitmapHeaders).
 QImage withIconMask(QByteArrayView file, int entry, QImage image);
 
 // The icon with each bitmap entry's V4 or V5 info header cut to a plain 40-byte one (its
