@@ -70,11 +70,12 @@ std::optional<KindLimit> kindLimit(DecodedPicture::Status status) {
             QStringLiteral("请把图片缩小到1600万像素以内，或另存为普通的 JPG 或 PNG 后再试。")};
     case Status::TooLargeProgressive:
         return KindLimit{QStringLiteral("图片像素太多，渐进式 JPEG 图片要整张放进内存，"
-                                        "无法在有限的内存里打开"),
-                         QStringLiteral("请把图片缩小到2000万像素以内，"
+                                        "最多占用120MB，无法在有限的内存里打开"),
+                         QStringLiteral("一般的彩色照片最多约4000万像素，色彩不压缩（4:4:4）的"
+                                        "约2000万，CMYK 的约1500万。请把图片缩小，"
                                         "或另存为普通（非渐进式）的 JPG 或 PNG 后再试。")};
     case Status::TooLargeBlocks:
-        return KindLimit{QStringLiteral("图片的数据块太大：这张 TIFF 图片一次要读入超过64MB，"
+        return KindLimit{QStringLiteral("图片的数据块太大：这张 TIFF 图片一次要读入超过96MB，"
                                         "无法在有限的内存里打开"),
                          QStringLiteral("请另存为普通的 JPG 或 PNG，"
                                         "或分成小条存放的 TIFF 后再试。")};
@@ -95,6 +96,10 @@ std::optional<KindLimit> kindLimit(DecodedPicture::Status status) {
         return KindLimit{QStringLiteral("动画太大：所有帧合起来超过256MB，"
                                         "无法在有限的内存里打开"),
                          QStringLiteral("请减少动画的帧数或把它缩小，或另存为静态图片后再试。")};
+    case Status::TooLargeToHold:
+        return KindLimit{QStringLiteral("图片文件太大：这种格式的图片要整个读入内存，"
+                                        "文件不能超过64MB"),
+                         QStringLiteral("请另存为普通的 JPG 或 PNG 后再试。")};
     default:
         return std::nullopt;
     }

@@ -4,6 +4,7 @@
 #include "platform/imaging/BoxRows.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <limits>
@@ -20,6 +21,13 @@ constexpr int kCoreHeader = 12;    // OS/2 1.x: 16-bit sides, palette of 3-byte 
 constexpr int kInfoHeader = 40;    // Windows 3 and later
 constexpr int kOs2Header = 64;     // OS/2 2.x, also cut to 16 bytes or more
 constexpr int kMasksInHeader = 52; // V2 and later hold the masks themselves
+constexpr int kV5Header = 124;
+constexpr quint32 kEmbeddedProfile = 0x4d424544; // 'MBED'
+constexpr qint64 kMaxProfileBytes = 4 * 1024 * 1024;
+// The headers, masks and palette lie within this many bytes of the start.
+constexpr qint64 kHeadBytes = kFileHeader + 4096 + 16 + 256 * 4;
+// Plain rows are read this many bytes at a time.
+constexpr qint64 kBandBytes = 1024 * 1024;
 
 enum Compression { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
 
@@ -50,6 +58,8 @@ struct Channel {
 
 struct BmpInfo {
     QSize size;
+    qint64 profileAt = 0; // an embedded colour profile, from the start of the file
+    qint64 profileBytes = 0;
     bool topDown = false;
     int bitCount = 0;
     int compression = Rgb;
@@ -148,10 +158,11 @@ Status parseSizes(const uchar* header, int headerSize, BmpInfo& info) {
     return Status::Ok;
 }
 
-Status parseBmp(const QByteArray& bytes, BmpInfo& info) {
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const uchar* end = data + bytes.size();
-    if (bytes.size() < kFileHeader + 16) {
+// head: the file's first bytes, up to kHeadBytes of them; fileBytes: the whole file's size.
+Status parseBmp(const QByteArray& head, qint64 fileBytes, BmpInfo& info) {
+    const auto* data = reinterpret_cast<const uchar*>(head.constData());
+    const uchar* end = data + head.size();
+    if (head.size() < kFileHeader + 16) {
         return Status::Damaged;
     }
     const quint32 headerSize = le32(data + kFileHeader);
@@ -177,16 +188,34 @@ Status parseBmp(const QByteArray& bytes, BmpInfo& info) {
     const uchar* paletteAt =
         header + headerSize + (masksAfter ? (info.compression == AlphaBitFields ? 16 : 12) : 0);
     info.pixelsAt = le32(data + 10);
-    if (info.pixelsAt < paletteAt - data || info.pixelsAt > bytes.size()) {
+    if (info.pixelsAt < paletteAt - data || info.pixelsAt > fileBytes) {
         return Status::Damaged;
     }
     const quint32 used = headerSize >= 36 ? le32(header + 32) : 0;
-    readPalette(paletteAt, data + info.pixelsAt, headerSize == kCoreHeader ? 3 : 4, used, info);
+    const uchar* paletteEnd = data + std::min<qint64>(info.pixelsAt, head.size());
+    readPalette(paletteAt, paletteEnd, headerSize == kCoreHeader ? 3 : 4, used, info);
     if (info.bitCount <= 8 && info.palette.empty()) {
         return Status::Damaged; // indices into a palette that is not there
     }
     info.stride = (qint64(info.size.width()) * info.bitCount + 31) / 32 * 4;
+    if (headerSize >= kV5Header && le32(header + 56) == kEmbeddedProfile) {
+        info.profileAt = kFileHeader + qint64(le32(header + 112));
+        info.profileBytes = le32(header + 116);
+    }
     return Status::Ok;
+}
+
+// An embedded profile; one linked by file name is not looked for.
+QByteArray profileOf(PictureStream& stream, const BmpInfo& info) {
+    if (info.profileBytes <= 0 || info.profileBytes > kMaxProfileBytes ||
+        !stream.seek(info.profileAt)) {
+        return {};
+    }
+    QByteArray profile(qsizetype(info.profileBytes), '\0');
+    if (stream.read(profile.data(), profile.size()) != profile.size()) {
+        return {};
+    }
+    return profile;
 }
 
 // Whether the file holds every row; the last one may lack its padding.
@@ -256,29 +285,40 @@ std::vector<QRgb> colourTable(const BmpInfo& info) {
     return colours;
 }
 
-DecodedPicture readPlain(const QByteArray& bytes, const BmpInfo& info, BoxRows& rows) {
-    if (!holdsAllRows(info, bytes.size())) {
+// Rows in the order the file holds them, a band at a time: the box turns a picture stored
+// bottom-up the right way round at the end.
+DecodedPicture readPlain(PictureStream& stream, const BmpInfo& info, BoxRows& rows) {
+    if (!holdsAllRows(info, stream.size()) || !stream.seek(info.pixelsAt)) {
         return DecodedPicture::refused(Status::Damaged);
     }
-    const auto* pixels = reinterpret_cast<const uchar*>(bytes.constData()) + info.pixelsAt;
     const int height = info.size.height();
     const std::vector<QRgb> colours = colourTable(info);
     std::vector<QRgb> row(size_t(info.size.width()));
-    for (int y = 0; y < height; ++y) {
-        if (rows.wantsNextRow()) {
-            const int stored = info.topDown ? y : height - 1 - y;
-            convertRow(info, colours.data(), pixels + info.stride * stored, row.data());
+    const int bandRows = int(std::clamp<qint64>(kBandBytes / info.stride, 1, height));
+    QByteArray band(qsizetype(info.stride * bandRows), '\0');
+    for (int top = 0; top < height; top += bandRows) {
+        const int count = std::min(bandRows, height - top);
+        const qint64 want = info.stride * count;
+        const qint64 got = stream.read(band.data(), want);
+        // The last row may lack its padding.
+        if (got < want - info.stride + (qint64(info.size.width()) * info.bitCount + 7) / 8) {
+            return DecodedPicture::refused(Status::Damaged);
         }
-        rows.addRow(row.data());
+        const auto* pixels = reinterpret_cast<const uchar*>(band.constData());
+        for (int y = 0; y < count; ++y) {
+            if (rows.wantsNextRow()) {
+                convertRow(info, colours.data(), pixels + info.stride * y, row.data());
+            }
+            rows.addRow(row.data());
+        }
     }
     return rows.finish();
 }
 
-DecodedPicture readRle(const QByteArray& bytes, const BmpInfo& info, BoxRows& rows) {
-    const auto* pixels = reinterpret_cast<const uchar*>(bytes.constData()) + info.pixelsAt;
+DecodedPicture readRle(const QByteArray& data, const BmpInfo& info, BoxRows& rows) {
+    const auto* pixels = reinterpret_cast<const uchar*>(data.constData());
     const int height = info.size.height();
-    const BmpRle rle(pixels, bytes.size() - info.pixelsAt, info.size.width(), height,
-                     info.compression == Rle4);
+    const BmpRle rle(pixels, data.size(), info.size.width(), height, info.compression == Rle4);
     if (!rle.complete() || !rle.drawsAnything()) {
         return DecodedPicture::refused(Status::Damaged);
     }
@@ -293,19 +333,52 @@ DecodedPicture readRle(const QByteArray& bytes, const BmpInfo& info, BoxRows& ro
     return rows.finish();
 }
 
+// The compressed pixels, held whole: RLE rows may jump about the picture.
+DecodedPicture readRle(PictureStream& stream, const BmpInfo& info, const QByteArray& profile,
+                       QSize boxPixels, DisplayMode mode) {
+    if (stream.size() - info.pixelsAt > limits::kMaxHeldBytes || !stream.seek(info.pixelsAt)) {
+        return DecodedPicture::refused(Status::TooLargeToHold);
+    }
+    QByteArray data(qsizetype(stream.size() - info.pixelsAt), '\0');
+    data.truncate(qsizetype(stream.read(data.data(), data.size())));
+    BoxRows rows(info.size, QImageIOHandler::TransformationNone, boxPixels, mode);
+    rows.setProfile(profile);
+    return readRle(data, info, rows);
+}
+
+QByteArray readHead(PictureStream& stream) {
+    QByteArray head(qsizetype(kHeadBytes), '\0');
+    stream.seek(0);
+    head.truncate(qsizetype(stream.read(head.data(), head.size())));
+    return head;
+}
+
 } // namespace
 
-DecodedPicture decodeBmp(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
+DecodedPicture decodeBmp(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
     BmpInfo info;
-    if (const Status parsed = parseBmp(bytes, info); parsed != Status::Ok) {
+    if (const Status parsed = parseBmp(readHead(stream), stream.size(), info);
+        parsed != Status::Ok) {
         return DecodedPicture::refused(parsed);
     }
-    if (const Status sized = checkStreamedSize(info.size, bytes.size()); sized != Status::Ok) {
+    if (const Status sized = checkStreamedSize(info.size, stream.size()); sized != Status::Ok) {
         return DecodedPicture::refused(sized);
     }
-    BoxRows rows(info.size, QImageIOHandler::TransformationNone, boxPixels, mode);
-    const bool rle = info.compression == Rle8 || info.compression == Rle4;
-    return rle ? readRle(bytes, info, rows) : readPlain(bytes, info, rows);
+    const QByteArray profile = profileOf(stream, info);
+    if (info.compression == Rle8 || info.compression == Rle4) {
+        return readRle(stream, info, profile, boxPixels, mode);
+    }
+    BoxRows rows(info.size,
+                 info.topDown ? QImageIOHandler::TransformationNone
+                              : QImageIOHandler::TransformationFlip,
+                 boxPixels, mode);
+    rows.setProfile(profile);
+    return readPlain(stream, info, rows);
+}
+
+DecodedPicture decodeBmp(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
+    PictureStream stream(bytes);
+    return decodeBmp(stream, boxPixels, mode);
 }
 
 } // namespace pelomir

@@ -13,6 +13,8 @@ constexpr int kMaxSide = 65535;
 constexpr qint64 kMaxPixels = 150'000'000;
 // Pictures whose library decodes them whole before handing over a row (HEIF, AVIF, JPEG XL).
 constexpr qint64 kMaxWholePixels = 50'000'000;
+// The most of a file that a reader holds whole, for a format it cannot read as it goes.
+constexpr qint64 kMaxHeldBytes = 64LL * 1024 * 1024;
 } // namespace limits
 
 bool tooManyPixels(QSize size);

@@ -1,5 +1,7 @@
 #include "platform/imaging/BoxRows.h"
 
+#include "platform/imaging/IccLut.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -79,6 +81,7 @@ DecodedPicture BoxRows::finish(int frameCount) {
     DecodedPicture picture;
     picture.status = DecodedPicture::Status::Ok;
     picture.image = upright(m_scaler.result(), m_transform);
+    picture.image = withProfileApplied(std::move(picture.image), m_icc);
     picture.sourceSize = shownSize(m_stored, m_transform);
     picture.frameCount = frameCount;
     return picture;

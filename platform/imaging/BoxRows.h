@@ -36,6 +36,8 @@ public:
     void addRow(const QRgb* row);
     // Rows that stay transparent.
     void addClearRows(int count);
+    // The colours' embedded ICC profile, which finish() applies; none for sRGB.
+    void setProfile(const QByteArray& icc) { m_icc = icc; }
 
     DecodedPicture finish(int frameCount = 1);
 
@@ -45,6 +47,7 @@ private:
     QRect m_used;
     RowScaler m_scaler;
     std::vector<QRgb> m_clear;
+    QByteArray m_icc;
 };
 
 } // namespace pelomir

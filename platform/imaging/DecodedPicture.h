@@ -19,7 +19,8 @@ struct DecodedPicture {
     // than a picture of their kind may: TooLargeProgressive, a progressive (or multi-scan)
     // JPEG's coefficients; TooLargeBlocks, a TIFF strip or row of tiles read at once;
     // TooManyScans, a JPEG's scans, each a pass over the whole picture; TooLargeWhole, a
-    // picture that its library decodes whole (HEIF, AVIF, JPEG XL). TooManyFrames and
+    // picture that its library decodes whole (HEIF, AVIF, JPEG XL); TooLargeToHold, the file
+    // itself, of a kind that is read whole (limits::kMaxHeldBytes). TooManyFrames and
     // TooLargeAnimation: an animation with more frames, or more pixels in all of its frames,
     // than one may hold. NotInstalled: the library that reads the format cannot be loaded.
     enum class Status {
@@ -35,6 +36,7 @@ struct DecodedPicture {
         TooManyFrames,
         TooLargeAnimation,
         TooLargeWhole,
+        TooLargeToHold,
         NotInstalled,
     };
     Status status = Status::Empty;

@@ -1,5 +1,7 @@
 #include "platform/imaging/ExifOrientation.h"
 
+#include <algorithm>
+
 namespace pelomir {
 
 namespace {
@@ -75,6 +77,29 @@ QImageIOHandler::Transformations exifOrientation(const QByteArray& app1) {
         if (int(tiff.get(entry, 2)) == kOrientationTag && int(tiff.get(entry + 2, 2)) == kShort) {
             return fromExif(tiff.get(entry + 8, 2));
         }
+    }
+    return T::TransformationNone;
+}
+
+QImageIOHandler::Transformations exifDataOrientation(const QByteArray& data) {
+    const QByteArray prefix("Exif\0\0", kTiffStart);
+    return exifOrientation(data.startsWith(prefix) ? data : prefix + data);
+}
+
+QImageIOHandler::Transformations webpOrientation(QByteArrayView file) {
+    constexpr qint64 kHeader = 12; // "RIFF", size, "WEBP"
+    if (file.size() < kHeader || !file.startsWith("RIFF") || file.sliced(8, 4) != "WEBP") {
+        return T::TransformationNone;
+    }
+    for (qint64 at = kHeader; at + 8 <= file.size();) {
+        const auto* p = reinterpret_cast<const uchar*>(file.data() + at + 4);
+        const qint64 size =
+            qint64(p[0]) | qint64(p[1]) << 8 | qint64(p[2]) << 16 | qint64(p[3]) << 24;
+        if (file.sliced(at, 4) == "EXIF") {
+            const qint64 length = std::min(size, file.size() - at - 8);
+            return exifDataOrientation(file.sliced(at + 8, length).toByteArray());
+        }
+        at += 8 + size + (size & 1);
     }
     return T::TransformationNone;
 }

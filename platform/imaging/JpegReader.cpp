@@ -2,12 +2,12 @@
 
 #include "platform/imaging/BoxPlan.h"
 #include "platform/imaging/ExifOrientation.h"
+#include "platform/imaging/IccLut.h"
 #include "platform/imaging/JpegApi.h"
 #include "platform/imaging/JpegSource.h"
 #include "platform/imaging/PictureStream.h"
 #include "platform/imaging/RowScaler.h"
 
-#include <QColorSpace>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -248,16 +248,16 @@ Transformations orientationOf(const jpeg_decompress_struct& cinfo) {
     return QImageIOHandler::TransformationNone;
 }
 
-QColorSpace profileOf(JpegFile& file) {
+// The embedded ICC profile, put together from all its APP2 markers.
+QByteArray profileOf(JpegFile& file) {
     JOCTET* data = nullptr;
     unsigned length = 0;
     if (!readProfile(file.cinfo(), file.trap(), &data, &length) || !data) {
         return {};
     }
-    const QColorSpace space =
-        QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char*>(data), int(length)));
+    const QByteArray profile(reinterpret_cast<const char*>(data), qsizetype(length));
     std::free(data);
-    return space;
+    return profile;
 }
 
 bool keepsAllCoefficients(const jpeg_decompress_struct& cinfo) {
@@ -284,7 +284,7 @@ QSize scaledBy(QSize stored, unsigned num) {
 std::optional<QSize> nearScale(jpeg_decompress_struct* cinfo, QSize stored, QSize target) {
     for (const unsigned num : {4u, 2u, 1u}) {
         const QSize out = scaledBy(stored, num);
-        if (out.width() <= target.width() && out.height() <= target.height() &&
+        if (out != stored && out.width() <= target.width() && out.height() <= target.height() &&
             out.width() * 10 >= target.width() * 9 && out.height() * 10 >= target.height() * 9) {
             cinfo->scale_denom = 8;
             cinfo->scale_num = num;
@@ -294,14 +294,15 @@ std::optional<QSize> nearScale(jpeg_decompress_struct* cinfo, QSize stored, QSiz
     return std::nullopt;
 }
 
-// The smallest DCT scale that still gives at least the target's pixels.
+// The smallest DCT scale that still gives at least the target's pixels. A scale that rounds
+// up to the stored size (a picture of a few pixels) saves nothing and would only blur it.
 void chooseScale(jpeg_decompress_struct* cinfo, QSize stored, QSize target) {
     cinfo->scale_denom = 8;
     cinfo->scale_num = 8;
     for (unsigned num = 1; num < 8; ++num) {
         const QSize out = scaledBy(stored, num);
         if (out.width() >= target.width() && out.height() >= target.height()) {
-            cinfo->scale_num = num;
+            cinfo->scale_num = out == stored ? 8 : num;
             return;
         }
     }
@@ -380,14 +381,11 @@ DecodedPicture decodeJpeg(PictureStream& stream, QSize boxPixels, DisplayMode mo
         return DecodedPicture::refused(Status::TooLargeProgressive);
     }
     const Transformations transform = orientationOf(*file.cinfo());
-    const QColorSpace profile = profileOf(file);
+    const QByteArray profile = profileOf(file);
     const BoxPlan plan = planFor(shownSize(stored, transform), boxPixels, mode);
     DecodedPicture result = readPixels(file, stored, transform, plan);
     if (result.ok()) {
-        if (profile.isValid()) {
-            result.image.setColorSpace(profile);
-        }
-        result.image = readyToDraw(std::move(result.image));
+        result.image = withProfileApplied(readyToDraw(std::move(result.image)), profile);
     }
     return result;
 }

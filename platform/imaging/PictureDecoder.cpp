@@ -23,13 +23,21 @@ namespace {
 using Status = DecodedPicture::Status;
 using Reader = DecodedPicture (*)(PictureStream&, QSize, DisplayMode);
 
-// Readers that need the whole file at hand. BMP, GIF, ICO and WebP files are small in
-// practice; libheif and libjxl decode the whole picture before the first row anyway. libtiff reads
-// the data it is not given mapped more strictly, and refuses some tiled files that it reads from
-// memory: a file must decode as its bytes do.
+// Readers that need the whole file at hand, up to limits::kMaxHeldBytes of it. GIF, ICO and
+// WebP files are small in practice; libheif and libjxl decode the whole picture before the
+// first row anyway.
 template <DecodedPicture (*decodeWhole)(const QByteArray&, QSize, DisplayMode)>
 DecodedPicture whole(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
-    const QByteArray bytes = stream.readRest();
+    if (stream.size() - stream.pos() > limits::kMaxHeldBytes) {
+        return DecodedPicture::refused(Status::TooLargeToHold);
+    }
+    QByteArray bytes;
+    for (QByteArrayView view = stream.next(); !view.isEmpty(); view = stream.next()) {
+        if (bytes.size() + view.size() > limits::kMaxHeldBytes) {
+            return DecodedPicture::refused(Status::TooLargeToHold); // grew since it was opened
+        }
+        bytes.append(view);
+    }
     return stream.ok() ? decodeWhole(bytes, boxPixels, mode) : DecodedPicture{};
 }
 
@@ -41,11 +49,11 @@ Reader readerFor(PictureFormat format) {
     case PictureFormat::Jpeg:
         return decodeJpeg;
     case PictureFormat::Bmp:
-        return whole<decodeBmp>;
+        return decodeBmp;
     case PictureFormat::Gif:
         return whole<decodeGif>;
     case PictureFormat::Tiff:
-        return whole<decodeTiff>;
+        return decodeTiff;
     case PictureFormat::Heif:
     case PictureFormat::Avif:
         return whole<decodeHeif>;
@@ -103,6 +111,8 @@ const char* statusName(Status status) {
         return "animation frames too large";
     case Status::TooLargeWhole:
         return "too large to decode whole";
+    case Status::TooLargeToHold:
+        return "file too large to hold whole";
     case Status::NotInstalled:
         break;
     }

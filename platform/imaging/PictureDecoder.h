@@ -19,9 +19,9 @@ namespace pelomir {
 // Each format with a reader of its own is dispatched by its signature to a function of
 // this shape:
 //     DecodedPicture decodeXxx(PictureStream& stream, QSize boxPixels, DisplayMode mode);
-// which plans the box with planFor() and hands back an image readyToDraw(). PNG and JPEG
-// read the stream as they decode; BMP, GIF, TIFF and the formats that go through Qt's image
-// plugins (decodeWithQt) take the whole file, read within the same limit.
+// which plans the box with planFor() and hands back an image readyToDraw(). PNG, JPEG, TIFF
+// and BMP read the stream as they decode; GIF and the formats that go through Qt's image
+// plugins (decodeWithQt) take the whole file, up to limits::kMaxHeldBytes of it.
 class PictureDecoder {
 public:
     // Pictures above this many pixels are refused as too large to decode safely.
@@ -33,7 +33,8 @@ public:
     static DecodedPicture decode(const QByteArray& bytes, QSize boxPixels, DisplayMode mode);
 
     // Decodes the file at path as decode() does its bytes, reading it a block at a time as
-    // the decoder goes and never holding it whole (PNG and JPEG; the rest are read whole). The
+    // the decoder goes and never holding it whole (PNG, JPEG, TIFF, BMP; the rest are read
+    // whole within limits::kMaxHeldBytes). The
     // file is refused as no picture when its first block names no format, and as too large
     // once more than maxBytes are read or its reported size is over that. readOutcome, when
     // given, says whether the file could be read: anything but Ok means it could not be read

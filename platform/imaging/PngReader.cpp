@@ -1,10 +1,13 @@
 #include "platform/imaging/PngReader.h"
 
 #include "platform/imaging/BoxPlan.h"
+#include "platform/imaging/ExifOrientation.h"
+#include "platform/imaging/IccLut.h"
 #include "platform/imaging/PictureStream.h"
 #include "platform/imaging/PngRowSink.h"
 
 #include <QColorSpace>
+#include <cstring>
 #include <png.h>
 
 namespace pelomir {
@@ -36,12 +39,42 @@ void onWarning(png_structp, png_const_charp) {}
 constexpr png_alloc_size_t kMaxChunkBytes = 8'000'000;
 constexpr png_uint_32 kMaxCachedChunks = 64;
 
+// ImageMagick's EXIF, in plain text: "\nexif\n<length>\n" and the bytes in hex.
+constexpr char kRawExif[] = "Raw profile type exif";
+
+QByteArray rawExif(const png_unknown_chunk& chunk) {
+    const auto text =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(chunk.data), qsizetype(chunk.size));
+    if (!text.startsWith(QByteArray(kRawExif, sizeof kRawExif))) {
+        return {};
+    }
+    QByteArray body = text.sliced(qsizetype(sizeof kRawExif));
+    for (int line = 0; line < 3; ++line) {
+        const qsizetype end = body.indexOf('\n');
+        body = end < 0 ? QByteArray() : body.sliced(end + 1);
+    }
+    return QByteArray::fromHex(body);
+}
+
+// Plain text chunks come here, one at a time, and are dropped; only an EXIF one is looked at.
+int onTextChunk(png_structp png, png_unknown_chunkp chunk) {
+    auto* turn = static_cast<Transformations*>(png_get_user_chunk_ptr(png));
+    if (*turn == QImageIOHandler::TransformationNone && std::memcmp(chunk->name, "tEXt", 4) == 0) {
+        *turn = exifDataOrientation(rawExif(*chunk));
+    }
+    return 1;
+}
+
 // Only the chunks that change the pixels are read: text, time, a histogram and unknown
-// chunks are skipped unread, so that neither inflating nor keeping them can fill the memory.
-void skipUnusedChunks(png_structp png) {
-    static constexpr png_byte kUsed[] = "gAMA\0sRGB\0iCCP";
+// chunks are skipped unread, so that neither inflating nor keeping them can fill the memory;
+// plain text is looked at for ImageMagick's EXIF orientation and dropped.
+void skipUnusedChunks(png_structp png, Transformations* textTurn) {
+    static constexpr png_byte kUsed[] = "gAMA\0sRGB\0iCCP\0eXIf";
+    static constexpr png_byte kText[] = "tEXt";
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kUsed, 3);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kUsed, 4);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_IF_SAFE, kText, 1);
+    png_set_read_user_chunk_fn(png, textTurn, onTextChunk);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_chunk_cache_max(png, kMaxCachedChunks);
 }
@@ -54,7 +87,7 @@ public:
         m_info = m_png ? png_create_info_struct(m_png) : nullptr;
         if (m_info) {
             png_set_read_fn(m_png, &m_source, readBytes);
-            skipUnusedChunks(m_png);
+            skipUnusedChunks(m_png, &m_textTurn);
         }
     }
     ~PngFile() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
@@ -65,9 +98,12 @@ public:
     png_structp png() const { return m_png; }
     png_infop info() const { return m_info; }
     bool ranOut() const { return m_source.ranOut; }
+    // The orientation a plain text chunk gave, if any.
+    Transformations textTurn() const { return m_textTurn; }
 
 private:
     Source m_source;
+    Transformations m_textTurn = QImageIOHandler::TransformationNone;
     png_structp m_png = nullptr;
     png_infop m_info = nullptr;
 };
@@ -133,30 +169,47 @@ bool readEnd(png_structp png) {
     return true;
 }
 
-// A colour profile that Qt understands, unless the file says it is sRGB.
-QColorSpace profileOf(png_structp png, png_infop info) {
+// The embedded colour profile, unless the file says it is sRGB; empty when neither Qt nor
+// IccLut can use it.
+QByteArray profileOf(png_structp png, png_infop info) {
     if (png_get_valid(png, info, PNG_INFO_sRGB)) {
         return {};
     }
     png_charp name = nullptr;
     int compression = 0;
-    png_bytep profile = nullptr;
+    png_bytep data = nullptr;
     png_uint_32 length = 0;
-    if (!png_get_iCCP(png, info, &name, &compression, &profile, &length) || length == 0) {
+    if (!png_get_iCCP(png, info, &name, &compression, &data, &length) || length == 0) {
         return {};
     }
-    return QColorSpace::fromIccProfile(
-        QByteArray(reinterpret_cast<const char*>(profile), int(length)));
+    const QByteArray profile(reinterpret_cast<const char*>(data), qsizetype(length));
+    const bool usable =
+        QColorSpace::fromIccProfile(profile).isValid() || IccLut::fromProfile(profile).has_value();
+    return usable ? profile : QByteArray();
+}
+
+// The orientation of an eXIf chunk before the pixels, or of ImageMagick's text.
+Transformations orientationOf(const PngFile& file) {
+    png_uint_32 length = 0;
+    png_bytep exif = nullptr;
+    if (!png_get_eXIf_1(file.png(), file.info(), &length, &exif) || !exif) {
+        return file.textTurn();
+    }
+    return exifDataOrientation(QByteArray(reinterpret_cast<const char*>(exif), int(length)));
 }
 
 DecodedPicture readPixels(PngFile& file, QSize size, QSize boxPixels, DisplayMode mode) {
-    const QColorSpace profile = profileOf(file.png(), file.info());
-    if (!setRgba(file.png(), file.info(), profile.isValid())) {
+    const QByteArray profile = profileOf(file.png(), file.info());
+    if (!setRgba(file.png(), file.info(), !profile.isEmpty())) {
         return DecodedPicture::refused(Status::Damaged);
     }
     const bool interlaced = png_get_interlace_type(file.png(), file.info()) != PNG_INTERLACE_NONE;
-    const BoxPlan plan = planFor(size, boxPixels, mode);
-    const auto sink = PngRowSink::create(size, usedRect(size, plan), plan.size, interlaced);
+    const Transformations turn = orientationOf(file);
+    const QSize shown = shownSize(size, turn);
+    const BoxPlan plan = planFor(shown, boxPixels, mode);
+    const auto sink =
+        PngRowSink::create(size, storedRect(usedRect(shown, plan), size, turn),
+                           turnsSideways(turn) ? plan.size.transposed() : plan.size, interlaced);
     if (!readRows(file.png(), png_uint_32(size.width()), png_uint_32(size.height()), interlaced,
                   sink.get())) {
         return DecodedPicture::refused(Status::Damaged);
@@ -169,13 +222,10 @@ DecodedPicture readPixels(PngFile& file, QSize size, QSize boxPixels, DisplayMod
     if (image.isNull()) {
         return DecodedPicture::refused(Status::NotAPicture);
     }
-    if (profile.isValid()) {
-        image.setColorSpace(profile);
-    }
     DecodedPicture result;
     result.status = Status::Ok;
-    result.sourceSize = size;
-    result.image = readyToDraw(std::move(image));
+    result.sourceSize = shown;
+    result.image = withProfileApplied(readyToDraw(upright(image, turn)), profile);
     result.frameCount = 1;
     return result;
 }

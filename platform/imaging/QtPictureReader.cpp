@@ -1,6 +1,8 @@
 #include "platform/imaging/QtPictureReader.h"
 
 #include "platform/imaging/BoxPlan.h"
+#include "platform/imaging/ExifOrientation.h"
+#include "platform/imaging/IccLut.h"
 #include "platform/imaging/IconEntries.h"
 #include "platform/imaging/PictureSignature.h"
 
@@ -156,7 +158,11 @@ void pinFormat(QImageReader& reader, const QByteArray& head) {
     }
 }
 
-DecodedPicture decodeWithQt(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
+DecodedPicture decodeWithQt(const QByteArray& file, QSize boxPixels, DisplayMode mode) {
+    const PictureFormat kind = PictureSignature::of(file);
+    const bool icon = kind == PictureFormat::Ico || kind == PictureFormat::Cur;
+    const QByteArray plain = icon ? withPlainBitmapHeaders(file) : QByteArray();
+    const QByteArray& bytes = plain.isEmpty() ? file : plain;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -170,12 +176,19 @@ DecodedPicture decodeWithQt(const QByteArray& bytes, QSize boxPixels, DisplayMod
     }
     DecodedPicture result = DecodedPicture::refused(Status::Ok);
     const bool sizeKnown = stored != QSize();
+    // Qt's WebP plugin leaves the EXIF orientation to the caller; such a picture is read whole.
+    const Transformations turn = webpOrientation(bytes);
     const QSize shown = shownSize(stored, reader.transformation());
-    const bool shaped =
-        sizeKnown && configureReader(reader, stored, planFor(shown, boxPixels, mode));
-    const QImage image = reader.read();
+    const bool shaped = sizeKnown && turn == QImageIOHandler::TransformationNone &&
+                        configureReader(reader, stored, planFor(shown, boxPixels, mode));
+    QImage image = upright(reader.read(), turn);
     if (image.isNull()) {
         return DecodedPicture::refused(unreadable(bytes));
+    }
+    QByteArray profile;
+    if (reader.format() == "ico" || reader.format() == "cur") {
+        image = withIconMask(bytes, reader.currentImageNumber(), std::move(image));
+        profile = iconEntryProfile(file, reader.currentImageNumber());
     }
     if (!sizeKnown && checkDeclaredSize(image.size()) != Status::Ok) {
         return DecodedPicture::refused(checkDeclaredSize(image.size()));
@@ -186,7 +199,7 @@ DecodedPicture decodeWithQt(const QByteArray& bytes, QSize boxPixels, DisplayMod
     if (shaped && image.size() != plan.size) {
         plan = planFor(image.size(), boxPixels, mode);
     }
-    result.image = readyToDraw(applyPlan(image, plan));
+    result.image = withProfileApplied(readyToDraw(applyPlan(image, plan)), profile);
     result.frameCount = reader.supportsAnimation() ? std::max(1, reader.imageCount()) : 1;
     return result;
 }

@@ -18,6 +18,9 @@ namespace pelomir {
     X(TIFFSetField)                                                                                \
     X(TIFFIsTiled)                                                                                 \
     X(TIFFReadScanline)                                                                            \
+    X(TIFFReadTile)                                                                                \
+    X(TIFFTileSize64)                                                                              \
+    X(TIFFTileRowSize64)                                                                           \
     X(TIFFScanlineSize64)                                                                          \
     X(TIFFRGBAImageOK)                                                                             \
     X(TIFFRGBAImageBegin)                                                                          \

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "platform/imaging/PictureStream.h"
 #include "platform/imaging/TiffApi.h"
-
-#include <QByteArray>
 
 namespace pelomir {
 
-// A TIFF file in memory opened with libtiff, whose errors are recorded instead of printed.
+// A TIFF file opened with libtiff over a picture stream, whose errors are recorded instead of
+// printed. libtiff reads through the stream as it needs the data, never mapping the file, so
+// that only what it decodes at once is held; several TiffFiles may share one stream.
 class TiffFile {
 public:
-    explicit TiffFile(const QByteArray& bytes);
+    explicit TiffFile(PictureStream& stream);
     ~TiffFile();
     TiffFile(const TiffFile&) = delete;
     TiffFile& operator=(const TiffFile&) = delete;
@@ -24,12 +25,13 @@ private:
     static toff_t seek(thandle_t file, toff_t offset, int whence);
     static int close(thandle_t);
     static toff_t size(thandle_t file);
-    static int map(thandle_t file, tdata_t* base, toff_t* size);
+    static int map(thandle_t, tdata_t*, toff_t*);
     static void unmap(thandle_t, tdata_t, toff_t);
     static int onError(TIFF*, void* self, const char*, const char*, va_list);
-    static int onWarning(TIFF*, void*, const char*, const char*, va_list);
+    static int onWarning(TIFF*, void* self, const char* module, const char* format,
+                         va_list arguments);
 
-    QByteArray m_bytes;
+    PictureStream& m_stream;
     qint64 m_at = 0;
     bool m_failed = false;
     TIFF* m_tiff = nullptr;

@@ -1,8 +1,6 @@
 #include "platform/imaging/TiffReader.h"
 
-#include "platform/imaging/BoxRows.h"
-#include "platform/imaging/TiffFile.h"
-#include "platform/imaging/TiffSamples.h"
+#include "platform/imaging/TiffBands.h"
 
 #include <vector>
 
@@ -11,10 +9,6 @@ namespace pelomir {
 namespace {
 
 using Status = DecodedPicture::Status;
-
-// A strip or a row of tiles read as a whole through libtiff's RGBA interface may hold no
-// more; a picture needing more is refused for it.
-constexpr qint64 kMaxBandBytes = 64 * 1024 * 1024;
 
 Transformations orientationOf(TIFF* tiff) {
     uint16_t orientation = ORIENTATION_TOPLEFT;
@@ -38,29 +32,6 @@ Transformations orientationOf(TIFF* tiff) {
     default:
         return T::TransformationNone;
     }
-}
-
-// Rows one at a time, in the layouts TiffSamples converts.
-DecodedPicture readScanlines(const TiffFile& file, const TiffSamples& samples, BoxRows& rows) {
-    TIFF* tiff = file.handle();
-    const qint64 size = qint64(libtiff().TIFFScanlineSize64(tiff));
-    if (size < samples.scanlineBytes()) {
-        return DecodedPicture::refused(Status::Damaged);
-    }
-    std::vector<uchar> scanline(static_cast<size_t>(size));
-    std::vector<QRgb> row(size_t(rows.width()));
-    const int height = samples.height();
-    for (int y = 0; y < height; ++y) {
-        if (libtiff().TIFFReadScanline(tiff, scanline.data(), uint32_t(y), 0) < 0 ||
-            file.failed()) {
-            return DecodedPicture::refused(Status::Damaged);
-        }
-        if (rows.wantsNextRow()) {
-            samples.convert(scanline.data(), row.data());
-        }
-        rows.addRow(row.data());
-    }
-    return rows.finish();
 }
 
 // libtiff's packing (red in the low byte) to premultiplied ARGB. Its alpha is trusted only
@@ -103,7 +74,9 @@ DecodedPicture readRgba(const TiffFile& file, const TiffSamples& samples, BoxRow
     const int width = rows.width();
     const int height = samples.height();
     const int band = bandHeight(tiff, height);
-    Status status = qint64(width) * band * 4 > kMaxBandBytes ? Status::TooLargeBlocks : Status::Ok;
+    // The band as RGBA, and the strips or tiles libtiff decodes into it, raw and decoded.
+    const qint64 held = qint64(width) * band * 4 + 2 * samples.scanlineBytes() * band;
+    Status status = held > kMaxTiffBandBytes ? Status::TooLargeBlocks : Status::Ok;
     std::vector<uint32_t> raster(status == Status::Ok ? size_t(width) * size_t(band) : 0);
     std::vector<QRgb> row(static_cast<size_t>(width));
     for (int top = 0; status == Status::Ok && top < height; top += band) {
@@ -124,24 +97,51 @@ DecodedPicture readRgba(const TiffFile& file, const TiffSamples& samples, BoxRow
     return status == Status::Ok ? rows.finish() : DecodedPicture::refused(status);
 }
 
+// The embedded ICC profile; empty without one.
+QByteArray profileOf(TIFF* tiff) {
+    uint32_t length = 0;
+    void* data = nullptr;
+    if (!libtiff().TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &length, &data) || !data) {
+        return {};
+    }
+    return QByteArray(static_cast<const char*>(data), qsizetype(length));
+}
+
+DecodedPicture readPixels(PictureStream& stream, const TiffFile& file, const TiffSamples& samples,
+                          BoxRows& rows) {
+    if (!samples.convertible()) {
+        return readRgba(file, samples, rows);
+    }
+    const bool tiled = libtiff().TIFFIsTiled(file.handle());
+    if (samples.planar()) {
+        return tiled ? readRgba(file, samples, rows) : readTiffPlanes(stream, file, samples, rows);
+    }
+    return tiled ? readTiffTiles(file, samples, rows) : readTiffScanlines(file, samples, rows);
+}
+
 } // namespace
 
-DecodedPicture decodeTiff(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
+DecodedPicture decodeTiff(PictureStream& stream, QSize boxPixels, DisplayMode mode) {
     if (!TiffApi::instance()) {
         return DecodedPicture::refused(Status::NotInstalled); // libtiff is missing
     }
-    const TiffFile file(bytes);
+    const TiffFile file(stream);
     if (file.failed()) {
         return DecodedPicture::refused(Status::Damaged);
     }
     const TiffSamples samples(file.handle());
     const QSize stored(samples.width(), samples.height());
-    if (const Status sized = checkStreamedSize(stored, bytes.size()); sized != Status::Ok) {
+    if (const Status sized = checkStreamedSize(stored, stream.size()); sized != Status::Ok) {
         return DecodedPicture::refused(sized);
     }
     BoxRows rows(stored, orientationOf(file.handle()), boxPixels, mode);
-    return samples.convertible() ? readScanlines(file, samples, rows)
-                                 : readRgba(file, samples, rows);
+    rows.setProfile(profileOf(file.handle()));
+    return readPixels(stream, file, samples, rows);
+}
+
+DecodedPicture decodeTiff(const QByteArray& bytes, QSize boxPixels, DisplayMode mode) {
+    PictureStream stream(bytes);
+    return decodeTiff(stream, boxPixels, mode);
 }
 
 } // namespace pelomir

@@ -30,9 +30,9 @@ TiffSamples::TiffSamples(TIFF* tiff) {
     libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
     uint16_t compression = COMPRESSION_NONE;
     libtiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    const bool rows = !libtiff().TIFFIsTiled(tiff) && planar == PLANARCONFIG_CONTIG;
-    // JPEG-compressed YCbCr strips: libjpeg hands out RGB rows.
-    if (rows && m_photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG &&
+    m_planar = planar == PLANARCONFIG_SEPARATE && m_samples > 1;
+    // JPEG-compressed YCbCr: libjpeg hands out RGB rows.
+    if (!m_planar && m_photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG &&
         libtiff().TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB)) {
         m_photometric = PHOTOMETRIC_RGB;
     }
@@ -41,8 +41,9 @@ TiffSamples::TiffSamples(TIFF* tiff) {
     const bool depthRead = (grey && oneOf(m_bits, {1, 2, 4, 8, 16})) ||
                            (m_colours >= 3 && oneOf(m_bits, {8, 16})) ||
                            (m_photometric == PHOTOMETRIC_PALETTE && oneOf(m_bits, {1, 2, 4, 8}));
-    m_convertible = depthRead && rows && format == SAMPLEFORMAT_UINT &&
-                    compression != COMPRESSION_OJPEG && m_samples >= m_colours;
+    // Planes apart are put side by side a sample at a time, so only whole bytes.
+    m_convertible = depthRead && format == SAMPLEFORMAT_UINT && compression != COMPRESSION_OJPEG &&
+                    m_samples >= m_colours && (!m_planar || m_bits >= 8);
     if (m_convertible && m_photometric == PHOTOMETRIC_PALETTE) {
         readColourMap(tiff);
     } else if (m_convertible && grey && m_bits <= 8) {

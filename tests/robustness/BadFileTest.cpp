@@ -221,6 +221,10 @@ void BadFileTest::fileIsShownOrRefused_data() {
     QTest::newRow("tiff cut in its pixels")
         << avatar << bytes << "cut.tif" << fixtureBytes("truncated.tiff") << damaged << QSize() << 0
         << Probes{};
+    const QByteArray oldJpegTiff = fixtureBytes("pillow/old-style-jpeg-compression.tif");
+    QTest::newRow("old-style jpeg tiff cut")
+        << icon << bytes << "scan.tif" << oldJpegTiff.left(oldJpegTiff.size() / 4) << damaged
+        << QSize() << 0 << Probes{};
     QTest::newRow("gif bomb") << icon << bytes << "bomb.gif" << gifBomb(65535) << "太大" << QSize()
                               << 0 << Probes{};
     // Under the pixel limit, but 50 bytes cannot hold 144 megapixels.
@@ -229,13 +233,17 @@ void BadFileTest::fileIsShownOrRefused_data() {
     // Within the pixel limit, but too costly for their kind: the message names the limit.
     QTest::newRow("progressive jpeg too large to hold")
         << avatar << bytes << "big.jpg" << test::makeProgressiveJpegHeader(QSize(9000, 6000))
-        << "2000万像素" << QSize() << 0 << Probes{};
+        << "120MB" << QSize() << 0 << Probes{};
     QTest::newRow("jpeg of 640 scans")
         << icon << bytes << "scans.jpg" << test::makeProgressiveJpeg(QSize(24, 16), 640) << "300层"
         << QSize() << 0 << Probes{};
     QTest::newRow("tiff of 20 MP in one strip")
-        << avatar << bytes << "strip.tif" << test::makeDeflateTiff(QSize(5000, 4000), 0) << "64MB"
+        << avatar << bytes << "strip.tif" << test::makeYCbCrTiff(QSize(5000, 4000)) << "96MB"
         << QSize() << 0 << Probes{};
+    // Read a row of tiles at a time, within the memory a picture may take.
+    QTest::newRow("144-megapixel tiff in tiles")
+        << avatar << bytes << "tiles.tif" << test::makeDeflateTiff(QSize(12000, 12000), 2048)
+        << QString() << QSize(12000, 12000) << 1 << Probes{{{75, 75}, QColor(0x60, 0x60, 0x60)}};
     QTest::newRow("48-megapixel photo")
         << avatar << bytes << "camera.jpg" << test::makeLargeJpeg(QSize(8000, 6000)) << QString()
         << QSize(8000, 6000) << 1 << Probes{{{37, 75}, Qt::red}, {{112, 75}, Qt::blue}};

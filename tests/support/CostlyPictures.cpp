@@ -119,7 +119,7 @@ QByteArray makeProgressiveJpegHeader(QSize size) {
            QByteArray("\xff\xda", 2) + be16(int(scan.size()) + 2) + scan + QByteArray(64, '\0');
 }
 
-QByteArray makeDeflateTiff(QSize size, int tileSide) {
+QByteArray makeDeflateTiff(QSize size, int tileSide, int orientation) {
     const bool tiled = tileSide > 0;
     const qint64 blockBytes =
         tiled ? qint64(tileSide) * tileSide * 3 : qint64(size.width()) * size.height();
@@ -132,8 +132,9 @@ QByteArray makeDeflateTiff(QSize size, int tileSide) {
     std::vector<TiffEntry> entries{{256, 4, {quint32(size.width())}},
                                    {257, 4, {quint32(size.height())}},
                                    {258, 3, {8, 8, 8}},
-                                   {259, 3, {8}},  // deflate
-                                   {262, 3, {2}}}; // RGB
+                                   {259, 3, {8}}, // deflate
+                                   {262, 3, {2}}, // RGB
+                                   {274, 3, {quint32(orientation)}}};
     if (tiled) {
         entries.push_back({277, 3, {3}});
         entries.push_back({284, 3, {1}});
@@ -149,6 +150,63 @@ QByteArray makeDeflateTiff(QSize size, int tileSide) {
         entries.push_back({284, 3, {2}}); // planes apart
     }
     return tiffFile(entries, block);
+}
+
+QByteArray makeYCbCrTiff(QSize size) {
+    const qint64 bytes = qint64(size.width()) * size.height() * 3 / 2; // 4:2:0
+    const QByteArray block = qCompress(QByteArray(qsizetype(bytes), '\x80'), 9).sliced(4);
+    return tiffFile({{256, 4, {quint32(size.width())}},
+                     {257, 4, {quint32(size.height())}},
+                     {258, 3, {8, 8, 8}},
+                     {259, 3, {8}},
+                     {262, 3, {6}}, // YCbCr
+                     {273, 4, {kAtData}},
+                     {277, 3, {3}},
+                     {278, 4, {quint32(size.height())}},
+                     {279, 4, {quint32(block.size())}},
+                     {530, 3, {2, 2}}},
+                    block);
+}
+
+QByteArray makeUncompressedTiffHead(QSize size) {
+    const quint32 bytes = quint32(qint64(size.width()) * size.height() * 3);
+    return tiffFile({{256, 4, {quint32(size.width())}},
+                     {257, 4, {quint32(size.height())}},
+                     {258, 3, {8, 8, 8}},
+                     {259, 3, {1}},
+                     {262, 3, {2}},
+                     {273, 4, {kAtData}},
+                     {277, 3, {3}},
+                     {278, 4, {quint32(size.height())}},
+                     {279, 4, {bytes}}},
+                    {});
+}
+
+QByteArray makeBmpHead(QSize size, int bitCount, int compression) {
+    const auto put = [](QByteArray& out, quint32 v, int bytes) {
+        char b[4];
+        qToLittleEndian(v, b);
+        out.append(b, bytes);
+    };
+    const quint32 stride = quint32((qint64(size.width()) * bitCount + 31) / 32 * 4);
+    const quint32 palette = bitCount <= 8 ? 4u << bitCount : 0;
+    const quint32 pixelsAt = 14 + 40 + palette;
+    QByteArray out("BM", 2);
+    put(out, pixelsAt + stride * quint32(size.height()), 4);
+    put(out, 0, 4);
+    put(out, pixelsAt, 4);
+    for (const quint32 v : {40u, quint32(size.width()), quint32(size.height())}) {
+        put(out, v, 4);
+    }
+    put(out, 1, 2);
+    put(out, quint32(bitCount), 2);
+    for (const quint32 v : {quint32(compression), 0u, 2835u, 2835u, 0u, 0u}) {
+        put(out, v, 4);
+    }
+    for (quint32 i = 0; i < palette / 4; ++i) {
+        put(out, i * 0x010101u, 4);
+    }
+    return out;
 }
 
 } // namespace pelomir::test

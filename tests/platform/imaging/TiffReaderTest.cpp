@@ -21,6 +21,11 @@ PixelProbes opaqueGridCells() {
     return {{{0, 0}, Qt::red}, {{1, 0}, Qt::green}, {{2, 0}, Qt::blue}, {{1, 1}, Qt::yellow}};
 }
 
+QByteArray zeroed(QByteArray bytes, qsizetype from, qsizetype count) {
+    bytes.replace(from, count, QByteArray(count, '\0'));
+    return bytes;
+}
+
 } // namespace
 
 class TiffReaderTest : public QObject {
@@ -33,6 +38,8 @@ private Q_SLOTS:
     void turnsUprightForEachMode();
     void refusesDamagedFiles_data();
     void refusesDamagedFiles();
+    void takesIntactJpegStrips_data();
+    void takesIntactJpegStrips();
     void boundsTheBlockReadAtOnce_data();
     void boundsTheBlockReadAtOnce();
 };
@@ -134,6 +141,17 @@ void TiffReaderTest::refusesDamagedFiles_data() {
     QTest::newRow("cut in its header") << grid.left(6) << Status::Damaged;
     QTest::newRow("directory past the end")
         << QByteArray("II*\0\xff\xff\0\0", 8) + grid.mid(8) << Status::Damaged;
+    // JPEG-coded strips: libjpeg would fill what is missing or corrupt with grey.
+    const QByteArray oldStyle = fixtureBytes("pillow/old-style-jpeg-compression.tif");
+    const QByteArray newStyle = fixtureBytes("pillow/tiff_strip_ycbcr_jpeg_2x2_sampling.tif");
+    QTest::newRow("old-style JPEG cut to a quarter")
+        << oldStyle.left(oldStyle.size() / 4) << Status::Damaged;
+    // Its one strip runs from 768 to the end.
+    QTest::newRow("old-style JPEG with zeroed bytes in its strip")
+        << zeroed(oldStyle, oldStyle.size() / 2, 64) << Status::Damaged;
+    // The twelfth of 23 strips, of some 1000 bytes each, from 3309 on.
+    QTest::newRow("JPEG strips with zeroed bytes")
+        << zeroed(newStyle, newStyle.size() / 2, 64) << Status::Damaged;
 }
 
 void TiffReaderTest::refusesDamagedFiles() {
@@ -145,34 +163,75 @@ void TiffReaderTest::refusesDamagedFiles() {
     QVERIFY(picture.image.isNull());
 }
 
-void TiffReaderTest::boundsTheBlockReadAtOnce_data() {
+void TiffReaderTest::takesIntactJpegStrips_data() {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<int>("tileSide");
-    QTest::addColumn<Status>("status");
 
-    QTest::newRow("planes apart, small") << QSize(64, 48) << 0 << Status::Ok;
-    QTest::newRow("tiles, small") << QSize(100, 80) << 32 << Status::Ok;
-    QTest::newRow("planes apart, 20 MP in one strip")
-        << QSize(5000, 4000) << 0 << Status::TooLargeBlocks;
-    QTest::newRow("144 MP in tiles of 2048")
-        << QSize(12000, 12000) << 2048 << Status::TooLargeBlocks;
+    QTest::newRow("old-style") << "pillow/old-style-jpeg-compression.tif" << QSize(4160, 870);
+    QTest::newRow("new-style") << "pillow/tiff_strip_ycbcr_jpeg_2x2_sampling.tif"
+                               << QSize(480, 360);
 }
 
-// Within the pixel limit, but a strip or row of tiles is read whole: above the memory set
-// aside for one, the picture is refused for its layout, not its size.
-void TiffReaderTest::boundsTheBlockReadAtOnce() {
+// libjpeg's notes on the way (an old-style file's deprecated layout) are not damage.
+void TiffReaderTest::takesIntactJpegStrips() {
+    QFETCH(QString, file);
     QFETCH(QSize, size);
-    QFETCH(int, tileSide);
-    QFETCH(Status, status);
 
-    const QByteArray tiff = makeDeflateTiff(size, tileSide);
+    const DecodedPicture picture = decodeTiff(fixtureBytes(file), QSize(60, 60), DisplayMode::Fit);
+    QCOMPARE(picture.status, Status::Ok);
+    QCOMPARE(picture.sourceSize, size);
+}
+
+void TiffReaderTest::boundsTheBlockReadAtOnce_data() {
+    QTest::addColumn<QByteArray>("tiff");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<DisplayMode>("mode");
+
+    const QColor deflated(0x60, 0x60, 0x60);
+    const QColor ycbcr(0x80, 0x80, 0x80);
+    QTest::newRow("planes apart, small") << makeDeflateTiff(QSize(64, 48), 0) << QSize(64, 48)
+                                         << Status::Ok << deflated << DisplayMode::Stretch;
+    QTest::newRow("tiles, small") << makeDeflateTiff(QSize(100, 80), 32) << QSize(100, 80)
+                                  << Status::Ok << deflated << DisplayMode::Stretch;
+    QTest::newRow("tiles, small, cut at the right")
+        << makeDeflateTiff(QSize(70, 80), 32) << QSize(70, 80) << Status::Ok << deflated
+        << DisplayMode::Stretch;
+    // Cropped from the stored picture's end: the rows before it are read all the same.
+    QTest::newRow("planes apart, turned half way, cropped")
+        << makeDeflateTiff(QSize(300, 200), 0, 3) << QSize(300, 200) << Status::Ok << deflated
+        << DisplayMode::TopLeft;
+    QTest::newRow("planes apart, 20 MP in one strip")
+        << makeDeflateTiff(QSize(5000, 4000), 0) << QSize(5000, 4000) << Status::Ok << deflated
+        << DisplayMode::Stretch;
+    QTest::newRow("144 MP in tiles of 2048")
+        << makeDeflateTiff(QSize(12000, 12000), 2048) << QSize(12000, 12000) << Status::Ok
+        << deflated << DisplayMode::Stretch;
+    QTest::newRow("YCbCr, small") << makeYCbCrTiff(QSize(64, 48)) << QSize(64, 48) << Status::Ok
+                                  << ycbcr << DisplayMode::Stretch;
+    // libtiff's RGBA interface takes the strip whole.
+    QTest::newRow("YCbCr, 20 MP in one strip")
+        << makeYCbCrTiff(QSize(5000, 4000)) << QSize(5000, 4000) << Status::TooLargeBlocks
+        << QColor() << DisplayMode::Stretch;
+}
+
+// Strips, planes and tiles are read a band at a time, whatever their size; where libtiff must
+// take a strip whole, above the memory set aside for one the picture is refused for its
+// layout, not its size.
+void TiffReaderTest::boundsTheBlockReadAtOnce() {
+    QFETCH(QByteArray, tiff);
+    QFETCH(QSize, size);
+    QFETCH(Status, status);
+    QFETCH(QColor, colour);
+
     QVERIFY(tiff.size() < 1'000'000);
-    const DecodedPicture picture = decodeTiff(tiff, QSize(60, 60), DisplayMode::Stretch);
+    QFETCH(DisplayMode, mode);
+    const DecodedPicture picture = decodeTiff(tiff, QSize(60, 60), mode);
     QCOMPARE(picture.status, status);
     if (status == Status::Ok) {
         QCOMPARE(picture.sourceSize, size);
-        const QString wrong =
-            probeMismatches(picture.image, {{{30, 30}, QColor(0x60, 0x60, 0x60)}}, 2);
+        const QString wrong = probeMismatches(picture.image, {{{30, 30}, colour}}, 2);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 }
