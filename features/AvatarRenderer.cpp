@@ -115,7 +115,12 @@ QImage AvatarRenderer::screenAvatar(const AvatarDocument& document, qreal scale,
         }
         paintStickers(p, document, scale, Use::Screen, 0, size_t(over));
         p.end();
-        under = {image,  below, avatar, document.framing(), scale, document.shownFrame(),
+        under = {image,
+                 below,
+                 avatar,
+                 document.framing(),
+                 scale,
+                 document.shownFrame(),
                  document.stickerTime()};
     }
     QImage shown = under.image.copy(); // the same pixels screenLayer would have drawn by now

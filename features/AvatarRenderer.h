@@ -39,8 +39,8 @@ public:
         PictureRef avatar;
         Framing framing;
         qreal scale = 0;
-        int frame = 0;           // of the avatar's animation
-        qint64 stickerTime = 0;  // of the stickers' animations
+        int frame = 0;          // of the avatar's animation
+        qint64 stickerTime = 0; // of the stickers' animations
     };
     // The avatar's box as screenLayer shows it, the part under the sticker `over` (the
     // selected one, or -1) drawn once into under and kept for the next paint. The same pixels.

@@ -2,8 +2,8 @@
 
 #include "platform/imaging/BoxPlan.h"
 #include "platform/imaging/PictureDecoder.h"
-#include "platform/imaging/PictureStream.h"
 #include "platform/imaging/PictureSignature.h"
+#include "platform/imaging/PictureStream.h"
 #include "platform/imaging/RowScaler.h"
 
 #include <QFileInfo>
