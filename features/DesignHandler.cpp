@@ -108,20 +108,6 @@ DesignHandler::Target DesignHandler::targetOf(const QString& chosen) {
     return {chosen + QLatin1Char('.') + DesignFile::kSuffix, std::nullopt};
 }
 
-WriteOutcome DesignHandler::writeTo(const SafeFileWriter& writer, const Target& target,
-                                    const QByteArray& bytes) {
-    if (QFileInfo(target.path).isDir()) {
-        return writer.writeOver(target.path, bytes); // which says it is a folder
-    }
-    if (target.asked) {
-        const WriteOutcome over = writer.writeOver(target.path, bytes, *target.asked);
-        if (!over.nameTaken) {
-            return over;
-        }
-    }
-    return writer.write(target.path, bytes);
-}
-
 void DesignHandler::saveDesign() {
     if (busy()) {
         return;
@@ -138,7 +124,7 @@ void DesignHandler::saveDesign() {
             const QByteArray bytes = DesignFile::write(content, box);
             const WriteOutcome outcome =
                 bytes.isEmpty() ? WriteOutcome{false, messages::PictureNotMade, {}, false}
-                                : writeTo(writer, target, bytes);
+                                : writer.writeChosen(target.path, bytes, target.asked);
             courier->deliver([this, target, outcome] { written(target, outcome); });
         },
         Ending::Finish);

@@ -57,8 +57,6 @@ private:
         std::optional<fs::FileIdentity> asked; // the file the dialog asked about replacing
     };
     static Target targetOf(const QString& chosen);
-    static WriteOutcome writeTo(const SafeFileWriter& writer, const Target& target,
-                                const QByteArray& bytes);
     void written(const Target& target, const WriteOutcome& outcome);
     void arrived(const QString& path, int reading, const DesignFile::Read& read,
                  const QString& readProblem);

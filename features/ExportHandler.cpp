@@ -224,21 +224,6 @@ bool ExportHandler::goOnWith(const AvatarDocument& document, const ExportChoice&
                             {messages::ExportAnywayButton, messages::CancelButton}) == 0;
 }
 
-// Over the file the dialog asked about while it is that file; else under a free name.
-WriteOutcome ExportHandler::writeTo(const SafeFileWriter& writer, const Target& target,
-                                    const QByteArray& bytes) {
-    if (QFileInfo(target.path).isDir()) {
-        return writer.writeOver(target.path, bytes); // which says it is a folder
-    }
-    if (target.asked) {
-        const WriteOutcome over = writer.writeOver(target.path, bytes, *target.asked);
-        if (!over.nameTaken) {
-            return over;
-        }
-    }
-    return writer.write(target.path, bytes);
-}
-
 // Drawn here, where the pictures' scaled copies are kept; encoded and written on a worker.
 void ExportHandler::write(const AvatarDocument& document, const ExportChoice& choice,
                           const Target& target) {
@@ -253,7 +238,7 @@ void ExportHandler::write(const AvatarDocument& document, const ExportChoice& ch
             const QByteArray bytes = encodeExport(picture, target.format);
             const WriteOutcome outcome =
                 bytes.isEmpty() ? WriteOutcome{false, pictureNotMadeReason(), {}, false}
-                                : writeTo(writer, target, bytes);
+                                : writer.writeChosen(target.path, bytes, target.asked);
             courier->deliver([this, target, outcome] { written(target, outcome); });
         },
         Ending::Finish);
@@ -280,7 +265,7 @@ void ExportHandler::writeAnimation(const AvatarDocument& document, const ExportC
             }
             const WriteOutcome outcome =
                 bytes.isEmpty() ? WriteOutcome{false, pictureNotMadeReason(), {}, false}
-                                : writeTo(writer, target, bytes);
+                                : writer.writeChosen(target.path, bytes, target.asked);
             courier->deliver([this, target, outcome] { written(target, outcome); });
         },
         Ending::Finish);

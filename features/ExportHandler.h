@@ -84,8 +84,6 @@ private:
     QSize largeAvatarSize() const;
     // After the large picture came: whether to go on when it is smaller than expected.
     bool goOnWith(const AvatarDocument& document, const ExportChoice& choice);
-    static WriteOutcome writeTo(const SafeFileWriter& writer, const Target& target,
-                                const QByteArray& bytes);
     void fetchLarge(const QString& number, std::shared_ptr<AvatarDocument> copy,
                     const ExportChoice& choice, const Target& target);
     void write(const AvatarDocument& document, const ExportChoice& choice, const Target& target);

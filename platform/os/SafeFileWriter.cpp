@@ -164,6 +164,20 @@ WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) 
     return failure(Stage::Place, placed);
 }
 
+WriteOutcome SafeFileWriter::writeChosen(const QString& path, const QByteArray& data,
+                                         const std::optional<fs::FileIdentity>& asked) const {
+    if (QFileInfo(path).isDir()) {
+        return writeOver(path, data); // which says it is a folder
+    }
+    if (asked) {
+        const WriteOutcome over = writeOver(path, data, *asked);
+        if (!over.nameTaken) {
+            return over;
+        }
+    }
+    return write(path, data);
+}
+
 WriteOutcome SafeFileWriter::writeOver(const QString& path, const QByteArray& data,
                                        const std::optional<fs::FileIdentity>& asked) const {
     if (!path.isEmpty() && QFileInfo(path).isDir()) { // the same answer on every system

@@ -43,6 +43,11 @@ public:
     WriteOutcome writeOver(const QString& path, const QByteArray& data,
                            const std::optional<fs::FileIdentity>& asked = std::nullopt) const;
 
+    // Where a save dialog pointed: over the file it asked about replacing (asked) while that is
+    // still the file, else under the name or the next free one; a folder of that name stays.
+    WriteOutcome writeChosen(const QString& path, const QByteArray& data,
+                             const std::optional<fs::FileIdentity>& asked) const;
+
     // "a/b.jpg", 3 -> "a/b(3).jpg"; 1 gives the path itself.
     static QString numberedName(const QString& path, int number);
 
