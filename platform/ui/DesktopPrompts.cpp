@@ -78,13 +78,13 @@ protected:
     }
 
 private:
-    // Qt gives a box's text at most half the screen's width, and no more than 500 pixels;
-    // the icon takes some of that.
+    // Qt gives a box's text half the screen's width, and no more than 500 pixels, before it
+    // widens the box for a line that does not break.
     int lineWidth() const {
         const QWidget* owner = parentWidget() ? parentWidget()->window() : this;
         const QScreen* shown = owner->screen();
         const int screenWidth = shown ? shown->availableGeometry().width() : 1024;
-        return std::max(160, std::min(500, screenWidth / 2) - 80);
+        return std::max(160, std::min(500, screenWidth / 2));
     }
 };
 

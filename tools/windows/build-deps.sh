@@ -144,7 +144,7 @@ build_libpng() {
 
 build_libtiff() { # with zlib and libjpeg only
     configure_cmake "$1" "$2" "${zlib_args[@]}" -DBUILD_SHARED_LIBS=ON -Dtiff-tools=OFF \
-        -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF -Djpeg=ON -Dzlib=ON -Dold-jpeg=OFF \
+        -Dtiff-tests=OFF -Dtiff-contrib=OFF -Dtiff-docs=OFF -Djpeg=ON -Dzlib=ON -Dold-jpeg=ON \
         -Djbig=OFF -Dlerc=OFF -Dlzma=OFF -Dzstd=OFF -Dwebp=OFF -Dlibdeflate=OFF -Dcxx=OFF
     cmake --build . --parallel "$jobs"
     cmake --install .
