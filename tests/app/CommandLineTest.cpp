@@ -8,6 +8,7 @@
 #include "support/TestPictures.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -241,12 +242,21 @@ void CommandLineTest::exportOfANumber() {
 }
 
 void CommandLineTest::helpInTheUsersLanguage() {
+#ifdef Q_OS_WIN
+    // Windows takes the language from the user's settings, whatever LANG says.
+    const bool inChinese = QLocale::system().language() == QLocale::Chinese;
+#else
+    const bool inChinese = false;
+#endif
     const Ran english = runPelomir({"--help"});
     QCOMPARE(english.status, 0);
-    QVERIFY(english.out.startsWith("Usage:"));
-    QVERIFY(english.out.contains("pelomir batch --numbers FILE|-"));
+    QVERIFY(english.out.startsWith(inChinese ? QString::fromUtf8("用法：") : "Usage:"));
+    QVERIFY(english.out.contains(inChinese ? QString::fromUtf8("pelomir batch --numbers 文件|-")
+                                           : "pelomir batch --numbers FILE|-"));
+#ifndef Q_OS_WIN
     const Ran chinese = runPelomir({"--help"}, {}, {}, QStringLiteral("zh_CN.UTF-8"));
     QVERIFY(chinese.out.startsWith(QString::fromUtf8("用法：")));
+#endif
     const Ran stickers = runPelomir({"--list-stickers"});
     QCOMPARE(stickers.status, 0);
     QVERIFY(stickers.out.contains(QString::fromUtf8("新春边框\tfestive-frame\n")));
