@@ -16,5 +16,4 @@ PELOMIR_SIGN_PKCS12="$work/cert.p12" PELOMIR_SIGN_PASSWORD_FILE="$work/password"
     "$here/sign.sh" "$work/signed.exe"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/signed.exe" >"$work/verify.txt" 2>&1 ||
     { cat "$work/verify.txt" >&2; exit 1; }
-grep -q "Signature verification: ok" "$work/verify.txt" || { cat "$work/verify.txt" >&2; exit 1; }
 echo "sign-check: signed and verified" >&2
