@@ -12,6 +12,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <vector>
 
 namespace pelomir::bench {
 
@@ -55,6 +56,36 @@ double psnr(const QImage& a, const QImage& b) {
     return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
+// The mean PSNR of a file's decoded frames against the frames drawn; 0 when it is unreadable
+// or holds another number of frames.
+double meanPsnr(const QByteArray& bytes, const std::vector<QImage>& truth) {
+    const DecodedAnimation back = PictureDecoder::decodeAnimation(bytes);
+    if (!back.ok() || size_t(back.animation.count()) != truth.size()) {
+        return 0;
+    }
+    double sum = 0;
+    for (size_t i = 0; i < truth.size(); ++i) {
+        sum += psnr(back.animation.frames[i], truth[i]);
+    }
+    return sum / double(truth.size());
+}
+
+void keep(const QDir& folder, ExportFormat format, const QByteArray& bytes,
+          const std::vector<QImage>& truth) {
+    QFile file(folder.filePath(format == ExportFormat::Gif ? QStringLiteral("out.gif")
+                                                           : QStringLiteral("out.webp")));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+    }
+    QImage strip(640, 640 * int(truth.size()), QImage::Format_RGB32);
+    QPainter p(&strip);
+    for (size_t i = 0; i < truth.size(); ++i) {
+        p.drawImage(0, 640 * int(i), truth[i]);
+    }
+    p.end();
+    strip.save(folder.filePath(QStringLiteral("frames.png")));
+}
+
 void animatedExport(benchmark::State& state) {
     const auto format = ExportFormat(state.range(0));
     AvatarDocument document({150, 150}, {90, 90, 60, 60});
@@ -72,22 +103,23 @@ void animatedExport(benchmark::State& state) {
         const AnimationExport work(document, 640, false, format);
         bytes = work.run([](int, int) {}, cancelled);
     }
-    // PELOMIR_ANIMATION_OUT=folder keeps the files, for gifsicle and vips to compare
-    if (const QString folder = qEnvironmentVariable("PELOMIR_ANIMATION_OUT"); !folder.isEmpty()) {
-        QFile file(QDir(folder).filePath(format == ExportFormat::Gif ? QStringLiteral("out.gif")
-                                                                     : QStringLiteral("out.webp")));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(bytes);
-        }
-    }
-    const DecodedAnimation back = PictureDecoder::decodeAnimation(bytes);
-    double sum = 0;
-    for (int i = 0; back.ok() && i < back.animation.count(); ++i) {
+    std::vector<QImage> truth;
+    for (int i = 0; i < kFrames; ++i) {
         document.setShownFrame(i);
-        sum += psnr(back.animation.frames[size_t(i)], exportImage(document, 640, false));
+        truth.push_back(exportImage(document, 640, false));
     }
     state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);
-    state.counters["mean_PSNR_dB"] = back.ok() ? sum / back.animation.count() : 0;
+    state.counters["mean_PSNR_dB"] = meanPsnr(bytes, truth);
+    // PELOMIR_ANIMATION_COMPARE=file.gif: the same measure of another coder's file
+    if (const QString other = qEnvironmentVariable("PELOMIR_ANIMATION_COMPARE"); !other.isEmpty()) {
+        QFile file(other);
+        state.counters["compared_PSNR_dB"] =
+            file.open(QIODevice::ReadOnly) ? meanPsnr(file.readAll(), truth) : 0;
+    }
+    // PELOMIR_ANIMATION_OUT=folder keeps the file and the frames drawn, as one tall PNG
+    if (const QString folder = qEnvironmentVariable("PELOMIR_ANIMATION_OUT"); !folder.isEmpty()) {
+        keep(QDir(folder), format, bytes, truth);
+    }
 }
 
 } // namespace

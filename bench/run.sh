@@ -15,7 +15,7 @@ ROOT=$PWD
 
 PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
           libcurl4-openssl-dev libjpeg-dev libpng-dev libtiff-dev libwebp-dev zlib1g-dev libheif-dev libjxl-dev libfontconfig-dev fonts-wqy-microhei libbenchmark-dev
-          libvips-tools libjpeg-turbo-progs hyperfine time xvfb xauth curl procps python3
+          libvips-tools gifsicle libjpeg-turbo-progs hyperfine time xvfb xauth curl procps python3
           linux-perf)
 
 BUILD_DIR=$(realpath -m "${BUILD_DIR:-build/bench}")
@@ -95,13 +95,14 @@ hf_median() {
 
 # gb_value NAME FIELD: a figure (real_time in the benchmark's unit, or a counter) of the first
 # benchmark whose name starts with NAME, from Google Benchmark's JSON output.
+# GB_JSON names another output than the whole run's.
 gb_value() {
     python3 -c '
 import json, sys
 path, name, field = sys.argv[1:]
 runs = [b for b in json.load(open(path))["benchmarks"] if b["name"].startswith(name)]
 print(f"{runs[0][field]:.3f}" if runs and field in runs[0] else "n/a")' \
-        "$RESULTS/inprocess.json" "$1" "$2"
+        "${GB_JSON:-$RESULTS/inprocess.json}" "$1" "$2"
 }
 
 elapsed_ms() { # command...: wall time of one run, in milliseconds
@@ -293,6 +294,22 @@ stop_servers() {
     SERVER_PIDS=() SERVER_FDS=()
 }
 
+# The animated GIF export (in process) beside vips coding the same 100 frames drawn, read from
+# its own format (page-height 640), and gifsicle -O3 of vips' file; then the mean PSNR of vips'
+# frames against those drawn, by the benchmark's own measure.
+measure_animation_anchor() {
+    local out=$RESULTS/animation bench=("$BIN/pelomir_bench" --benchmark_filter='animatedExport/gif2_webp3:2')
+    mkdir -p "$out"
+    PELOMIR_ANIMATION_OUT=$out "${bench[@]}" --benchmark_out="$RESULTS/animation.json" \
+        --benchmark_out_format=json >/dev/null
+    vips copy "$out/frames.png" "$out/frames.v[page-height=640]"
+    hyperfine -N --warmup 1 --runs 5 --export-csv "$RESULTS/vips_gif.csv" \
+        "vips copy $out/frames.v $out/vips.gif"
+    gifsicle -O3 --colors 256 "$out/vips.gif" -o "$out/gifsicle.gif"
+    PELOMIR_ANIMATION_COMPARE=$out/vips.gif "${bench[@]}" --benchmark_out="$RESULTS/animation_vips.json" \
+        --benchmark_out_format=json >/dev/null
+}
+
 # pelomir export of a 12 MP photo with one sticker to a 640 PNG, beside vips making the same
 # (thumbnail, then the sticker composited over it); each run starts without the file.
 measure_cli_export() {
@@ -402,6 +419,7 @@ main() {
     measure_in_process
     measure_save_anchor
     measure_download_anchor
+    measure_animation_anchor
     measure_cli_export
     measure_cli_batch
     measure_idle program "$BUILD_DIR/app/pelomir"

@@ -77,6 +77,7 @@ summary_targets() {
         "$(gb_value save/alternating anchor_p50_ms)" "$(gb_value save/alternating click_p50_ms)" 1.2
     ratio_row "download, Enter to pixels, beside a libcurl transfer in process" \
         "$(gb_value download/enter anchor_p50_ms)" "$(gb_value download/enter p50_ms)" 1.5
+    animation_rows
     read -r a p <<<"$(pair_ms cli_export | xargs)"
     ratio_row "pelomir export of a 12 MP photo and a sticker to 640 PNG, beside vips thumbnail + composite" "$a" "$p" 1.2
     read -r a p <<<"$(pair_ms cli_batch | xargs)"
@@ -89,6 +90,24 @@ summary_targets() {
     row "pointer step to pixels while dragging a sticker among 64, p99" "—" "$(ms "$p")" "—" "≤ 4 ms" "$(verdict "$p" 4)"
     grown=$(sticker_growth "$RESULTS/stickers")
     row "memory at rest with 64 stickers (the built-in icons in turn), above none (median of 3)" "—" "+$grown MB" "—" "≤ +64 MB" "$(verdict "$grown" 64)"
+}
+
+file_kib() { awk -v b="$(stat -c %s "$1" 2>/dev/null || echo 0)" 'BEGIN { printf "%.0f", b / 1024 }'; }
+
+# The animated GIF export beside vips and gifsicle: time, size and quality.
+animation_rows() {
+    local out=$RESULTS/animation name='animatedExport/gif2_webp3:2' a p r ours theirs
+    a=$(hf_median "$RESULTS/vips_gif.csv")
+    p=$(GB_JSON=$RESULTS/animation.json gb_value "$name" real_time)
+    ratio_row "animated GIF export, 100 frames of 640 × 640 and a sticker (in process), beside \`vips copy in.gif out.gif\` of the same frames drawn" "$a" "$p" 1.0
+    a=$(file_kib "$out/gifsicle.gif")
+    p=$(file_kib "$out/out.gif")
+    r=$(ratio "$a" "$p")
+    row "its size, beside \`gifsicle -O3 --colors 256\` of vips' file (vips' own: $(file_kib "$out/vips.gif") KiB)" "$a KiB" "$p KiB" "$r ×" "≤ 1.1 ×" "$(verdict "$r" 1.1)"
+    ours=$(GB_JSON=$RESULTS/animation.json gb_value "$name" mean_PSNR_dB)
+    theirs=$(GB_JSON=$RESULTS/animation_vips.json gb_value "$name" compared_PSNR_dB)
+    row "its quality, mean PSNR of the decoded frames against the frames drawn, beside vips'" "$theirs dB" "$ours dB" "—" "≥ vips'" \
+        "$(awk -v o="$ours" -v t="$theirs" 'BEGIN { print (o + 0 >= t + 0) ? "met" : "**missed**" }')"
 }
 
 # sticker_growth FILE: the median growth in MB from rss_before_kib to rss_after_kib, a run a line.
