@@ -9,7 +9,7 @@ namespace pelomir {
 
 // The skin images and the window icon, decoded on a worker thread while the GUI thread
 // creates the controls and sets up its fonts. Like the boxes' starting pictures they are PNGs,
-// read by Qt's own PNG decoder: no image format plugin is loaded to start.
+// read by PictureDecoder::readBuiltIn: no image format plugin is loaded to start.
 class StartingPictures {
 public:
     struct Images {

@@ -109,7 +109,7 @@ std::unique_ptr<WindowAssembly> WindowAssembly::load(const WindowDescription& de
     settings.badge = std::move(images.badge);
     settings.badgeToolTip = messages::SkinBadgeTip;
     main->m_c.skin->setSettings(std::move(settings));
-    main->showPictures(description);
+    main->createDocument(description);
     main->bindDocument();
     main->bindButtons();
     main->bindWindow();
@@ -163,7 +163,7 @@ SkinControl* WindowAssembly::createControl(const ControlDescription& d) {
 }
 
 // The document, from the boxes' places and starting pictures.
-void WindowAssembly::showPictures(const WindowDescription& description) {
+void WindowAssembly::createDocument(const WindowDescription& description) {
     const QRect avatar = m_c.avatar->geometry();
     m_document = std::make_unique<AvatarDocument>(
         avatar.size(), m_c.icon->geometry().translated(-avatar.topLeft()));

@@ -61,7 +61,7 @@ private:
     WindowAssembly();
     bool createControls(const WindowDescription& description);
     SkinControl* createControl(const ControlDescription& d);
-    void showPictures(const WindowDescription& description);
+    void createDocument(const WindowDescription& description);
     void bindButtons();
     void bindDesign();
     void bindDocument();

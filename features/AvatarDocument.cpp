@@ -109,15 +109,11 @@ void AvatarDocument::setIconPlace(const IconPlace& place) {
 
 void AvatarDocument::placeIcon(const IconPlace& place) {
     const QRect bounds = boundsOf(place, m_icon);
-    const bool moved = bounds.topLeft() != m_iconRect.topLeft();
-    const bool changed = moved || bounds != m_iconRect || !(place == m_place);
+    const bool changed = bounds != m_iconRect || !(place == m_place);
     m_place = place;
     m_iconRect = bounds;
     if (changed) {
         Q_EMIT iconChanged();
-    }
-    if (moved) {
-        Q_EMIT iconMoved(bounds.topLeft());
     }
 }
 

@@ -85,9 +85,8 @@ Q_SIGNALS:
     void frameShown();
     void stickersChanged();
     void framingChanged();
-    // The icon's rectangle or look changed; iconMoved also when its top-left corner moved.
+    // The icon's rectangle or look changed.
     void iconChanged();
-    void iconMoved(QPoint pos);
 
 private:
     QRectF frameOf(const IconPlace& place, const PictureRef& picture) const;

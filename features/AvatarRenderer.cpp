@@ -72,7 +72,7 @@ QImage AvatarRenderer::screenLayer(const AvatarDocument& document, Layer layer, 
         if (!avatar.isNull()) {
             p.drawImage(QPointF(0, 0), avatar);
         }
-        paintStickers(p, document, scale, Use::Screen);
+        paintStickers(p, document, scale, Use::Keep);
         p.end();
         return shown;
     }
@@ -113,7 +113,7 @@ QImage AvatarRenderer::screenAvatar(const AvatarDocument& document, qreal scale,
         if (!shown.isNull()) {
             p.drawImage(QPointF(0, 0), shown);
         }
-        paintStickers(p, document, scale, Use::Screen, 0, size_t(over));
+        paintStickers(p, document, scale, Use::Keep, 0, size_t(over));
         p.end();
         under = {image,
                  below,
@@ -126,7 +126,7 @@ QImage AvatarRenderer::screenAvatar(const AvatarDocument& document, qreal scale,
     QImage shown = under.image.copy(); // the same pixels screenLayer would have drawn by now
     QPainter p(&shown);
     p.setClipRect(QRect(QPoint(0, 0), document.boxSize()));
-    paintStickers(p, document, scale, Use::Screen, size_t(over));
+    paintStickers(p, document, scale, Use::Keep, size_t(over));
     p.end();
     return shown;
 }
@@ -135,7 +135,7 @@ QImage AvatarRenderer::avatarLayer(const AvatarDocument& document, qreal scale, 
     const HeldPicture& picture = *document.picture(Layer::Avatar);
     const QRect part = document.framing().sourceIn(picture.image().size());
     return picture.scaledFrame(document.shownFrame(), part, pixelsAt(document.boxSize(), scale),
-                               scale, use == Use::Screen);
+                               scale, use == Use::Keep);
 }
 
 QImage AvatarRenderer::iconLayer(const AvatarDocument& document, qreal scale, Use use) {
@@ -143,7 +143,7 @@ QImage AvatarRenderer::iconLayer(const AvatarDocument& document, qreal scale, Us
     const QRect bounds = document.iconRect();
     if (plainIcon(document)) {
         return picture.scaled(picture.image().rect(), pixelsAt(bounds.size(), scale), scale,
-                              use == Use::Screen);
+                              use == Use::Keep);
     }
     QImage out(pixelsAt(bounds.size(), scale), QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(scale);
@@ -171,7 +171,7 @@ void AvatarRenderer::paintTurned(QPainter& p, const HeldPicture& picture, const 
                                  const IconLook& look, qreal scale, Use use, int shown) {
     const QSize framePixels = (frame.size() * scale).toSize().expandedTo(QSize(1, 1));
     const QImage drawn =
-        picture.scaledFrame(shown, picture.image().rect(), framePixels, scale, use == Use::Screen);
+        picture.scaledFrame(shown, picture.image().rect(), framePixels, scale, use == Use::Keep);
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.translate(frame.center());

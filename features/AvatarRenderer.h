@@ -15,15 +15,15 @@ namespace pelomir {
 // export's enlargement), and every picture is drawn from its own held pixels at that scale.
 class AvatarRenderer {
 public:
-    // Whether the sizes drawn are kept with the pictures for the next paint (the screen), or
-    // made once (an export).
-    enum class Use { Screen, Once };
+    // Whether the sizes drawn are kept with the pictures for the next paint (the screen's use),
+    // or made once and not kept (an export).
+    enum class Use { Keep, Once };
 
     // One layer at scale, as its own box shows it, tagged with scale as its device pixel
     // ratio: the avatar over the avatar box, framed; the icon, scaled, turned and mirrored,
     // within iconRect(). Null while the layer has no picture.
     static QImage layer(const AvatarDocument& document, Layer layer, qreal scale,
-                        Use use = Use::Screen);
+                        Use use = Use::Keep);
     // The layer as its box on screen shows it: the avatar with the stickers over it, cut to
     // the box as in every output (the icon's box lies over it, as the icon lies over the
     // stickers in the outputs); the icon's part outside the avatar box, which no output
@@ -49,7 +49,7 @@ public:
     // The avatar box's content at scale: the backdrop (what lies behind the box, drawn over
     // the result's whole size), the avatar and the icon over it, cut to the box.
     static QImage render(const AvatarDocument& document, qreal scale,
-                         const QImage& backdrop = QImage(), Use use = Use::Screen);
+                         const QImage& backdrop = QImage(), Use use = Use::Keep);
 
     static QSize pixelsAt(QSize logical, qreal scale);
 

@@ -51,7 +51,6 @@ public:
 
     // Where the first export's save dialog opens; the Pictures folder unless set.
     void setPicturesFolder(const QString& folder) { m_picturesFolder = folder; }
-    // The folder of the last file exported, empty before the first.
     // The moment in the file name offered; the system clock unless set.
     void setClock(Clock clock) { m_clock = std::move(clock); }
     SafeFileWriter& writer() { return m_writer; }

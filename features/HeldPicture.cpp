@@ -84,10 +84,6 @@ QImage HeldPicture::scaledFrame(int frame, const QRect& part, QSize pixels, qrea
     return made;
 }
 
-QImage HeldPicture::scaledTo(QSize pixels, qreal devicePixelRatio) const {
-    return scaled(image().rect(), pixels, devicePixelRatio);
-}
-
 QImage HeldPicture::scaled(const QRect& part, QSize pixels, qreal devicePixelRatio,
                            bool keep) const {
     pixels = pixels.expandedTo(QSize(1, 1));

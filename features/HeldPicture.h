@@ -12,8 +12,9 @@
 namespace pelomir {
 
 // A picture as every output takes it: decoded once, upright, premultiplied ARGB in sRGB, at
-// most kMaxSide pixels on its long side, with the size it was decoded from. It never changes
-// once made, so the document, the history and the outputs share it. scaled() keeps the last
+// most kMaxSide pixels on its long side, with the size it was decoded from. Its pixels, frames
+// and file bytes never change once made, so the document, the history and the outputs share
+// it; only a cache of scaled copies changes behind const. scaled() keeps the last
 // sizes the screen asked for; it is for the GUI thread only once the picture is shared. It
 // keeps the file bytes it was decoded from, so that a design file holds them as they came.
 // An animation holds all of its frames at their held size (AnimationFrames), the first of
@@ -43,12 +44,10 @@ public:
     // The bytes it was decoded from; empty for a picture made in memory or from a large file.
     const QByteArray& fileBytes() const { return m_fileBytes; }
 
-    // The picture stretched over pixels, area averaged when shrinking and sharply
-    // interpolated (Lanczos) when enlarging, tagged with the device pixel ratio it is drawn at. The
-    // last two asked for are kept, so that a repaint costs nothing.
-    QImage scaledTo(QSize pixels, qreal devicePixelRatio = 1) const;
-    // The same for a part of the picture. Unless kept, the result is not remembered (an
-    // export, which would push out what the screen needs).
+    // The part of the picture stretched over pixels, area averaged when shrinking and sharply
+    // interpolated (Lanczos) when enlarging, tagged with the device pixel ratio it is drawn at.
+    // The last two kept are remembered, so that a repaint costs nothing; an export is not kept,
+    // which would push out what the screen needs.
     QImage scaled(const QRect& part, QSize pixels, qreal devicePixelRatio, bool keep = true) const;
     // The same for one frame of an animation: the screen keeps every frame at one size.
     QImage scaledFrame(int frame, const QRect& part, QSize pixels, qreal devicePixelRatio,

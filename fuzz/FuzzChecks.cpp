@@ -64,7 +64,7 @@ QString heldProblem(const HeldDecode& held) {
 }
 
 QString scaledProblem(const HeldPicture& picture, ScaledBox box) {
-    const QImage shown = picture.scaledTo(box.pixels, box.devicePixelRatio);
+    const QImage shown = picture.scaled(picture.image().rect(), box.pixels, box.devicePixelRatio);
     QString problem;
     if (shown.size() != box.pixels.expandedTo(QSize(1, 1))) {
         problem = QStringLiteral("scaled picture does not fill its box");

@@ -54,10 +54,11 @@ void rgbaToPremultiplied(const uchar* from, QRgb* to, int width, bool premultipl
 }
 
 BoxRows::BoxRows(QSize stored, Transformations transform, QSize boxPixels, DisplayMode mode)
-    : m_stored(stored), m_transform(transform),
-      m_used(usedPart(stored, transform, planFor(shownSize(stored, transform), boxPixels, mode))),
-      m_scaler(m_used,
-               storedTarget(transform, planFor(shownSize(stored, transform), boxPixels, mode))) {}
+    : BoxRows(stored, transform, planFor(shownSize(stored, transform), boxPixels, mode)) {}
+
+BoxRows::BoxRows(QSize stored, Transformations transform, const BoxPlan& plan)
+    : m_stored(stored), m_transform(transform), m_used(usedPart(stored, transform, plan)),
+      m_scaler(m_used, storedTarget(transform, plan)) {}
 
 bool BoxRows::wantsNextRow() const {
     const int y = m_scaler.nextRow();

@@ -42,6 +42,8 @@ public:
     DecodedPicture finish(int frameCount = 1);
 
 private:
+    BoxRows(QSize stored, Transformations transform, const BoxPlan& plan);
+
     QSize m_stored;
     Transformations m_transform;
     QRect m_used;

@@ -34,8 +34,6 @@ public:
     // Row number nextRow() of the picture, at least used.right() + 1 pixels wide.
     void addRow(const QRgb* row);
     int nextRow() const { return m_nextRow; }
-    // Whether every row of the used part has arrived.
-    bool complete() const { return m_nextRow > m_used.bottom(); }
 
     // The target-size picture, Format_ARGB32_Premultiplied.
     QImage result();

@@ -127,8 +127,8 @@ fs::Status SafeFileWriter::writeAll(fs::TempFile& temp, const QByteArray& data) 
     return {};
 }
 
-std::optional<WriteOutcome> SafeFileWriter::prepare(fs::TempFile& temp, const QString& path,
-                                                    const QByteArray& data) const {
+std::optional<WriteOutcome> SafeFileWriter::writeTemp(fs::TempFile& temp, const QString& path,
+                                                      const QByteArray& data) const {
     if (path.isEmpty()) {
         return WriteOutcome{false, QStringLiteral("没有指定文件名"), {}, false};
     }
@@ -146,7 +146,7 @@ std::optional<WriteOutcome> SafeFileWriter::prepare(fs::TempFile& temp, const QS
 
 WriteOutcome SafeFileWriter::write(const QString& path, const QByteArray& data) const {
     fs::TempFile temp;
-    if (std::optional<WriteOutcome> failed = prepare(temp, path, data)) {
+    if (std::optional<WriteOutcome> failed = writeTemp(temp, path, data)) {
         return *failed;
     }
     fs::Status placed;
@@ -184,7 +184,7 @@ WriteOutcome SafeFileWriter::writeOver(const QString& path, const QByteArray& da
         return failure(Stage::Place, {Error::IsFolder, {}});
     }
     fs::TempFile temp;
-    if (std::optional<WriteOutcome> failed = prepare(temp, path, data)) {
+    if (std::optional<WriteOutcome> failed = writeTemp(temp, path, data)) {
         return *failed;
     }
     // As late as can be: another program may have written the name since it was asked about.

@@ -58,9 +58,9 @@ public:
 
 private:
     fs::Status writeAll(fs::TempFile& temp, const QByteArray& data) const;
-    // Writes data to temp in path's folder; a failure, if any.
-    std::optional<WriteOutcome> prepare(fs::TempFile& temp, const QString& path,
-                                        const QByteArray& data) const;
+    // Creates temp in path's folder, writes data to it, flushes and closes it; a failure, if any.
+    std::optional<WriteOutcome> writeTemp(fs::TempFile& temp, const QString& path,
+                                          const QByteArray& data) const;
 
     WriteHook m_hook;
     fs::Placement m_placement = fs::Placement::Rename;

@@ -713,8 +713,9 @@ private Q_SLOTS:
         QVERIFY(f.shows(png));
         QCOMPARE(f.main->document().framing(), Framing{});
         const QImage shown = f.avatar()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage whole =
-            f.avatarPicture()->scaledTo(QSize(150, 150)).convertToFormat(QImage::Format_RGB32);
+        const HeldPicture& held = *f.avatarPicture();
+        const QImage whole = held.scaled(held.image().rect(), QSize(150, 150), 1)
+                                 .convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown, whole);
     }
 };

@@ -205,10 +205,10 @@ private Q_SLOTS:
         Scene scene;
         scene.play("a d");
         QSignalSpy pictures(&scene.document, &AvatarDocument::pictureChanged);
-        QSignalSpy moves(&scene.document, &AvatarDocument::iconMoved);
+        QSignalSpy icons(&scene.document, &AvatarDocument::iconChanged);
         scene.play("u u");
-        QCOMPARE(moves.size(), 1);
-        QCOMPARE(moves.at(0).at(0).toPoint(), kIconRect.topLeft());
+        QCOMPARE(icons.size(), 1);
+        QCOMPARE(scene.document.iconPos(), kIconRect.topLeft());
         QCOMPARE(pictures.size(), 1);
         QCOMPARE(pictures.at(0).at(0).value<Layer>(), Layer::Avatar);
     }
