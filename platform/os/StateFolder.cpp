@@ -12,7 +12,7 @@ QString stateFolder() {
     return base.isEmpty() ? QString() : QDir::toNativeSeparators(base + QStringLiteral("/Pelomir"));
 #else
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification says to ignore a relative path.
+    // XDG_STATE_HOME must be absolute; a relative one counts as unset.
     if (base.isEmpty() || QDir::isRelativePath(base)) {
         const QString home = QDir::homePath();
         if (home.isEmpty() || home == QDir::rootPath()) {

@@ -147,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(g_passedOn, (QStringList{"from Qt", "from Qt, verbose"}));
     }
 
-    // The base directory specification's rules: a relative XDG_STATE_HOME counts as unset.
+    // XDG_STATE_HOME as the XDG folders go: a relative one counts as unset.
     void stateFolderFollowsXdg_data() {
         QTest::addColumn<QByteArray>("xdg"); // empty: unset
         QTest::addColumn<QString>("folder");
