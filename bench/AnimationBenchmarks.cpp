@@ -5,6 +5,7 @@
 #include "features/AvatarDocument.h"
 #include "platform/imaging/GifEncoder.h"
 #include "platform/imaging/PictureDecoder.h"
+#include "support/TestPictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,20 +43,6 @@ PictureRef movingAvatar() {
     return holdPicture(gif.finish()).picture;
 }
 
-double psnr(const QImage& a, const QImage& b) {
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            const int d[] = {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)};
-            sum += d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-        }
-    }
-    const double mse = sum / (3.0 * a.width() * a.height());
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
-}
-
 // The mean PSNR of a file's decoded frames against the frames drawn; 0 when it is unreadable
 // or holds another number of frames.
 double meanPsnr(const QByteArray& bytes, const std::vector<QImage>& truth) {
@@ -65,7 +52,7 @@ double meanPsnr(const QByteArray& bytes, const std::vector<QImage>& truth) {
     }
     double sum = 0;
     for (size_t i = 0; i < truth.size(); ++i) {
-        sum += psnr(back.animation.frames[i], truth[i]);
+        sum += test::psnr(back.animation.frames[i], truth[i]);
     }
     return sum / double(truth.size());
 }

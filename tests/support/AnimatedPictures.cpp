@@ -16,35 +16,6 @@ void le16(QByteArray& out, int v) {
     out.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
 }
 
-// Each index a literal of 9 bits, a clear code every 250 so that the codes never grow.
-QByteArray literals(const std::vector<uchar>& indices) {
-    QByteArray bytes;
-    quint32 acc = 0;
-    int count = 0;
-    const auto put = [&](quint32 code) {
-        acc |= code << count;
-        for (count += 9; count >= 8; count -= 8, acc >>= 8) {
-            bytes.append(char(acc & 0xff));
-        }
-    };
-    for (size_t i = 0; i < indices.size(); ++i) {
-        if (i % 250 == 0) {
-            put(256);
-        }
-        put(indices[i]);
-    }
-    put(257);
-    if (count > 0) {
-        bytes.append(char(acc & 0xff));
-    }
-    QByteArray blocks(1, char(8));
-    for (qsizetype at = 0; at < bytes.size(); at += 255) {
-        const QByteArray part = bytes.mid(at, 255);
-        blocks.append(char(part.size())).append(part);
-    }
-    return blocks.append('\0');
-}
-
 QByteArray be32(quint32 v) {
     QByteArray out(4, '\0');
     qToBigEndian(v, out.data());
@@ -100,7 +71,7 @@ QByteArray makeAnimatedGif(QSize screen, const std::vector<QRgb>& palette,
         for (const QPoint hole : f.holes) {
             indices[size_t(hole.y() * f.rect.width() + hole.x())] = uchar(f.transparent);
         }
-        out.append(literals(indices));
+        out.append(gifLiterals(indices));
     }
     return out.append(';');
 }

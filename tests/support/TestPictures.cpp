@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <png.h>
 #include <vector>
 
@@ -102,6 +103,13 @@ void putLe16(QByteArray& out, int v) {
     out.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
 }
 
+void appendPng(png_structp png, png_bytep data, size_t length) {
+    static_cast<QByteArray*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), qsizetype(length));
+}
+
+} // namespace
+
 // LZW data that sends each index as a 9-bit literal, with a clear code often enough that
 // the codes never grow.
 QByteArray gifLiterals(const std::vector<uchar>& indices) {
@@ -134,12 +142,19 @@ QByteArray gifLiterals(const std::vector<uchar>& indices) {
     return blocks.append('\0');
 }
 
-void appendPng(png_structp png, png_bytep data, size_t length) {
-    static_cast<QByteArray*>(png_get_io_ptr(png))
-        ->append(reinterpret_cast<const char*>(data), qsizetype(length));
+double psnr(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d[] = {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)};
+            sum += d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        }
+    }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
-
-} // namespace
 
 QString fixturePath(const QString& name) {
     return QDir(QStringLiteral(PELOMIR_FIXTURES_DIR)).filePath(name);

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace pelomir::test {
 
@@ -44,6 +45,11 @@ QByteArray makeStripes(QSize size, const char* format, bool oneBit = false);
 // An interlaced GIF, each row in its own colour (rowColour) of a 256-colour table; at most
 // 256 rows.
 QByteArray makeInterlacedGif(QSize size);
+// GIF image data (minimum code size, sub-blocks, terminator) sending each index as a 9-bit
+// literal, with a clear code often enough that the codes never grow.
+QByteArray gifLiterals(const std::vector<uchar>& indices);
+// Peak signal-to-noise ratio of b against a over red, green and blue, in dB; 99 when equal.
+double psnr(const QImage& a, const QImage& b);
 QRgb rowColour(int y);
 
 // A PNG whose header declares `declared` pixels, with a valid checksum, but whose data holds
