@@ -2,6 +2,7 @@
 
 #include "app/CommandRuns.h"
 #include "app/CommandText.h"
+#include "features/BackgroundWork.h"
 #include "platform/os/Terminal.h"
 
 #include <QGuiApplication>
@@ -163,6 +164,25 @@ bool isCommandLine(int argc, char** argv) {
     return argc > 1 && isCommandWord(argv[1]);
 }
 
+namespace {
+
+int run(const CommandArgs& args) {
+    switch (args.kind) {
+    case CommandArgs::Kind::Help:
+        std::fputs(qUtf8Printable(cli::help()), stdout);
+        return kExitDone;
+    case CommandArgs::Kind::ListStickers:
+        return listStickers();
+    case CommandArgs::Kind::Export:
+        return runExport(args);
+    case CommandArgs::Kind::Batch:
+        return runBatch(args);
+    }
+    return kExitUsage;
+}
+
+} // namespace
+
 int runCommandLine(int argc, char** argv) {
     // No display is needed, whatever the session has.
     useParentConsole();
@@ -176,18 +196,11 @@ int runCommandLine(int argc, char** argv) {
                      qUtf8Printable(cli::usageHint()));
         return kExitUsage;
     }
-    switch (args.kind) {
-    case CommandArgs::Kind::Help:
-        std::fputs(qUtf8Printable(cli::help()), stdout);
-        return kExitDone;
-    case CommandArgs::Kind::ListStickers:
-        return listStickers();
-    case CommandArgs::Kind::Export:
-        return runExport(args);
-    case CommandArgs::Kind::Batch:
-        return runBatch(args);
-    }
-    return kExitUsage;
+    const int code = run(args);
+    // Workers of a batch may still be ending: the window program's end, not a teardown
+    // under them.
+    restoreParentConsole();
+    return endAfterWork(code);
 }
 
 } // namespace pelomir

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
-#include <cstdlib>
 
 namespace pelomir {
 
@@ -74,16 +73,7 @@ int runProgram(int& argc, char** argv, const std::function<void(WindowAssembly&)
     if (!design.isEmpty()) {
         window->design().openPath(design);
     }
-    const int code = QApplication::exec();
-    if (backgroundWorkRunning() > 0) {
-        // A file being written is finished, or the picture would be lost; a decode or a
-        // download cannot be stopped midway and its outcome is no longer wanted: end then,
-        // without waiting for it or tearing down what it may still use.
-        waitForFinishingWork();
-        std::fflush(nullptr);
-        std::_Exit(code);
-    }
-    return code;
+    return endAfterWork(QApplication::exec());
 }
 
 } // namespace pelomir

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace pelomir {
@@ -43,6 +45,17 @@ void waitForFinishingWork() {
 
 int backgroundWorkRunning() {
     return g_running.load();
+}
+
+int endAfterWork(int code) {
+    if (backgroundWorkRunning() > 0) {
+        // A file being written is finished, or the picture would be lost; a decode or a
+        // download cannot be stopped midway and its outcome is no longer wanted.
+        waitForFinishingWork();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 void ResultCourier::forget() {

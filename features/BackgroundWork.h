@@ -17,6 +17,11 @@ int backgroundWorkRunning();
 // Blocks until every piece started with Ending::Finish has ended.
 void waitForFinishingWork();
 
+// The program's last step, whether it had a window or not: with work still running, waits for
+// every file being written and then ends at once with code, tearing down nothing a worker may
+// still use; with none, returns code for an ordinary end.
+int endAfterWork(int code);
+
 // Takes a worker's result to its receiver, on the receiver's thread, for as long as the
 // receiver is there: one gone (forget()) drops every result still to come.
 class ResultCourier {

@@ -21,7 +21,7 @@ UINT g_codePage = 0;
 HANDLE g_console = INVALID_HANDLE_VALUE;
 DWORD g_mode = 0;
 
-void restoreConsole() {
+void putConsoleBack() {
     // What is still buffered is written in the code page it was meant for.
     std::fflush(stdout);
     std::fflush(stderr);
@@ -83,7 +83,13 @@ void useParentConsole() {
         g_console = console;
         g_mode = mode;
     }
-    std::atexit(restoreConsole);
+    std::atexit(putConsoleBack);
+#endif
+}
+
+void restoreParentConsole() {
+#if defined(Q_OS_WIN)
+    putConsoleBack();
 #endif
 }
 

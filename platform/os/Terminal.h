@@ -11,5 +11,8 @@ bool errorStreamIsTerminal();
 // escape sequences on; the console is put back as it was when the program ends. Elsewhere
 // nothing changes.
 void useParentConsole();
+// Puts the console back as useParentConsole found it, now: for an end that skips what runs at
+// exit. Does nothing when it changed nothing.
+void restoreParentConsole();
 
 } // namespace pelomir
