@@ -41,7 +41,7 @@ void decodeFile(benchmark::State& state, const QString& name, bool straight = fa
         if (straight) {
             shown = PictureDecoder::decodeFile(path, kAvatarBox, DisplayMode::Stretch).image;
         } else if (const HeldDecode held = holdFile(path, kMaxPictureBytes, nullptr); held.ok()) {
-            shown = held.picture->scaledTo(kAvatarBox);
+            shown = held.picture->scaled(held.picture->image().rect(), kAvatarBox, 1);
         }
         if (shown.isNull()) {
             state.SkipWithError("the picture did not decode");
@@ -93,7 +93,7 @@ void scaleHeld(benchmark::State& state) {
     }
     for (auto _ : state) {
         const HeldPicture fresh(*held.picture); // no size kept yet
-        benchmark::DoNotOptimize(fresh.scaledTo(kAvatarBox).constBits());
+        benchmark::DoNotOptimize(fresh.scaled(fresh.image().rect(), kAvatarBox, 1).constBits());
     }
     state.counters["held_MB"] = double(held.picture->heldBytes()) / (1024 * 1024);
 }

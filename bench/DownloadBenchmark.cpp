@@ -101,7 +101,8 @@ bool breakDown(const QByteArray& body, Figures& figures) {
     const double client = msOf([&] { return HttpClient().get(kAvatarUrl).body == body; });
     const double decode = msOf([&] {
         const HeldDecode held = holdPicture(body);
-        return held.ok() && !held.picture->scaledTo(QSize(150, 150)).isNull();
+        return held.ok() &&
+               !held.picture->scaled(held.picture->image().rect(), QSize(150, 150), 1).isNull();
     });
     figures.handOff.add(msOf(handOff));
     figures.client.add(client);
