@@ -1,5 +1,6 @@
 #include "GestureScene.h"
 #include "features/AvatarDocument.h"
+#include "features/BackgroundWork.h"
 #include "features/DownloadHandler.h"
 #include "features/ExportHandler.h"
 #include "features/Messages.h"
@@ -282,6 +283,9 @@ private Q_SLOTS:
         QVERIFY(!scene.main->exporter().busy());
         QVERIFY(scene.editor().hint().showing(messages::ExportCancelled));
         QVERIFY(!QFile::exists(scene.dir.filePath("d.png")));
+        // The cancelled transfers end on their workers; the suite's process must not end
+        // under them, as the program never does.
+        (void)QTest::qWaitFor([] { return backgroundWorkRunning() == 0; }, 10000);
     }
 };
 
